@@ -1,0 +1,8 @@
+#include "frmmain.h"
+
+frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName("frmMain");
+    setWindowTitle("Tintwell");
+    resize(342, 280);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The scripted double of the toolkit layer, for tests only. Once enabled, no box, dialog or
+// pop-up menu is shown: each call is recorded as it was passed and answered from a queue that
+// the test fills. An empty queue answers as Escape would (Ok for an OK box, No for a question,
+// Cancel for input and dialogs, nothing for a pop-up menu).
+
+#include "toolkit.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace toolkit::testDouble {
+
+enum class Kind { MessageBox, InputBox, ColorDialog, OpenFile, SaveFile, PopupMenu, Beep, Clipboard };
+
+struct Shown
+{
+    Kind kind;
+    QString title;       // box title
+    QString text;        // box text, input prompt, clipboard text (empty after a clear)
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    QString filter;      // file dialogs: the filter as passed
+    QString folder;      // file dialogs: the start folder
+    QString menu;        // pop-up menus: the menu's object name
+};
+
+void enable();           // also clears everything recorded and queued
+void disable();
+bool enabled();
+void reset();            // clears the record and the queues
+
+const QList<Shown> &shown();
+QList<Shown> shown(Kind kind);
+// The texts of the message boxes shown so far, in order.
+QStringList messages();
+// The clipboard as the programs left it through the toolkit.
+QString clipboard();
+
+void answerMessage(Answer answer);
+void answerInput(const QString &text);
+void answerInputCancel();
+void answerColor(const ColorResult &result);
+void answerFile(const std::optional<QString> &path);
+// The object name of the menu item to choose; an empty name chooses nothing.
+void answerPopup(const QString &actionName);
+
+} // namespace toolkit::testDouble

@@ -1,0 +1,169 @@
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include "testdouble.h"
+#include "toolkit.h"
+
+using namespace toolkit;
+
+class tst_Toolkit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { testDouble::enable(); }
+    void cleanup() { testDouble::disable(); }
+
+    void fileFilter_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two choices, several globs") << "HTML|*.htm;*.html|All Files|*.*|"
+                                                    << "HTML (*.htm *.html);;All Files (*)";
+        QTest::newRow("five choices in order")
+            << "Supported Files|*.gif;*.jpg;*.bmp|All Files|*.*|JPEG|*.jpg|GIF|*.gif|BMP|*.bmp|"
+            << "Supported Files (*.gif *.jpg *.bmp);;All Files (*);;JPEG (*.jpg);;GIF (*.gif);;BMP (*.bmp)";
+        QTest::newRow("no trailing bar") << "Text|*.txt" << "Text (*.txt)";
+        QTest::newRow("empty filter") << "" << "";
+    }
+    void fileFilter()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, expected);
+        QCOMPARE(qtFileFilter(filter), expected);
+    }
+
+    void units_data()
+    {
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("twips");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("15 twips a pixel at 96 dpi") << 96.0 << 15.0 << 1;
+        QTest::newRow("window width at 96 dpi") << 96.0 << 5124.0 << 342;
+        QTest::newRow("high dpi doubles") << 192.0 << 5124.0 << 683;
+        QTest::newRow("rounds to nearest") << 96.0 << 22.0 << 1;
+        QTest::newRow("negative") << 96.0 << -30.0 << -2;
+    }
+    void units()
+    {
+        QFETCH(double, dpi);
+        QFETCH(double, twips);
+        QFETCH(int, pixels);
+        QCOMPARE(twipsToPixels(twips, dpi), pixels);
+    }
+
+    void himetric()
+    {
+        // 2540 hundredths of a millimetre make one inch.
+        QCOMPARE(himetricToPixels(2540, 96), 96);
+        QCOMPARE(himetricToPixels(2540, 120), 120);
+        QCOMPARE(pixelsToHimetric(96, 96), 2540.0);
+        QCOMPARE(pixelsToTwips(1, 96), 15.0);
+        QCOMPARE(himetricToPixels(pixelsToHimetric(201, 96), 96), 201);
+    }
+
+    void colorNumbers_data()
+    {
+        QTest::addColumn<int>("red");
+        QTest::addColumn<int>("green");
+        QTest::addColumn<int>("blue");
+        QTest::addColumn<int>("number");
+        QTest::newRow("black") << 0 << 0 << 0 << 0;
+        QTest::newRow("red in the low byte") << 255 << 0 << 0 << 255;
+        QTest::newRow("green in the middle byte") << 0 << 255 << 0 << 65280;
+        QTest::newRow("blue in the high byte") << 0 << 0 << 255 << 16711680;
+        QTest::newRow("mixed") << 128 << 0 << 255 << 16711808;
+        QTest::newRow("white") << 255 << 255 << 255 << 16777215;
+    }
+    void colorNumbers()
+    {
+        QFETCH(int, red);
+        QFETCH(int, green);
+        QFETCH(int, blue);
+        QFETCH(int, number);
+        QCOMPARE(colorNumber(red, green, blue), number);
+        QCOMPARE(colorNumber(QColor(red, green, blue)), number);
+        QCOMPARE(colorFromNumber(number), QColor(red, green, blue));
+    }
+
+    void doubleRecordsBoxesAsPassed()
+    {
+        testDouble::answerMessage(Answer::Yes);
+        QCOMPARE(messageBox("a\rb", Buttons::YesNo, Icon::Warning, "Title"), Answer::Yes);
+        QCOMPARE(messageBox("second", Buttons::YesNo, Icon::None, "T"), Answer::No);
+        QCOMPARE(messageBox("third", Buttons::Ok, Icon::None, "T"), Answer::Ok);
+        const auto boxes = testDouble::shown(testDouble::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes[0].text, QString("a\rb"));
+        QCOMPARE(boxes[0].title, QString("Title"));
+        QCOMPARE(boxes[0].buttons, Buttons::YesNo);
+        QCOMPARE(boxes[0].icon, Icon::Warning);
+        QCOMPARE(testDouble::messages(), QStringList({"a\rb", "second", "third"}));
+    }
+
+    void doubleAnswersInputAndDialogs()
+    {
+        testDouble::answerInput("page.html");
+        testDouble::answerInputCancel();
+        QCOMPARE(inputBox("Link?", "Areamark"), QString("page.html"));
+        QCOMPARE(inputBox("Link?", "Areamark"), QString());
+        QCOMPARE(inputBox("Link?", "Areamark"), QString());
+        QCOMPARE(testDouble::shown(testDouble::Kind::InputBox).size(), 3);
+        QCOMPARE(testDouble::shown().first().text, QString("Link?"));
+
+        testDouble::answerColor({ColorResult::Chosen, 255});
+        testDouble::answerColor({ColorResult::Failed, 0, 7, "broken"});
+        QCOMPARE(colorDialog(nullptr).color, 255);
+        const ColorResult failed = colorDialog(nullptr);
+        QCOMPARE(failed.outcome, ColorResult::Failed);
+        QCOMPARE(failed.errorNumber, 7);
+        QCOMPARE(colorDialog(nullptr).outcome, ColorResult::Cancelled);
+
+        testDouble::answerFile(QString("/tmp/a.htm"));
+        QCOMPARE(saveFileDialog(nullptr, "HTML|*.htm|", "/tmp"), std::optional<QString>("/tmp/a.htm"));
+        QCOMPARE(openFileDialog(nullptr, "All|*.*|"), std::nullopt);
+        const auto saves = testDouble::shown(testDouble::Kind::SaveFile);
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(saves[0].filter, QString("HTML|*.htm|"));
+        QCOMPARE(saves[0].folder, QString("/tmp"));
+    }
+
+    void doublePopupRunsTheChosenItem()
+    {
+        QMenu menu;
+        menu.setObjectName("mnuEdit");
+        QAction *copy = menu.addAction("Copy");
+        copy->setObjectName("mnuEditCopy");
+        QAction *off = menu.addAction("Off");
+        off->setObjectName("mnuEditOff");
+        off->setEnabled(false);
+        int copies = 0;
+        connect(copy, &QAction::triggered, this, [&copies] { ++copies; });
+
+        testDouble::answerPopup("mnuEditCopy");
+        testDouble::answerPopup("mnuEditOff");
+        QCOMPARE(popupMenu(&menu), copy);
+        QCOMPARE(popupMenu(&menu), nullptr);
+        QCOMPARE(popupMenu(&menu), nullptr);
+        QCOMPARE(copies, 1);
+        const auto popups = testDouble::shown(testDouble::Kind::PopupMenu);
+        QCOMPARE(popups.size(), 3);
+        QCOMPARE(popups[0].menu, QString("mnuEdit"));
+    }
+
+    void doubleKeepsClipboardAndBeeps()
+    {
+        clipboardSetText("body { }");
+        QCOMPARE(testDouble::clipboard(), QString("body { }"));
+        clipboardClear();
+        QCOMPARE(testDouble::clipboard(), QString());
+        beep();
+        QCOMPARE(testDouble::shown(testDouble::Kind::Beep).size(), 1);
+        testDouble::reset();
+        QVERIFY(testDouble::shown().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Toolkit)
+#include "tst_toolkit.moc"

@@ -1,0 +1,95 @@
+# Shell helpers for tests that drive a real program in a real X server (Xvfb).
+# Source this file; every function fails the test with a message on its own.
+
+# Exits with CTest's skip code when the X tools are not installed.
+xtest_require() {
+    local tool
+    for tool in Xvfb xdotool "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed (scripts/setup installs it)"
+            exit 77
+        fi
+    done
+}
+
+xtest_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+XTEST_PIDS=()
+xtest_cleanup() {
+    local pid
+    for pid in "${XTEST_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+}
+trap xtest_cleanup EXIT
+
+# Starts an X server of its own on a free display and exports DISPLAY.
+xtest_start_display() {
+    local fifo dir
+    dir=$(mktemp -d)
+    fifo="$dir/displayfd"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    XTEST_PIDS+=($!)
+    local number
+    read -r -t 20 number <"$fifo" || xtest_fail "Xvfb did not start"
+    rm -rf "$dir"
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+}
+
+# Starts a program in the background; its pid is in XTEST_APP.
+xtest_start() {
+    "$@" &
+    XTEST_APP=$!
+    XTEST_PIDS+=("$XTEST_APP")
+}
+
+# Prints the id of the first visible window whose title is exactly TITLE.
+xtest_wait_window() {
+    local title=$1 seconds=${2:-20} wid i
+    for ((i = 0; i < seconds * 10; i++)); do
+        wid=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+        if [ -n "$wid" ]; then
+            echo "$wid"
+            return 0
+        fi
+        sleep 0.1
+    done
+    xtest_fail "no window titled '$title' within ${seconds}s"
+}
+
+# Waits until no visible window has the title.
+xtest_wait_gone() {
+    local title=$1 seconds=${2:-10} i
+    for ((i = 0; i < seconds * 10; i++)); do
+        xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    xtest_fail "window '$title' still open after ${seconds}s"
+}
+
+# Gives the window the keyboard focus (there is no window manager to do it).
+xtest_focus() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    sleep 0.2
+}
+
+# Saves a picture of the whole screen.
+xtest_screenshot() {
+    if command -v import >/dev/null 2>&1; then
+        import -window root "$1" 2>/dev/null || xtest_fail "screenshot failed"
+    else
+        xwd -root -silent >"$1.xwd" || xtest_fail "screenshot failed"
+    fi
+}
+
+# Prints the clipboard's text.
+xtest_clipboard() {
+    xclip -selection clipboard -o 2>/dev/null
+}

@@ -1,0 +1,410 @@
+#include "toolkit.h"
+#include "testdouble.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QCursor>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+#include <deque>
+
+namespace toolkit {
+
+namespace {
+
+bool consoleOn = false;
+
+struct DoubleState
+{
+    bool on = false;
+    QList<testDouble::Shown> shown;
+    std::deque<Answer> messages;
+    std::deque<std::optional<QString>> inputs;
+    std::deque<ColorResult> colors;
+    std::deque<std::optional<QString>> files;
+    std::deque<QString> popups;
+    QString clipboard;
+};
+
+DoubleState &state()
+{
+    static DoubleState s;
+    return s;
+}
+
+template <typename T>
+std::optional<T> takeFront(std::deque<T> &queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    T front = std::move(queue.front());
+    queue.pop_front();
+    return front;
+}
+
+void record(testDouble::Shown shown)
+{
+    state().shown.append(std::move(shown));
+}
+
+// Boxes show CR LF, a lone CR and a lone LF as one line break each.
+QString displayText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QWidget *dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const QString &startFolder,
+                                  bool save)
+{
+    if (testDouble::enabled()) {
+        testDouble::Shown s{save ? testDouble::Kind::SaveFile : testDouble::Kind::OpenFile};
+        s.filter = filter;
+        s.folder = startFolder;
+        record(s);
+        return takeFront(state().files).value_or(std::nullopt);
+    }
+    const QString qtFilter = qtFileFilter(filter);
+    const QString path = save
+        ? QFileDialog::getSaveFileName(parent, QString(), startFolder, qtFilter, nullptr,
+                                       QFileDialog::DontConfirmOverwrite)
+        : QFileDialog::getOpenFileName(parent, QString(), startFolder, qtFilter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title)
+{
+    if (testDouble::enabled()) {
+        testDouble::Shown s{testDouble::Kind::MessageBox, title, text, buttons, icon};
+        record(s);
+        const Answer fallback = buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+        return takeFront(state().messages).value_or(fallback);
+    }
+    if (consoleOn) {
+        const QByteArray line = (title + QLatin1String(": ") + text + QLatin1Char('\n')).toLocal8Bit();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    }
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title,
+                    displayText(text),
+                    buttons == Buttons::Ok ? QMessageBox::Ok : (QMessageBox::Yes | QMessageBox::No),
+                    dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    if (buttons == Buttons::YesNo)
+        box.setEscapeButton(QMessageBox::No);
+    const int pressed = box.exec();
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    return pressed == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+QString inputBox(const QString &prompt, const QString &title)
+{
+    if (testDouble::enabled()) {
+        record(testDouble::Shown{testDouble::Kind::InputBox, title, prompt});
+        return takeFront(state().inputs).value_or(std::nullopt).value_or(QString());
+    }
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(displayText(prompt));
+    dialog.setTextValue(QString());
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.textValue();
+}
+
+ColorResult colorDialog(QWidget *parent)
+{
+    if (testDouble::enabled()) {
+        record(testDouble::Shown{testDouble::Kind::ColorDialog});
+        return takeFront(state().colors).value_or(ColorResult{});
+    }
+    // Qt's own dialog always shows the custom colours; the native one may not.
+    QColorDialog dialog(parent);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return ColorResult{};
+    const QColor chosen = dialog.selectedColor();
+    if (!chosen.isValid())
+        return ColorResult{ColorResult::Failed, 0, 1, QStringLiteral("The dialog gave no valid color.")};
+    return ColorResult{ColorResult::Chosen, colorNumber(chosen)};
+}
+
+std::optional<QString> openFileDialog(QWidget *parent, const QString &filter, const QString &startFolder)
+{
+    return fileDialog(parent, filter, startFolder, false);
+}
+
+std::optional<QString> saveFileDialog(QWidget *parent, const QString &filter, const QString &startFolder)
+{
+    return fileDialog(parent, filter, startFolder, true);
+}
+
+QString qtFileFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString &description = parts.at(i);
+        if (description.isEmpty() && parts.at(i + 1).isEmpty())
+            continue;
+        QStringList globs;
+        for (const QString &glob : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString g = glob.trimmed();
+            // "*.*" means every file; Qt's "*.*" would leave out names without a dot.
+            globs.append(g == QLatin1String("*.*") ? QStringLiteral("*") : g);
+        }
+        entries.append(description + QLatin1String(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return entries.join(QLatin1String(";;"));
+}
+
+void clipboardClear()
+{
+    if (testDouble::enabled()) {
+        state().clipboard.clear();
+        record(testDouble::Shown{testDouble::Kind::Clipboard});
+        return;
+    }
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->clear();
+}
+
+void clipboardSetText(const QString &text)
+{
+    if (testDouble::enabled()) {
+        state().clipboard = text;
+        record(testDouble::Shown{testDouble::Kind::Clipboard, QString(), text});
+        return;
+    }
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+QAction *popupMenu(QMenu *menu)
+{
+    if (testDouble::enabled()) {
+        testDouble::Shown s{testDouble::Kind::PopupMenu};
+        s.menu = menu->objectName();
+        record(s);
+        const QString name = takeFront(state().popups).value_or(QString());
+        if (name.isEmpty())
+            return nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == name && action->isEnabled()) {
+                action->trigger();
+                return action;
+            }
+        }
+        return nullptr;
+    }
+    return menu->exec(QCursor::pos());
+}
+
+void beep()
+{
+    if (testDouble::enabled()) {
+        record(testDouble::Shown{testDouble::Kind::Beep});
+        return;
+    }
+    QApplication::beep();
+}
+
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString commandLine()
+{
+    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+}
+
+void setConsoleMode(bool on)
+{
+    consoleOn = on;
+}
+
+bool consoleMode()
+{
+    return consoleOn;
+}
+
+bool displayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+double logicalDpi()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            return screen->logicalDotsPerInch();
+    }
+    return 96.0;
+}
+
+int twipsToPixels(double twips, double dpi)
+{
+    return int(std::lround(twips * dpi / 1440.0));
+}
+
+int twipsToPixels(double twips)
+{
+    return twipsToPixels(twips, logicalDpi());
+}
+
+double pixelsToTwips(int pixels, double dpi)
+{
+    return pixels * 1440.0 / dpi;
+}
+
+double pixelsToTwips(int pixels)
+{
+    return pixelsToTwips(pixels, logicalDpi());
+}
+
+int himetricToPixels(double himetric, double dpi)
+{
+    return int(std::lround(himetric * dpi / 2540.0));
+}
+
+int himetricToPixels(double himetric)
+{
+    return himetricToPixels(himetric, logicalDpi());
+}
+
+double pixelsToHimetric(int pixels, double dpi)
+{
+    return pixels * 2540.0 / dpi;
+}
+
+double pixelsToHimetric(int pixels)
+{
+    return pixelsToHimetric(pixels, logicalDpi());
+}
+
+int colorNumber(const QColor &color)
+{
+    return colorNumber(color.red(), color.green(), color.blue());
+}
+
+QColor colorFromNumber(int number)
+{
+    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
+}
+
+namespace testDouble {
+
+void enable()
+{
+    reset();
+    state().on = true;
+}
+
+void disable()
+{
+    reset();
+    state().on = false;
+}
+
+bool enabled()
+{
+    return state().on;
+}
+
+void reset()
+{
+    DoubleState &s = state();
+    s.shown.clear();
+    s.messages.clear();
+    s.inputs.clear();
+    s.colors.clear();
+    s.files.clear();
+    s.popups.clear();
+    s.clipboard.clear();
+}
+
+const QList<Shown> &shown()
+{
+    return state().shown;
+}
+
+QList<Shown> shown(Kind kind)
+{
+    QList<Shown> result;
+    for (const Shown &s : state().shown) {
+        if (s.kind == kind)
+            result.append(s);
+    }
+    return result;
+}
+
+QStringList messages()
+{
+    QStringList result;
+    for (const Shown &s : shown(Kind::MessageBox))
+        result.append(s.text);
+    return result;
+}
+
+QString clipboard()
+{
+    return state().clipboard;
+}
+
+void answerMessage(Answer answer)
+{
+    state().messages.push_back(answer);
+}
+
+void answerInput(const QString &text)
+{
+    state().inputs.push_back(text);
+}
+
+void answerInputCancel()
+{
+    state().inputs.push_back(std::nullopt);
+}
+
+void answerColor(const ColorResult &result)
+{
+    state().colors.push_back(result);
+}
+
+void answerFile(const std::optional<QString> &path)
+{
+    state().files.push_back(path);
+}
+
+void answerPopup(const QString &actionName)
+{
+    state().popups.push_back(actionName);
+}
+
+} // namespace testDouble
+
+} // namespace toolkit
