@@ -17,11 +17,17 @@ enum class Kind { MessageBox, InputBox, ColorDialog, OpenFile, SaveFile, PopupMe
 
 struct Shown
 {
+    explicit Shown(Kind kind, const QString &title = QString(), const QString &text = QString(),
+                   Buttons buttons = Buttons::Ok, Icon icon = Icon::None)
+        : kind(kind), title(title), text(text), buttons(buttons), icon(icon)
+    {
+    }
+
     Kind kind;
     QString title;       // box title
     QString text;        // box text, input prompt, clipboard text (empty after a clear)
-    Buttons buttons = Buttons::Ok;
-    Icon icon = Icon::None;
+    Buttons buttons;
+    Icon icon;
     QString filter;      // file dialogs: the filter as passed
     QString folder;      // file dialogs: the start folder
     QString menu;        // pop-up menus: the menu's object name

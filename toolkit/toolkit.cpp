@@ -29,9 +29,9 @@ struct DoubleState
     bool on = false;
     QList<testDouble::Shown> shown;
     std::deque<Answer> messages;
-    std::deque<std::optional<QString>> inputs;
+    std::deque<QString> inputs;          // a null text stands for Cancel
     std::deque<ColorResult> colors;
-    std::deque<std::optional<QString>> files;
+    std::deque<QString> files;           // a null text stands for Cancel
     std::deque<QString> popups;
     QString clipboard;
 };
@@ -43,10 +43,10 @@ DoubleState &state()
 }
 
 template <typename T>
-std::optional<T> takeFront(std::deque<T> &queue)
+T takeFront(std::deque<T> &queue, T fallback)
 {
     if (queue.empty())
-        return std::nullopt;
+        return fallback;
     T front = std::move(queue.front());
     queue.pop_front();
     return front;
@@ -74,11 +74,14 @@ std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const 
                                   bool save)
 {
     if (testDouble::enabled()) {
-        testDouble::Shown s{save ? testDouble::Kind::SaveFile : testDouble::Kind::OpenFile};
+        testDouble::Shown s(save ? testDouble::Kind::SaveFile : testDouble::Kind::OpenFile);
         s.filter = filter;
         s.folder = startFolder;
         record(s);
-        return takeFront(state().files).value_or(std::nullopt);
+        const QString path = takeFront(state().files, QString());
+        if (path.isNull())
+            return std::nullopt;
+        return path;
     }
     const QString qtFilter = qtFileFilter(filter);
     const QString path = save
@@ -95,10 +98,10 @@ std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const 
 Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
     if (testDouble::enabled()) {
-        testDouble::Shown s{testDouble::Kind::MessageBox, title, text, buttons, icon};
+        testDouble::Shown s(testDouble::Kind::MessageBox, title, text, buttons, icon);
         record(s);
         const Answer fallback = buttons == Buttons::Ok ? Answer::Ok : Answer::No;
-        return takeFront(state().messages).value_or(fallback);
+        return takeFront(state().messages, fallback);
     }
     if (consoleOn) {
         const QByteArray line = (title + QLatin1String(": ") + text + QLatin1Char('\n')).toLocal8Bit();
@@ -122,8 +125,8 @@ Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString
 QString inputBox(const QString &prompt, const QString &title)
 {
     if (testDouble::enabled()) {
-        record(testDouble::Shown{testDouble::Kind::InputBox, title, prompt});
-        return takeFront(state().inputs).value_or(std::nullopt).value_or(QString());
+        record(testDouble::Shown(testDouble::Kind::InputBox, title, prompt));
+        return takeFront(state().inputs, QString());
     }
     QInputDialog dialog(dialogParent());
     dialog.setWindowTitle(title);
@@ -138,18 +141,18 @@ QString inputBox(const QString &prompt, const QString &title)
 ColorResult colorDialog(QWidget *parent)
 {
     if (testDouble::enabled()) {
-        record(testDouble::Shown{testDouble::Kind::ColorDialog});
-        return takeFront(state().colors).value_or(ColorResult{});
+        record(testDouble::Shown(testDouble::Kind::ColorDialog));
+        return takeFront(state().colors, ColorResult::cancelled());
     }
     // Qt's own dialog always shows the custom colours; the native one may not.
     QColorDialog dialog(parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
-        return ColorResult{};
+        return ColorResult::cancelled();
     const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid())
-        return ColorResult{ColorResult::Failed, 0, 1, QStringLiteral("The dialog gave no valid color.")};
-    return ColorResult{ColorResult::Chosen, colorNumber(chosen)};
+        return ColorResult::failed(1, QStringLiteral("The dialog gave no valid color."));
+    return ColorResult::chosen(colorNumber(chosen));
 }
 
 std::optional<QString> openFileDialog(QWidget *parent, const QString &filter, const QString &startFolder)
@@ -185,7 +188,7 @@ void clipboardClear()
 {
     if (testDouble::enabled()) {
         state().clipboard.clear();
-        record(testDouble::Shown{testDouble::Kind::Clipboard});
+        record(testDouble::Shown(testDouble::Kind::Clipboard));
         return;
     }
     if (QClipboard *clipboard = QGuiApplication::clipboard())
@@ -196,7 +199,7 @@ void clipboardSetText(const QString &text)
 {
     if (testDouble::enabled()) {
         state().clipboard = text;
-        record(testDouble::Shown{testDouble::Kind::Clipboard, QString(), text});
+        record(testDouble::Shown(testDouble::Kind::Clipboard, QString(), text));
         return;
     }
     if (QClipboard *clipboard = QGuiApplication::clipboard())
@@ -206,10 +209,10 @@ void clipboardSetText(const QString &text)
 QAction *popupMenu(QMenu *menu)
 {
     if (testDouble::enabled()) {
-        testDouble::Shown s{testDouble::Kind::PopupMenu};
+        testDouble::Shown s(testDouble::Kind::PopupMenu);
         s.menu = menu->objectName();
         record(s);
-        const QString name = takeFront(state().popups).value_or(QString());
+        const QString name = takeFront(state().popups, QString());
         if (name.isEmpty())
             return nullptr;
         for (QAction *action : menu->actions()) {
@@ -226,7 +229,7 @@ QAction *popupMenu(QMenu *menu)
 void beep()
 {
     if (testDouble::enabled()) {
-        record(testDouble::Shown{testDouble::Kind::Beep});
+        record(testDouble::Shown(testDouble::Kind::Beep));
         return;
     }
     QApplication::beep();
@@ -382,12 +385,12 @@ void answerMessage(Answer answer)
 
 void answerInput(const QString &text)
 {
-    state().inputs.push_back(text);
+    state().inputs.push_back(text.isNull() ? QString(QLatin1String("")) : text);
 }
 
 void answerInputCancel()
 {
-    state().inputs.push_back(std::nullopt);
+    state().inputs.push_back(QString());
 }
 
 void answerColor(const ColorResult &result)
@@ -397,7 +400,10 @@ void answerColor(const ColorResult &result)
 
 void answerFile(const std::optional<QString> &path)
 {
-    state().files.push_back(path);
+    if (path)
+        state().files.push_back(path->isNull() ? QString(QLatin1String("")) : *path);
+    else
+        state().files.push_back(QString());
 }
 
 void answerPopup(const QString &actionName)

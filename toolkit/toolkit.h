@@ -33,6 +33,13 @@ struct ColorResult
     int color = 0;                // colour number, when Chosen
     int errorNumber = 0;          // when Failed
     QString description;          // when Failed
+
+    static ColorResult chosen(int color) { return {Chosen, color, 0, QString()}; }
+    static ColorResult cancelled() { return {Cancelled, 0, 0, QString()}; }
+    static ColorResult failed(int errorNumber, const QString &description)
+    {
+        return {Failed, 0, errorNumber, description};
+    }
 };
 
 // The platform's colour dialog, modal to parent, opened in its full form.

@@ -112,8 +112,8 @@ private slots:
         QCOMPARE(testDouble::shown(testDouble::Kind::InputBox).size(), 3);
         QCOMPARE(testDouble::shown().first().text, QString("Link?"));
 
-        testDouble::answerColor({ColorResult::Chosen, 255});
-        testDouble::answerColor({ColorResult::Failed, 0, 7, "broken"});
+        testDouble::answerColor(ColorResult::chosen(255));
+        testDouble::answerColor(ColorResult::failed(7, "broken"));
         QCOMPARE(colorDialog(nullptr).color, 255);
         const ColorResult failed = colorDialog(nullptr);
         QCOMPARE(failed.outcome, ColorResult::Failed);
