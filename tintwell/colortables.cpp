@@ -9,77 +9,81 @@ namespace colorTables {
 
 namespace {
 
-bool isBlank(char16_t c)
+bool isBlank(char c)
 {
-    return c == u' ' || c == u'\t';
+    return c == ' ' || c == '\t';
 }
 
-bool isLineBreak(char16_t c)
+bool isLineBreak(char c)
 {
-    return c == u'\r' || c == u'\n';
+    return c == '\r' || c == '\n';
+}
+
+QByteArrayView trimmed(QByteArrayView field)
+{
+    while (!field.isEmpty() && isBlank(field.front()))
+        field = field.sliced(1);
+    while (!field.isEmpty() && isBlank(field.back()))
+        field.chop(1);
+    return field;
 }
 
 // Fields separated by commas or line breaks, blanks before a field skipped, a field in double
-// quotes may hold commas. Empty lines separate nothing.
-QStringList readFields(const QString &text)
+// quotes may hold commas. Empty lines separate nothing. The separators are ASCII, so the
+// bytes are split before any text is decoded.
+QList<QByteArrayView> readFields(QByteArrayView text)
 {
-    QStringList fields;
+    QList<QByteArrayView> fields;
     const qsizetype n = text.size();
     qsizetype i = 0;
-    bool afterComma = false;
     while (i < n) {
-        while (i < n && isBlank(text.at(i).unicode()))
+        while (i < n && isBlank(text[i]))
             ++i;
         if (i >= n)
             break;
-        if (isLineBreak(text.at(i).unicode()) && !afterComma) {
+        if (isLineBreak(text[i])) {
             ++i;
             continue;
         }
-        QString field;
-        if (text.at(i) == u'"') {
-            const qsizetype close = text.indexOf(u'"', i + 1);
-            const qsizetype end = close < 0 ? n : close;
-            field = text.mid(i + 1, end - i - 1);
-            i = close < 0 ? n : close + 1;
-            while (i < n && text.at(i) != u',' && !isLineBreak(text.at(i).unicode()))
+        if (text[i] == '"') {
+            qsizetype close = i + 1;
+            while (close < n && text[close] != '"')
+                ++close;
+            fields.append(text.sliced(i + 1, close - i - 1));
+            i = close < n ? close + 1 : n;
+            while (i < n && text[i] != ',' && !isLineBreak(text[i]))
                 ++i;
         } else {
             const qsizetype start = i;
-            while (i < n && text.at(i) != u',' && !isLineBreak(text.at(i).unicode()))
+            while (i < n && text[i] != ',' && !isLineBreak(text[i]))
                 ++i;
-            field = text.mid(start, i - start).trimmed();
+            fields.append(trimmed(text.sliced(start, i - start)));
         }
-        fields.append(field);
-        afterComma = false;
-        if (i < n) {
-            if (text.at(i) == u',') {
-                afterComma = true;
-                ++i;
-                // A comma at the end of a line ends the field list of that line only.
-                qsizetype j = i;
-                while (j < n && isBlank(text.at(j).unicode()))
-                    ++j;
-                if (j < n && isLineBreak(text.at(j).unicode())) {
-                    afterComma = false;
-                    i = j;
-                }
-            } else if (text.at(i) == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
-                i += 2;
-            } else {
-                ++i;
-            }
+        if (i < n && text[i] == ',') {
+            ++i;
+            // A comma at the end of a line ends that line's fields, and no empty field follows.
+            qsizetype j = i;
+            while (j < n && isBlank(text[j]))
+                ++j;
+            if (j < n && isLineBreak(text[j]))
+                i = j;
         }
     }
     return fields;
 }
 
-bool channelField(const QString &field, quint8 &value)
+bool channelField(QByteArrayView field, quint8 &value)
 {
-    bool ok = false;
-    const int number = field.toInt(&ok);
-    if (!ok || number < 0 || number > 255)
+    if (field.isEmpty())
         return false;
+    int number = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + (c - '0');
+        if (number > 255)
+            return false;
+    }
     value = quint8(number);
     return true;
 }
@@ -93,15 +97,16 @@ QString readError(const QString &path)
 
 QList<NamedColor> parseColorNames(const QByteArray &bytes)
 {
-    const QStringList fields = readFields(QString::fromLocal8Bit(bytes));
+    const QList<QByteArrayView> fields = readFields(bytes);
     QList<NamedColor> colors;
     colors.reserve(fields.size() / 4);
     for (qsizetype i = 0; i + 3 < fields.size(); i += 4) {
         NamedColor color;
-        color.name = fields.at(i);
         if (channelField(fields.at(i + 1), color.red) && channelField(fields.at(i + 2), color.green)
-            && channelField(fields.at(i + 3), color.blue))
+            && channelField(fields.at(i + 3), color.blue)) {
+            color.name = QString::fromLocal8Bit(fields.at(i));
             colors.append(color);
+        }
     }
     return colors;
 }
@@ -119,7 +124,7 @@ NamesResult readColorNames(const QString &path)
 
 PaletteResult parsePalette(const QByteArray &bytes, int count, const QString &path)
 {
-    const QStringList fields = readFields(QString::fromLocal8Bit(bytes));
+    const QList<QByteArrayView> fields = readFields(bytes);
     PaletteResult result;
     const int needed = count * 3;
     quint8 channels[3] = {0, 0, 0};
@@ -132,7 +137,7 @@ PaletteResult parsePalette(const QByteArray &bytes, int count, const QString &pa
         if (!channelField(fields.at(i), channels[i % 3])) {
             result.error = QStringLiteral("The file %1 holds \"%2\" as number %3, which is not a "
                                           "whole number from 0 to 255.")
-                               .arg(path, fields.at(i)).arg(i + 1);
+                               .arg(path, QString::fromLocal8Bit(fields.at(i))).arg(i + 1);
             return result;
         }
         if (i % 3 == 2)

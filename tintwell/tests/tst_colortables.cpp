@@ -60,6 +60,7 @@ private slots:
         QTest::newRow("channel above 255 skipped") << QByteArray("Bad,256,0,0\r\nBlack,0,0,0") << "Black=0,0,0";
         QTest::newRow("channel not an integer skipped") << QByteArray("Bad,1.5,0,0\r\nOdd,x,0,0\r\nBlack,0,0,0")
                                                         << "Black=0,0,0";
+        QTest::newRow("leading zeros") << QByteArray("Navy,0000,0,0128") << "Navy=0,0,128";
         QTest::newRow("empty file") << QByteArray() << "";
         QTest::newRow("UTF-8 name") << QByteArray("Gr\xc3\xbcn,0,128,0") << QString::fromUtf8("Grün=0,128,0");
     }

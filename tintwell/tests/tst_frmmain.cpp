@@ -298,6 +298,28 @@ private slots:
         QVERIFY(testDouble::shown(testDouble::Kind::Beep).isEmpty());
     }
 
+    void percentFieldsUseTheLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        frmMain german(QStringLiteral(TINTWELL_TEST_DATA));
+        german.show();
+        QVERIFY(QTest::qWaitForWindowActive(&german));
+        auto typeIn = [&german](const char *name, const QString &text) {
+            auto *f = german.findChild<QLineEdit *>(name);
+            f->setFocus();
+            QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f, text);
+            QTest::keyClick(f, Qt::Key_Tab);
+        };
+        typeIn("redPercent", "50");
+        typeIn("greenPercent", "25,5");
+        typeIn("bluePercent", "20.5");   // not a number here
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(german.findChild<QLineEdit *>("redPercent")->text(), "50,19608");
+        QCOMPARE(german.findChild<QLineEdit *>("byteShow")->text(), "rgb(128,65,0)");
+        QCOMPARE(german.findChild<QLineEdit *>("percentShow")->text(), "rgb(50%,25%,0%)");
+    }
+
     void missingDataFiles()
     {
         QTemporaryDir empty;
