@@ -1,0 +1,63 @@
+#include "frmabout.h"
+
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLabel>
+
+#include "abouttext.h"
+#include "toolkit.h"
+
+namespace {
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(toolkit::twipsToPixels(left), toolkit::twipsToPixels(top),
+                 toolkit::twipsToPixels(width), toolkit::twipsToPixels(height));
+}
+
+void paintWhite(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      Picture1(new QLabel(this)),
+      lblInfo(new QLabel(this))
+{
+    setObjectName("frmAbout");
+    setWindowTitle("About");
+    QIcon icon;
+    icon.addFile(":/pictures/tintwell.png", QSize(32, 32));
+    icon.addFile(":/pictures/tintwell16.png", QSize(16, 16));
+    setWindowIcon(icon);
+    paintWhite(this);
+    setFixedSize(toolkit::twipsToPixels(4608), toolkit::twipsToPixels(936));
+
+    Picture1->setObjectName("Picture1");
+    Picture1->setAccessibleName("Tintwell logo");
+    Picture1->setGeometry(twipsRect(120, 120, 855, 732));
+    Picture1->setFrameShape(QFrame::NoFrame);
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setPixmap(QPixmap(":/pictures/logo.png"));
+    paintWhite(Picture1);
+
+    lblInfo->setObjectName("lblInfo");
+    lblInfo->setAccessibleName("About Tintwell");
+    lblInfo->setGeometry(twipsRect(1080, 120, 3492, 732));
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblInfo->setTextFormat(Qt::PlainText);
+    lblInfo->setWordWrap(true);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(6.6);
+    lblInfo->setFont(font);
+    lblInfo->setText(aboutText::aboutBody());
+    paintWhite(lblInfo);
+}
