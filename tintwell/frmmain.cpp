@@ -1,14 +1,27 @@
 #include "frmmain.h"
 
+#include "abouttext.h"
+#include "frmabout.h"
+#include "styleexport.h"
 #include "toolkit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
-#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolButton>
@@ -101,14 +114,63 @@ QFrame *mark(QWidget *parent, const char *name, const QString &accessibleName, i
     return line;
 }
 
+QLabel *sampleLabel(QWidget *parent, const char *name, const QString &accessibleName,
+                    const QString &caption, int top, int width, bool link)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setAccessibleName(accessibleName);
+    // The platform's font at the sizes the sample page was drawn for.
+    QFont font = QApplication::font();
+    font.setPointSizeF(link ? 7.8 : 8.25);
+    font.setUnderline(link);
+    label->setFont(font);
+    label->setAcceptDrops(true);
+    place(label, 120, top, width, 252);
+    return label;
+}
+
+void paintBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+void paintText(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+QColor colorOf(const colorTables::PaletteColor &rgb)
+{
+    return toolkit::colorFromNumber(toolkit::colorNumber(rgb.red, rgb.green, rgb.blue));
+}
+
+QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
 } // namespace
+
+ControlDragData::ControlDragData(QWidget *control) : dragged(control)
+{
+    setData(format, QByteArray());
+}
 
 frmMain::frmMain(const QString &folder, QWidget *parent)
     : QMainWindow(parent), dataFolder(folder.isEmpty() ? toolkit::programFolder() : folder)
 {
     setObjectName("frmMain");
-    setWindowTitle(programTitle);
     buildControls();
+    buildSamplePage();
+    buildMenus();
+    setUpWindow();
     connectHandlers();
     formLoad();
 }
@@ -172,6 +234,87 @@ void frmMain::buildControls()
     slideLock = pictureCheck(rgbSetSpace, "slideLock", "Lock sliding", ":/pictures/lock_off.png",
                              ":/pictures/lock_on.png");
     place(slideLock, 120, 2880, 972, 372);
+
+    cmdPickColor = new QPushButton("Pick color...", rgbSetSpace);
+    cmdPickColor->setObjectName("cmdPickColor");
+    cmdPickColor->setAccessibleName("Pick color");
+    place(cmdPickColor, 120, 3480, 972, 432);
+}
+
+void frmMain::buildSamplePage()
+{
+    picBack = new QFrame(client);
+    picBack->setObjectName("picBack");
+    picBack->setAccessibleName("Sample page");
+    picBack->setFrameStyle(QFrame::Box | QFrame::Plain);
+    picBack->setAutoFillBackground(true);
+    picBack->setFocusPolicy(Qt::StrongFocus);
+    picBack->setAcceptDrops(true);
+    paintBackground(picBack, Qt::white);
+    place(picBack, 120, 3000, 3615, 1092);
+
+    txtText = sampleLabel(picBack, "txtText", "Sample text", "A sample text to drag and drop a color onto",
+                          120, 3132, false);
+    txtLink = sampleLabel(picBack, "txtLink", "Sample link", "A link to drag and drop a color onto", 360,
+                          2652, true);
+    txtVLink = sampleLabel(picBack, "txtVLink", "Sample visited link",
+                           "A visited link to drag and drop a color onto", 600, 3132, true);
+    colShow->setAcceptDrops(true);
+
+    for (QWidget *element : {static_cast<QWidget *>(colShow), static_cast<QWidget *>(picBack),
+                             static_cast<QWidget *>(txtText), static_cast<QWidget *>(txtLink),
+                             static_cast<QWidget *>(txtVLink)})
+        element->installEventFilter(this);
+}
+
+void frmMain::buildMenus()
+{
+    mnuFile = menuBar()->addMenu("&File");
+    mnuFile->setObjectName("mnuFile");
+    mnuFileExit = menuItem(mnuFile, "mnuFileExit", "E&xit");
+
+    // Only the sample page's pop-up shows this menu; the menu bar never does.
+    mnuEdit = new QMenu("&Edit", this);
+    mnuEdit->setObjectName("mnuEdit");
+    mnuEditCopyCSS = menuItem(mnuEdit, "mnuEditCopyCSS", "Copy as CSS");
+    mnuEditCopyHTML = menuItem(mnuEdit, "mnuEditCopyHTML", "Copy as HTML");
+    mnuEditSep = mnuEdit->addSeparator();
+    mnuEditSep->setObjectName("mnuEditSep");
+    mnuEditSetDef = menuItem(mnuEdit, "mnuEditSetDef", "Set Default");
+
+    mnuQuestion = menuBar()->addMenu("&?");
+    mnuQuestion->setObjectName("mnuQuestion");
+    mnuQuestionInfo = menuItem(mnuQuestion, "mnuQuestionInfo", "&Info");
+    mnuQuestionAbout = menuItem(mnuQuestion, "mnuQuestionAbout", "&About");
+    mnuQuestionAbout->setShortcut(QKeySequence(Qt::Key_F1));
+}
+
+void frmMain::setUpWindow()
+{
+    setWindowTitle(programTitle);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QIcon icon;
+    icon.addFile(":/pictures/tintwell.png", QSize(32, 32));
+    icon.addFile(":/pictures/tintwell16.png", QSize(16, 16));
+    setWindowIcon(icon);
+
+    // The client area below the menu bar has a fixed size and opens at a fixed place.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    const int menuHeight = menuBar()->sizeHint().height();
+    setFixedSize(client->width(), client->height() + menuHeight);
+    setGeometry(toolkit::twipsToPixels(1068), toolkit::twipsToPixels(1860) - menuHeight, width(),
+                height());
+
+    const QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
+                                 bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
+                                 redSlide, greenSlide, blueSlide, colShow, slideLock, chkNetscape,
+                                 chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    redByte->setFocus();
 }
 
 void frmMain::connectHandlers()
@@ -199,17 +342,29 @@ void frmMain::connectHandlers()
 
     connect(chkNetscape, &QToolButton::toggled, this, &frmMain::chkNetscape_Click);
     connect(chkWindows, &QToolButton::toggled, this, &frmMain::chkWindows_Click);
+
+    connect(cmdPickColor, &QPushButton::clicked, this, &frmMain::cmdPickColor_Click);
+    connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
+    connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
+    connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
+    connect(mnuEditSetDef, &QAction::triggered, this, &frmMain::mnuEditSetDef_Click);
+    connect(mnuQuestionInfo, &QAction::triggered, this, &frmMain::mnuQuestionInfo_Click);
+    connect(mnuQuestionAbout, &QAction::triggered, this, &frmMain::mnuQuestionAbout_Click);
 }
 
 void frmMain::formLoad()
 {
     loadPalettes();
+    applySampleColors();
     loadColorNames();
     updateColor(srcSliders);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == colShow || watched == picBack || watched == txtText || watched == txtLink
+        || watched == txtVLink)
+        return sampleEvent(static_cast<QWidget *>(watched), event);
     if (event->type() == QEvent::FocusOut) {
         // Another window or a pop-up taking the focus is not leaving the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -475,3 +630,192 @@ void frmMain::paletteClick(QToolButton *box, bool netscape)
 
 void frmMain::chkNetscape_Click() { paletteClick(chkNetscape, true); }
 void frmMain::chkWindows_Click() { paletteClick(chkWindows, false); }
+
+void frmMain::applySampleColors()
+{
+    sampleTextRgb = {0, 0, 0};
+    paintText(txtText, colorOf(sampleTextRgb));
+    sampleBackRgb = {255, 255, 255};
+    paintBackground(picBack, colorOf(sampleBackRgb));
+    sampleLinkRgb = {230, 0, 0};
+    paintText(txtLink, colorOf(sampleLinkRgb));
+    sampleVLinkRgb = {79, 16, 128};
+    paintText(txtVLink, colorOf(sampleVLinkRgb));
+}
+
+bool frmMain::sampleEvent(QWidget *element, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Taken here, so that a press on a label does not reach the panel behind it as well.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            startDrag(element);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        if (element == picBack)
+            picBack_MouseUp(button);
+        else if (element == txtText)
+            txtText_MouseUp(button);
+        else if (element == txtLink)
+            txtLink_MouseUp(button);
+        else if (element == txtVLink)
+            txtVLink_MouseUp(button);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const auto *data = dynamic_cast<const ControlDragData *>(drop->mimeData());
+        QWidget *source = data ? data->control() : nullptr;
+        // Only the controls of this window are dragged here; anything else is refused.
+        if (!source || source->window() != this) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (event->type() != QEvent::Drop)
+            return true;
+        if (element == colShow)
+            colShow_DragDrop(source);
+        else if (element == picBack)
+            picBack_DragDrop(source);
+        else if (element == txtText)
+            txtText_DragDrop(source);
+        else if (element == txtLink)
+            txtLink_DragDrop(source);
+        else if (element == txtVLink)
+            txtVLink_DragDrop(source);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void frmMain::startDrag(QWidget *element)
+{
+    // The outline of the control follows the pointer.
+    QPixmap outline(element->size());
+    outline.fill(Qt::transparent);
+    {
+        QPainter painter(&outline);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(outline.rect().adjusted(0, 0, -1, -1));
+    }
+    auto *drag = new QDrag(element);
+    drag->setMimeData(new ControlDragData(element));
+    drag->setPixmap(outline);
+    drag->setHotSpot(element->mapFromGlobal(QCursor::pos()));
+    drag->exec(Qt::MoveAction);
+}
+
+void frmMain::dropOnRole(QWidget *source, QWidget *target, colorTables::PaletteColor &member)
+{
+    if (source != colShow)
+        return;
+    const QColor swatch = colShow->palette().color(QPalette::Window);
+    if (target == picBack)
+        paintBackground(picBack, swatch);
+    else
+        paintText(target, swatch);
+    member = {quint8(redSlide->value()), quint8(greenSlide->value()), quint8(blueSlide->value())};
+}
+
+void frmMain::txtText_DragDrop(QWidget *source) { dropOnRole(source, txtText, sampleTextRgb); }
+void frmMain::txtLink_DragDrop(QWidget *source) { dropOnRole(source, txtLink, sampleLinkRgb); }
+void frmMain::txtVLink_DragDrop(QWidget *source) { dropOnRole(source, txtVLink, sampleVLinkRgb); }
+void frmMain::picBack_DragDrop(QWidget *source) { dropOnRole(source, picBack, sampleBackRgb); }
+
+void frmMain::colShow_DragDrop(QWidget *source)
+{
+    const colorTables::PaletteColor *role = nullptr;
+    if (source == picBack)
+        role = &sampleBackRgb;
+    else if (source == txtText)
+        role = &sampleTextRgb;
+    else if (source == txtLink)
+        role = &sampleLinkRgb;
+    else if (source == txtVLink)
+        role = &sampleVLinkRgb;
+    if (!role)
+        return;
+    // Through the sliders' own change handling, so that the lock acts on each of them.
+    const colorTables::PaletteColor color = *role;
+    redSlide->setValue(color.red);
+    greenSlide->setValue(color.green);
+    blueSlide->setValue(color.blue);
+    updateColor(srcSliders);
+}
+
+void frmMain::mouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        toolkit::popupMenu(mnuEdit);
+}
+
+void frmMain::picBack_MouseUp(Qt::MouseButton button) { mouseUp(button); }
+void frmMain::txtText_MouseUp(Qt::MouseButton button) { mouseUp(button); }
+void frmMain::txtLink_MouseUp(Qt::MouseButton button) { mouseUp(button); }
+void frmMain::txtVLink_MouseUp(Qt::MouseButton button) { mouseUp(button); }
+
+void frmMain::mnuEditCopyCSS_Click()
+{
+    toolkit::clipboardClear();
+    toolkit::clipboardSetText(
+        styleExport::cssText(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb));
+}
+
+void frmMain::mnuEditCopyHTML_Click()
+{
+    toolkit::clipboardClear();
+    toolkit::clipboardSetText(
+        styleExport::htmlText(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb));
+}
+
+void frmMain::mnuEditSetDef_Click()
+{
+    applySampleColors();
+}
+
+void frmMain::cmdPickColor_Click()
+{
+    const toolkit::ColorResult result = toolkit::colorDialog(this);
+    switch (result.outcome) {
+    case toolkit::ColorResult::Cancelled:
+        break;
+    case toolkit::ColorResult::Failed:
+        showMessage("Error " + QString::number(result.errorNumber) + " selecting color.\r\n"
+                    + result.description);
+        break;
+    case toolkit::ColorResult::Chosen:
+        dialogColor = result.color;
+        updateColor(srcDialog);
+        break;
+    }
+}
+
+void frmMain::mnuQuestionInfo_Click()
+{
+    showMessage(aboutText::info());
+}
+
+void frmMain::mnuQuestionAbout_Click()
+{
+    // One About window at most, with no owner: it may outlive the main window.
+    if (!about)
+        about = std::make_unique<frmAbout>();
+    about->show();
+    about->raise();
+    about->activateWindow();
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    if (about)
+        about->close();
+    close();
+    QCoreApplication::quit();
+}

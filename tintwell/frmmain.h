@@ -1,16 +1,36 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMimeData>
+#include <QPointer>
 #include <QStringList>
+#include <memory>
 
 #include "colortables.h"
 #include "notation.h"
 
+class QAction;
 class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QMenu;
+class QPushButton;
 class QScrollBar;
 class QToolButton;
+class frmAbout;
+
+// What a drag between the controls of the window carries: the dragged control itself.
+class ControlDragData : public QMimeData
+{
+public:
+    static inline const QString format = QStringLiteral("application/x-tintwell-control");
+    explicit ControlDragData(QWidget *control);
+    QWidget *control() const { return dragged; }
+
+private:
+    QPointer<QWidget> dragged;
+};
 
 class frmMain : public QMainWindow
 {
@@ -28,6 +48,11 @@ public:
     QStringList namesOfColor;
     QList<colorTables::PaletteColor> netscapePalette;
     QList<colorTables::PaletteColor> windowsPalette;
+
+    colorTables::PaletteColor sampleTextRgb;
+    colorTables::PaletteColor sampleBackRgb;
+    colorTables::PaletteColor sampleLinkRgb;
+    colorTables::PaletteColor sampleVLinkRgb;
 
     void updateColor(int source);
 
@@ -69,11 +94,33 @@ public:
     void chkNetscape_Click();
     void chkWindows_Click();
 
+    void applySampleColors();
+    void txtText_DragDrop(QWidget *source);
+    void txtLink_DragDrop(QWidget *source);
+    void txtVLink_DragDrop(QWidget *source);
+    void picBack_DragDrop(QWidget *source);
+    void colShow_DragDrop(QWidget *source);
+    void picBack_MouseUp(Qt::MouseButton button);
+    void txtText_MouseUp(Qt::MouseButton button);
+    void txtLink_MouseUp(Qt::MouseButton button);
+    void txtVLink_MouseUp(Qt::MouseButton button);
+    void mnuEditCopyCSS_Click();
+    void mnuEditCopyHTML_Click();
+    void mnuEditSetDef_Click();
+
+    void cmdPickColor_Click();
+    void mnuQuestionInfo_Click();
+    void mnuQuestionAbout_Click();
+    void mnuFileExit_Click();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
+    void buildSamplePage();
+    void buildMenus();
+    void setUpWindow();
     void connectHandlers();
     void formLoad();
 
@@ -83,6 +130,10 @@ private:
     void paletteClick(QToolButton *box, bool netscape);
     void showMessage(const QString &text);
     void runLostFocus(QObject *field);
+    bool sampleEvent(QWidget *element, QEvent *event);
+    void startDrag(QWidget *element);
+    void dropOnRole(QWidget *source, QWidget *target, colorTables::PaletteColor &member);
+    void mouseUp(Qt::MouseButton button);
 
     QString dataFolder;
     // True while updateColor runs: a message box it shows moves the focus, and that must not
@@ -123,4 +174,23 @@ private:
     QFrame *Line1 = nullptr;
     QFrame *Line2 = nullptr;
     QFrame *Line3 = nullptr;
+    QPushButton *cmdPickColor = nullptr;
+
+    QFrame *picBack = nullptr;
+    QLabel *txtText = nullptr;
+    QLabel *txtLink = nullptr;
+    QLabel *txtVLink = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuEditCopyCSS = nullptr;
+    QAction *mnuEditCopyHTML = nullptr;
+    QAction *mnuEditSep = nullptr;
+    QAction *mnuEditSetDef = nullptr;
+    QMenu *mnuQuestion = nullptr;
+    QAction *mnuQuestionInfo = nullptr;
+    QAction *mnuQuestionAbout = nullptr;
+
+    std::unique_ptr<frmAbout> about;
 };
