@@ -120,11 +120,12 @@ QLabel *sampleLabel(QWidget *parent, const char *name, const QString &accessible
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setAccessibleName(accessibleName);
-    // The platform's font at the sizes the sample page was drawn for.
-    QFont font = QApplication::font();
-    font.setPointSizeF(link ? 7.8 : 8.25);
-    font.setUnderline(link);
-    label->setFont(font);
+    if (link) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(7.8);
+        font.setUnderline(true);
+        label->setFont(font);
+    }
     label->setAcceptDrops(true);
     place(label, 120, top, width, 252);
     return label;
@@ -181,6 +182,9 @@ void frmMain::buildControls()
 {
     client = new QWidget(this);
     client->setObjectName("client");
+    // Captions on the frame line, so that the frame holds the whole of its fields.
+    client->setStyleSheet("QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+                          "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }");
     client->setFixedSize(toolkit::twipsToPixels(5124), toolkit::twipsToPixels(4200));
     setCentralWidget(client);
 
@@ -307,6 +311,15 @@ void frmMain::setUpWindow()
     setFixedSize(client->width(), client->height() + menuHeight);
     setGeometry(toolkit::twipsToPixels(1068), toolkit::twipsToPixels(1860) - menuHeight, width(),
                 height());
+
+    // The platform's font at the size the window was laid out for. Set on each control, as
+    // the frames' style sheet stops fonts passing from a parent to its children.
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.25);
+    for (QWidget *control : client->findChildren<QWidget *>()) {
+        if (control != txtLink && control != txtVLink)
+            control->setFont(font);
+    }
 
     const QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
