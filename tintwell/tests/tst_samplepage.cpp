@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +202,32 @@ private slots:
         const QList<testDouble::Shown> popups = testDouble::shown(testDouble::Kind::PopupMenu);
         QCOMPARE(popups.size(), 1);
         QCOMPARE(popups.at(0).menu, "mnuEdit");
+    }
+
+    void leftPressStartsADrag_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("left on the swatch") << "colShow" << int(Qt::LeftButton) << true;
+        QTest::newRow("left on a label") << "txtVLink" << int(Qt::LeftButton) << true;
+        QTest::newRow("left on the panel") << "picBack" << int(Qt::LeftButton) << true;
+        QTest::newRow("right on the swatch") << "colShow" << int(Qt::RightButton) << false;
+        QTest::newRow("right on a label") << "txtText" << int(Qt::RightButton) << false;
+    }
+    void leftPressStartsADrag()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, button);
+        QFETCH(bool, drags);
+        QWidget *w = element(name.toLatin1());
+        QTest::mousePress(w, Qt::MouseButton(button), {}, QPoint(3, 3));
+        // The drag belongs to the pressed control until it is deleted after its end.
+        const QList<QDrag *> dragsStarted = w->findChildren<QDrag *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(dragsStarted.size(), drags ? 1 : 0);
+        if (drags)
+            QCOMPARE(dynamic_cast<const ControlDragData *>(dragsStarted.at(0)->mimeData())->control(), w);
+        QTest::mouseRelease(w, Qt::MouseButton(button), {}, QPoint(3, 3));
     }
 
     void noPopUpOtherwise()
