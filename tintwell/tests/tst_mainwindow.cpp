@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -85,6 +86,29 @@ private slots:
             edit.append(a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "-", "Set Default"}));
         QCOMPARE(form->findChild<QMenu *>("mnuEdit")->title(), "&Edit");
+    }
+
+    void pictureBoxes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("cube palette") << "chkNetscape" << "Netscape Color Cube";
+        QTest::newRow("16 colors") << "chkWindows" << "Windows Default 16";
+        QTest::newRow("lock") << "slideLock" << "Lock sliding";
+    }
+    void pictureBoxes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, tip);
+        auto *box = form->findChild<QAbstractButton *>(name);
+        QVERIFY(box);
+        QCOMPARE(box->toolTip(), tip);
+        QVERIFY(box->isCheckable());
+        QVERIFY(box->text().isEmpty());
+        const QImage off = box->icon().pixmap(16, 16, QIcon::Normal, QIcon::Off).toImage();
+        const QImage on = box->icon().pixmap(16, 16, QIcon::Normal, QIcon::On).toImage();
+        QCOMPARE(off.size(), QSize(16, 16));
+        QVERIFY(off != on);
     }
 
     void places_data()
