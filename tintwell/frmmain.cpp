@@ -1,8 +1,834 @@
 #include "frmmain.h"
 
-frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
+#include "abouttext.h"
+#include "frmabout.h"
+#include "styleexport.h"
+#include "toolkit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace notation;
+
+namespace {
+
+const QString programTitle = QStringLiteral("Tintwell");
+
+// Places and sizes are given in 1/1440 inch relative to the container.
+void place(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(toolkit::twipsToPixels(left), toolkit::twipsToPixels(top),
+                        toolkit::twipsToPixels(width), toolkit::twipsToPixels(height));
+}
+
+QGroupBox *groupBox(QWidget *parent, const char *name, const QString &caption, int left, int top,
+                    int width, int height)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    box->setAccessibleName(caption);
+    place(box, left, top, width, height);
+    return box;
+}
+
+QLineEdit *textField(QWidget *parent, const char *name, const QString &accessibleName, int left,
+                     int width, int height, const QString &text, bool editable,
+                     const QColor &background = QColor())
+{
+    auto *field = new QLineEdit(text, parent);
+    field->setObjectName(name);
+    field->setAccessibleName(accessibleName);
+    field->setReadOnly(!editable);
+    if (background.isValid()) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, background);
+        field->setPalette(palette);
+    }
+    place(field, left, 240, width, height);
+    return field;
+}
+
+QToolButton *pictureCheck(QWidget *parent, const char *name, const QString &tip, const QString &off,
+                          const QString &on)
+{
+    auto *box = new QToolButton(parent);
+    box->setObjectName(name);
+    box->setToolTip(tip);
+    box->setAccessibleName(tip);
+    box->setCheckable(true);
+    QIcon icon;
+    icon.addFile(off, QSize(16, 16), QIcon::Normal, QIcon::Off);
+    icon.addFile(on, QSize(16, 16), QIcon::Normal, QIcon::On);
+    box->setIcon(icon);
+    box->setIconSize(QSize(16, 16));
+    box->setFocusPolicy(Qt::StrongFocus);
+    return box;
+}
+
+QScrollBar *slider(QWidget *parent, const char *name, const QString &accessibleName, int left)
+{
+    auto *bar = new QScrollBar(Qt::Vertical, parent);
+    bar->setObjectName(name);
+    bar->setAccessibleName(accessibleName);
+    bar->setRange(0, 255);
+    bar->setSingleStep(1);
+    bar->setPageStep(10);
+    bar->setValue(0);
+    // The channel follows the thumb when it is let go, not on every move.
+    bar->setTracking(false);
+    bar->setFocusPolicy(Qt::StrongFocus);
+    place(bar, left, 360, 255, 2412);
+    return bar;
+}
+
+QFrame *mark(QWidget *parent, const char *name, const QString &accessibleName, int x,
+             const QColor &color)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setAccessibleName(accessibleName);
+    line->setGeometry(toolkit::twipsToPixels(x), toolkit::twipsToPixels(2760), 1,
+                      toolkit::twipsToPixels(120));
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, color);
+    line->setPalette(palette);
+    return line;
+}
+
+QLabel *sampleLabel(QWidget *parent, const char *name, const QString &accessibleName,
+                    const QString &caption, int top, int width, bool link)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setAccessibleName(accessibleName);
+    if (link) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(7.8);
+        font.setUnderline(true);
+        label->setFont(font);
+    }
+    label->setAcceptDrops(true);
+    place(label, 120, top, width, 252);
+    return label;
+}
+
+void paintBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+void paintText(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+QColor colorOf(const colorTables::PaletteColor &rgb)
+{
+    return toolkit::colorFromNumber(toolkit::colorNumber(rgb.red, rgb.green, rgb.blue));
+}
+
+QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+} // namespace
+
+ControlDragData::ControlDragData(QWidget *control) : dragged(control)
+{
+    setData(format, QByteArray());
+}
+
+frmMain::frmMain(const QString &folder, QWidget *parent)
+    : QMainWindow(parent), dataFolder(folder.isEmpty() ? toolkit::programFolder() : folder)
 {
     setObjectName("frmMain");
-    setWindowTitle("Tintwell");
-    resize(342, 280);
+    buildControls();
+    buildSamplePage();
+    buildMenus();
+    setUpWindow();
+    connectHandlers();
+    formLoad();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildControls()
+{
+    client = new QWidget(this);
+    client->setObjectName("client");
+    // Captions on the frame line, so that the frame holds the whole of its fields.
+    client->setStyleSheet("QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+                          "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }");
+    client->setFixedSize(toolkit::twipsToPixels(5124), toolkit::twipsToPixels(4200));
+    setCentralWidget(client);
+
+    const QColor lightGrey(0xE0, 0xE0, 0xE0);
+    const QColor white(0xFF, 0xFF, 0xFF);
+
+    rgbByte = groupBox(client, "rgbByte", "RGB Value for CSS", 120, 120, 3135, 615);
+    redByte = textField(rgbByte, "redByte", "Red, RGB value for CSS", 120, 375, 285, "0", true);
+    greenByte = textField(rgbByte, "greenByte", "Green, RGB value for CSS", 480, 375, 285, "0", true);
+    blueByte = textField(rgbByte, "blueByte", "Blue, RGB value for CSS", 840, 375, 285, "0", true);
+    byteShow = textField(rgbByte, "byteShow", "RGB value for CSS", 1320, 1695, 285, "", false, lightGrey);
+
+    rgbPercent = groupBox(client, "rgbPercent", "RGB Percentage for CSS", 120, 840, 3135, 615);
+    redPercent = textField(rgbPercent, "redPercent", "Red, RGB percentage for CSS", 120, 375, 285, "0", true);
+    greenPercent = textField(rgbPercent, "greenPercent", "Green, RGB percentage for CSS", 480, 375, 285, "0", true);
+    bluePercent = textField(rgbPercent, "bluePercent", "Blue, RGB percentage for CSS", 840, 375, 285, "0", true);
+    percentShow = textField(rgbPercent, "percentShow", "RGB percentage for CSS", 1320, 1695, 285, "", false, lightGrey);
+
+    rgbHex = groupBox(client, "rgbHex", "RGB Hexadecimal for HTML", 120, 1560, 3135, 615);
+    redHex = textField(rgbHex, "redHex", "Red, RGB hexadecimal for HTML", 120, 375, 285, "0", true, white);
+    greenHex = textField(rgbHex, "greenHex", "Green, RGB hexadecimal for HTML", 480, 375, 285, "0", true, white);
+    blueHex = textField(rgbHex, "blueHex", "Blue, RGB hexadecimal for HTML", 840, 375, 285, "0", true, white);
+    hexShow = textField(rgbHex, "hexShow", "RGB hexadecimal for HTML", 1320, 1695, 285, "", false, lightGrey);
+
+    rgbName = groupBox(client, "rgbName", "Name", 120, 2280, 3132, 612);
+    txtRgbName = textField(rgbName, "txtRgbName", "Color name", 120, 1332, 288, "", true);
+    txtRgbMore = textField(rgbName, "txtRgbMore", "Further names of the color", 1560, 1452, 288, "", false, lightGrey);
+
+    chkNetscape = pictureCheck(client, "chkNetscape", "Netscape Color Cube",
+                               ":/pictures/netscape_off.png", ":/pictures/netscape_on.png");
+    place(chkNetscape, 3360, 240, 375, 375);
+    chkWindows = pictureCheck(client, "chkWindows", "Windows Default 16",
+                              ":/pictures/windows_off.png", ":/pictures/windows_on.png");
+    place(chkWindows, 3360, 720, 375, 375);
+
+    colShow = new QFrame(client);
+    colShow->setObjectName("colShow");
+    colShow->setAccessibleName("Color swatch");
+    colShow->setFrameStyle(QFrame::Box | QFrame::Plain);
+    colShow->setAutoFillBackground(true);
+    colShow->setFocusPolicy(Qt::StrongFocus);
+    place(colShow, 3360, 1200, 375, 1692);
+
+    rgbSetSpace = groupBox(client, "rgbSetSpace", "RGB", 3840, 120, 1215, 3972);
+    redSlide = slider(rgbSetSpace, "redSlide", "Red slider", 120);
+    greenSlide = slider(rgbSetSpace, "greenSlide", "Green slider", 480);
+    blueSlide = slider(rgbSetSpace, "blueSlide", "Blue slider", 840);
+    Line1 = mark(rgbSetSpace, "Line1", "Red mark", 240, QColor(0xFF, 0, 0));
+    Line2 = mark(rgbSetSpace, "Line2", "Green mark", 600, QColor(0, 0xFF, 0));
+    Line3 = mark(rgbSetSpace, "Line3", "Blue mark", 960, QColor(0, 0, 0xFF));
+    slideLock = pictureCheck(rgbSetSpace, "slideLock", "Lock sliding", ":/pictures/lock_off.png",
+                             ":/pictures/lock_on.png");
+    place(slideLock, 120, 2880, 972, 372);
+
+    cmdPickColor = new QPushButton("Pick color...", rgbSetSpace);
+    cmdPickColor->setObjectName("cmdPickColor");
+    cmdPickColor->setAccessibleName("Pick color");
+    place(cmdPickColor, 120, 3480, 972, 432);
+}
+
+void frmMain::buildSamplePage()
+{
+    picBack = new QFrame(client);
+    picBack->setObjectName("picBack");
+    picBack->setAccessibleName("Sample page");
+    picBack->setFrameStyle(QFrame::Box | QFrame::Plain);
+    picBack->setAutoFillBackground(true);
+    picBack->setFocusPolicy(Qt::StrongFocus);
+    picBack->setAcceptDrops(true);
+    paintBackground(picBack, Qt::white);
+    place(picBack, 120, 3000, 3615, 1092);
+
+    txtText = sampleLabel(picBack, "txtText", "Sample text", "A sample text to drag and drop a color onto",
+                          120, 3132, false);
+    txtLink = sampleLabel(picBack, "txtLink", "Sample link", "A link to drag and drop a color onto", 360,
+                          2652, true);
+    txtVLink = sampleLabel(picBack, "txtVLink", "Sample visited link",
+                           "A visited link to drag and drop a color onto", 600, 3132, true);
+    colShow->setAcceptDrops(true);
+
+    for (QWidget *element : {static_cast<QWidget *>(colShow), static_cast<QWidget *>(picBack),
+                             static_cast<QWidget *>(txtText), static_cast<QWidget *>(txtLink),
+                             static_cast<QWidget *>(txtVLink)})
+        element->installEventFilter(this);
+}
+
+void frmMain::buildMenus()
+{
+    mnuFile = menuBar()->addMenu("&File");
+    mnuFile->setObjectName("mnuFile");
+    mnuFileExit = menuItem(mnuFile, "mnuFileExit", "E&xit");
+
+    // Only the sample page's pop-up shows this menu; the menu bar never does.
+    mnuEdit = new QMenu("&Edit", this);
+    mnuEdit->setObjectName("mnuEdit");
+    mnuEditCopyCSS = menuItem(mnuEdit, "mnuEditCopyCSS", "Copy as CSS");
+    mnuEditCopyHTML = menuItem(mnuEdit, "mnuEditCopyHTML", "Copy as HTML");
+    mnuEditSep = mnuEdit->addSeparator();
+    mnuEditSep->setObjectName("mnuEditSep");
+    mnuEditSetDef = menuItem(mnuEdit, "mnuEditSetDef", "Set Default");
+
+    mnuQuestion = menuBar()->addMenu("&?");
+    mnuQuestion->setObjectName("mnuQuestion");
+    mnuQuestionInfo = menuItem(mnuQuestion, "mnuQuestionInfo", "&Info");
+    mnuQuestionAbout = menuItem(mnuQuestion, "mnuQuestionAbout", "&About");
+    mnuQuestionAbout->setShortcut(QKeySequence(Qt::Key_F1));
+}
+
+void frmMain::setUpWindow()
+{
+    setWindowTitle(programTitle);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QIcon icon;
+    icon.addFile(":/pictures/tintwell.png", QSize(32, 32));
+    icon.addFile(":/pictures/tintwell16.png", QSize(16, 16));
+    setWindowIcon(icon);
+
+    // The client area below the menu bar has a fixed size and opens at a fixed place.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    const int menuHeight = menuBar()->sizeHint().height();
+    setFixedSize(client->width(), client->height() + menuHeight);
+    setGeometry(toolkit::twipsToPixels(1068), toolkit::twipsToPixels(1860) - menuHeight, width(),
+                height());
+
+    // The platform's font at the size the window was laid out for. Set on each control, as
+    // the frames' style sheet stops fonts passing from a parent to its children.
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.25);
+    for (QWidget *control : client->findChildren<QWidget *>()) {
+        if (control != txtLink && control != txtVLink)
+            control->setFont(font);
+    }
+
+    const QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
+                                 bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
+                                 redSlide, greenSlide, blueSlide, colShow, slideLock, chkNetscape,
+                                 chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    redByte->setFocus();
+}
+
+void frmMain::connectHandlers()
+{
+    connect(redByte, &QLineEdit::textChanged, this, &frmMain::redByte_Change);
+    connect(greenByte, &QLineEdit::textChanged, this, &frmMain::greenByte_Change);
+    connect(blueByte, &QLineEdit::textChanged, this, &frmMain::blueByte_Change);
+    connect(redPercent, &QLineEdit::textChanged, this, &frmMain::redPercent_Change);
+    connect(greenPercent, &QLineEdit::textChanged, this, &frmMain::greenPercent_Change);
+    connect(bluePercent, &QLineEdit::textChanged, this, &frmMain::bluePercent_Change);
+    connect(redHex, &QLineEdit::textChanged, this, &frmMain::redHex_Change);
+    connect(greenHex, &QLineEdit::textChanged, this, &frmMain::greenHex_Change);
+    connect(blueHex, &QLineEdit::textChanged, this, &frmMain::blueHex_Change);
+
+    // Return applies the field as leaving it would, and the focus stays.
+    for (QLineEdit *field : {redByte, greenByte, blueByte, redPercent, greenPercent, bluePercent,
+                             redHex, greenHex, blueHex, txtRgbName}) {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::returnPressed, this, [this, field] { runLostFocus(field); });
+    }
+
+    connect(redSlide, &QScrollBar::valueChanged, this, &frmMain::redSlide_Change);
+    connect(greenSlide, &QScrollBar::valueChanged, this, &frmMain::greenSlide_Change);
+    connect(blueSlide, &QScrollBar::valueChanged, this, &frmMain::blueSlide_Change);
+
+    connect(chkNetscape, &QToolButton::toggled, this, &frmMain::chkNetscape_Click);
+    connect(chkWindows, &QToolButton::toggled, this, &frmMain::chkWindows_Click);
+
+    connect(cmdPickColor, &QPushButton::clicked, this, &frmMain::cmdPickColor_Click);
+    connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
+    connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
+    connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
+    connect(mnuEditSetDef, &QAction::triggered, this, &frmMain::mnuEditSetDef_Click);
+    connect(mnuQuestionInfo, &QAction::triggered, this, &frmMain::mnuQuestionInfo_Click);
+    connect(mnuQuestionAbout, &QAction::triggered, this, &frmMain::mnuQuestionAbout_Click);
+}
+
+void frmMain::formLoad()
+{
+    loadPalettes();
+    applySampleColors();
+    loadColorNames();
+    updateColor(srcSliders);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == colShow || watched == picBack || watched == txtText || watched == txtLink
+        || watched == txtVLink)
+        return sampleEvent(static_cast<QWidget *>(watched), event);
+    if (event->type() == QEvent::FocusOut) {
+        // Another window or a pop-up taking the focus is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            runLostFocus(watched);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::runLostFocus(QObject *field)
+{
+    if (field == redByte)
+        redByte_LostFocus();
+    else if (field == greenByte)
+        greenByte_LostFocus();
+    else if (field == blueByte)
+        blueByte_LostFocus();
+    else if (field == redPercent)
+        redPercent_LostFocus();
+    else if (field == greenPercent)
+        greenPercent_LostFocus();
+    else if (field == bluePercent)
+        bluePercent_LostFocus();
+    else if (field == redHex)
+        redHex_LostFocus();
+    else if (field == greenHex)
+        greenHex_LostFocus();
+    else if (field == blueHex)
+        blueHex_LostFocus();
+    else if (field == txtRgbName)
+        txtRgbName_LostFocus();
+}
+
+void frmMain::showMessage(const QString &text)
+{
+    toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::None, programTitle);
+}
+
+void frmMain::updateColor(int source)
+{
+    const QScopedValueRollback<bool> busy(updating, true);
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    switch (source) {
+    case srcByte:
+        red = leadingNumber(redByte->text());
+        green = leadingNumber(greenByte->text());
+        blue = leadingNumber(blueByte->text());
+        break;
+    case srcPercent:
+        red = channelFromPercent(redPercent->text());
+        green = channelFromPercent(greenPercent->text());
+        blue = channelFromPercent(bluePercent->text());
+        break;
+    case srcHex:
+        red = hexPairValue(redHex->text());
+        green = hexPairValue(greenHex->text());
+        blue = hexPairValue(blueHex->text());
+        break;
+    case srcSliders:
+        red = redSlide->value();
+        green = greenSlide->value();
+        blue = blueSlide->value();
+        break;
+    case srcName: {
+        int r = 0;
+        int g = 0;
+        int b = 0;
+        findColorByName(txtRgbName->text(), r, g, b);
+        red = r;
+        green = g;
+        blue = b;
+        break;
+    }
+    case srcDialog:
+        red = dialogColor & 255;
+        green = (dialogColor >> 8) & 255;
+        blue = (dialogColor >> 16) & 255;
+        break;
+    default:
+        break;
+    }
+
+    internChange = true;
+    const int r = checkRange(roundHalfEven(red), source);
+    const int g = checkRange(roundHalfEven(green), source);
+    const int b = checkRange(roundHalfEven(blue), source);
+
+    namesOfColor = QStringList();
+    collectColorNames(namesOfColor, r, g, b);
+
+    txtRgbName->setText(namesOfColor.value(0));
+    txtRgbMore->setText(colorTables::joinOtherNames(namesOfColor));
+    redByte->setText(trimmedNumber(r));
+    greenByte->setText(trimmedNumber(g));
+    blueByte->setText(trimmedNumber(b));
+    redPercent->setText(percentText(percentOf(float(r), 255)));
+    greenPercent->setText(percentText(percentOf(float(g), 255)));
+    bluePercent->setText(percentText(percentOf(float(b), 255)));
+    redHex->setText(byteToHex2(r));
+    greenHex->setText(byteToHex2(g));
+    blueHex->setText(byteToHex2(b));
+    redSlide->setValue(r);
+    greenSlide->setValue(g);
+    blueSlide->setValue(b);
+    chkNetscape->setChecked(boolToCheck(isNetscapeColor(r, g, b)) == 1);
+    chkWindows->setChecked(boolToCheck(isWindowsColor(r, g, b)) == 1);
+    internChange = false;
+
+    QPalette palette = colShow->palette();
+    palette.setColor(QPalette::Window, toolkit::colorFromNumber(toolkit::colorNumber(r, g, b)));
+    colShow->setPalette(palette);
+    byteShow->setText("rgb(" + redByte->text() + "," + greenByte->text() + "," + blueByte->text() + ")");
+    percentShow->setText("rgb(" + percentWholePart(redPercent->text()) + "%,"
+                         + percentWholePart(greenPercent->text()) + "%,"
+                         + percentWholePart(bluePercent->text()) + "%)");
+    hexShow->setText("=\"#" + redHex->text() + greenHex->text() + blueHex->text() + "\"");
+    someChange = false;
+}
+
+int frmMain::checkRange(double value, int notation)
+{
+    if (const std::optional<QString> message = rangeMessage(value, notation))
+        showMessage(*message);
+    return limitChannel(value);
+}
+
+void frmMain::loadPalettes()
+{
+    const colorTables::PaletteResult netscape =
+        colorTables::readPalette(dataFolder + "/netscape.pal", 216);
+    netscapePalette = netscape.entries;
+    if (!netscape.error.isEmpty())
+        showMessage(netscape.error);
+    const colorTables::PaletteResult windows = colorTables::readPalette(dataFolder + "/windows.pal", 16);
+    windowsPalette = windows.entries;
+    if (!windows.error.isEmpty())
+        showMessage(windows.error);
+}
+
+void frmMain::loadColorNames()
+{
+    const QString path = dataFolder + "/color_names.txt";
+    colorTables::NamesResult names = colorTables::readColorNames(path);
+    namedColors = std::move(names.colors);
+    if (!names.readable)
+        showMessage(QStringLiteral("The file %1 is missing or cannot be read; no color has a name.").arg(path));
+}
+
+void frmMain::findColorByName(const QString &name, int &red, int &green, int &blue) const
+{
+    colorTables::findColorByName(namedColors, name, red, green, blue);
+}
+
+void frmMain::collectColorNames(QStringList &list, int red, int green, int blue) const
+{
+    colorTables::collectColorNames(list, namedColors, red, green, blue);
+}
+
+bool frmMain::isNetscapeColor(int red, int green, int blue) const
+{
+    return colorTables::isPaletteColor(netscapePalette, red, green, blue);
+}
+
+bool frmMain::isWindowsColor(int red, int green, int blue) const
+{
+    return colorTables::isPaletteColor(windowsPalette, red, green, blue);
+}
+
+void frmMain::snapToNetscape(double &red, double &green, double &blue) const
+{
+    colorTables::snapToPalette(netscapePalette, red, green, blue);
+}
+
+void frmMain::snapToWindows(double &red, double &green, double &blue) const
+{
+    colorTables::snapToPalette(windowsPalette, red, green, blue);
+}
+
+void frmMain::notationChange()
+{
+    if (!internChange)
+        someChange = true;   // typing only marks the edit; leaving the field applies it
+}
+
+void frmMain::notationLostFocus(int notation)
+{
+    if (!internChange && someChange && !updating)
+        updateColor(notation);
+}
+
+void frmMain::redByte_Change() { notationChange(); }
+void frmMain::greenByte_Change() { notationChange(); }
+void frmMain::blueByte_Change() { notationChange(); }
+void frmMain::redPercent_Change() { notationChange(); }
+void frmMain::greenPercent_Change() { notationChange(); }
+void frmMain::bluePercent_Change() { notationChange(); }
+void frmMain::redHex_Change() { notationChange(); }
+void frmMain::greenHex_Change() { notationChange(); }
+void frmMain::blueHex_Change() { notationChange(); }
+
+void frmMain::redByte_LostFocus() { notationLostFocus(srcByte); }
+void frmMain::greenByte_LostFocus() { notationLostFocus(srcByte); }
+void frmMain::blueByte_LostFocus() { notationLostFocus(srcByte); }
+void frmMain::redPercent_LostFocus() { notationLostFocus(srcPercent); }
+void frmMain::greenPercent_LostFocus() { notationLostFocus(srcPercent); }
+void frmMain::bluePercent_LostFocus() { notationLostFocus(srcPercent); }
+void frmMain::redHex_LostFocus() { notationLostFocus(srcHex); }
+void frmMain::greenHex_LostFocus() { notationLostFocus(srcHex); }
+void frmMain::blueHex_LostFocus() { notationLostFocus(srcHex); }
+
+void frmMain::txtRgbName_LostFocus()
+{
+    if (!internChange && !updating)
+        updateColor(srcName);
+}
+
+void frmMain::sliderChange(QScrollBar *slider)
+{
+    if (internChange)
+        return;
+    if (slideLock->isChecked())
+        moveLockedSliders(slider->value());
+    updateColor(srcSliders);
+}
+
+void frmMain::redSlide_Change() { sliderChange(redSlide); }
+void frmMain::greenSlide_Change() { sliderChange(greenSlide); }
+void frmMain::blueSlide_Change() { sliderChange(blueSlide); }
+
+void frmMain::moveLockedSliders(int value)
+{
+    internChange = true;
+    redSlide->setValue(value);
+    greenSlide->setValue(value);
+    blueSlide->setValue(value);
+    internChange = false;
+}
+
+void frmMain::paletteClick(QToolButton *box, bool netscape)
+{
+    if (internChange)
+        return;
+    if (box->isChecked()) {
+        double red = roundHalfEven(leadingNumber(redByte->text()));
+        double green = roundHalfEven(leadingNumber(greenByte->text()));
+        double blue = roundHalfEven(leadingNumber(blueByte->text()));
+        if (netscape)
+            snapToNetscape(red, green, blue);
+        else
+            snapToWindows(red, green, blue);
+        redByte->setText(trimmedNumber(int(red)));
+        greenByte->setText(trimmedNumber(int(green)));
+        blueByte->setText(trimmedNumber(int(blue)));
+        updateColor(srcByte);
+    } else {
+        // A palette box cannot be cleared by hand; setting it again snaps the color once more.
+        toolkit::beep();
+        box->setChecked(true);
+    }
+}
+
+void frmMain::chkNetscape_Click() { paletteClick(chkNetscape, true); }
+void frmMain::chkWindows_Click() { paletteClick(chkWindows, false); }
+
+void frmMain::applySampleColors()
+{
+    sampleTextRgb = {0, 0, 0};
+    paintText(txtText, colorOf(sampleTextRgb));
+    sampleBackRgb = {255, 255, 255};
+    paintBackground(picBack, colorOf(sampleBackRgb));
+    sampleLinkRgb = {230, 0, 0};
+    paintText(txtLink, colorOf(sampleLinkRgb));
+    sampleVLinkRgb = {79, 16, 128};
+    paintText(txtVLink, colorOf(sampleVLinkRgb));
+}
+
+bool frmMain::sampleEvent(QWidget *element, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Taken here, so that a press on a label does not reach the panel behind it as well.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            startDrag(element);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        if (element == picBack)
+            picBack_MouseUp(button);
+        else if (element == txtText)
+            txtText_MouseUp(button);
+        else if (element == txtLink)
+            txtLink_MouseUp(button);
+        else if (element == txtVLink)
+            txtVLink_MouseUp(button);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const auto *data = dynamic_cast<const ControlDragData *>(drop->mimeData());
+        QWidget *source = data ? data->control() : nullptr;
+        // Only the controls of this window are dragged here; anything else is refused.
+        if (!source || source->window() != this) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (event->type() != QEvent::Drop)
+            return true;
+        if (element == colShow)
+            colShow_DragDrop(source);
+        else if (element == picBack)
+            picBack_DragDrop(source);
+        else if (element == txtText)
+            txtText_DragDrop(source);
+        else if (element == txtLink)
+            txtLink_DragDrop(source);
+        else if (element == txtVLink)
+            txtVLink_DragDrop(source);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void frmMain::startDrag(QWidget *element)
+{
+    // The outline of the control follows the pointer.
+    QPixmap outline(element->size());
+    outline.fill(Qt::transparent);
+    {
+        QPainter painter(&outline);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(outline.rect().adjusted(0, 0, -1, -1));
+    }
+    auto *drag = new QDrag(element);
+    drag->setMimeData(new ControlDragData(element));
+    drag->setPixmap(outline);
+    drag->setHotSpot(element->mapFromGlobal(QCursor::pos()));
+    drag->exec(Qt::MoveAction);
+}
+
+void frmMain::dropOnRole(QWidget *source, QWidget *target, colorTables::PaletteColor &member)
+{
+    if (source != colShow)
+        return;
+    const QColor swatch = colShow->palette().color(QPalette::Window);
+    if (target == picBack)
+        paintBackground(picBack, swatch);
+    else
+        paintText(target, swatch);
+    member = {quint8(redSlide->value()), quint8(greenSlide->value()), quint8(blueSlide->value())};
+}
+
+void frmMain::txtText_DragDrop(QWidget *source) { dropOnRole(source, txtText, sampleTextRgb); }
+void frmMain::txtLink_DragDrop(QWidget *source) { dropOnRole(source, txtLink, sampleLinkRgb); }
+void frmMain::txtVLink_DragDrop(QWidget *source) { dropOnRole(source, txtVLink, sampleVLinkRgb); }
+void frmMain::picBack_DragDrop(QWidget *source) { dropOnRole(source, picBack, sampleBackRgb); }
+
+void frmMain::colShow_DragDrop(QWidget *source)
+{
+    const colorTables::PaletteColor *role = nullptr;
+    if (source == picBack)
+        role = &sampleBackRgb;
+    else if (source == txtText)
+        role = &sampleTextRgb;
+    else if (source == txtLink)
+        role = &sampleLinkRgb;
+    else if (source == txtVLink)
+        role = &sampleVLinkRgb;
+    if (!role)
+        return;
+    // Through the sliders' own change handling, so that the lock acts on each of them.
+    const colorTables::PaletteColor color = *role;
+    redSlide->setValue(color.red);
+    greenSlide->setValue(color.green);
+    blueSlide->setValue(color.blue);
+    updateColor(srcSliders);
+}
+
+void frmMain::mouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        toolkit::popupMenu(mnuEdit);
+}
+
+void frmMain::picBack_MouseUp(Qt::MouseButton button) { mouseUp(button); }
+void frmMain::txtText_MouseUp(Qt::MouseButton button) { mouseUp(button); }
+void frmMain::txtLink_MouseUp(Qt::MouseButton button) { mouseUp(button); }
+void frmMain::txtVLink_MouseUp(Qt::MouseButton button) { mouseUp(button); }
+
+void frmMain::mnuEditCopyCSS_Click()
+{
+    toolkit::clipboardClear();
+    toolkit::clipboardSetText(
+        styleExport::cssText(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb));
+}
+
+void frmMain::mnuEditCopyHTML_Click()
+{
+    toolkit::clipboardClear();
+    toolkit::clipboardSetText(
+        styleExport::htmlText(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb));
+}
+
+void frmMain::mnuEditSetDef_Click()
+{
+    applySampleColors();
+}
+
+void frmMain::cmdPickColor_Click()
+{
+    const toolkit::ColorResult result = toolkit::colorDialog(this);
+    switch (result.outcome) {
+    case toolkit::ColorResult::Cancelled:
+        break;
+    case toolkit::ColorResult::Failed:
+        showMessage("Error " + QString::number(result.errorNumber) + " selecting color.\r\n"
+                    + result.description);
+        break;
+    case toolkit::ColorResult::Chosen:
+        dialogColor = result.color;
+        updateColor(srcDialog);
+        break;
+    }
+}
+
+void frmMain::mnuQuestionInfo_Click()
+{
+    showMessage(aboutText::info());
+}
+
+void frmMain::mnuQuestionAbout_Click()
+{
+    // One About window at most, with no owner: it may outlive the main window.
+    if (!about)
+        about = std::make_unique<frmAbout>();
+    about->show();
+    about->raise();
+    about->activateWindow();
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    if (about)
+        about->close();
+    close();
+    QCoreApplication::quit();
 }

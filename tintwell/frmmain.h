@@ -1,10 +1,196 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMimeData>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "colortables.h"
+#include "notation.h"
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+class frmAbout;
+
+// What a drag between the controls of the window carries: the dragged control itself.
+class ControlDragData : public QMimeData
+{
+public:
+    static inline const QString format = QStringLiteral("application/x-tintwell-control");
+    explicit ControlDragData(QWidget *control);
+    QWidget *control() const { return dragged; }
+
+private:
+    QPointer<QWidget> dragged;
+};
 
 class frmMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget *parent = nullptr);
+    // The data files are read from dataFolder, or from the program's folder when it is empty.
+    explicit frmMain(const QString &dataFolder = QString(), QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Raised by code as well as by the user; both are false at rest.
+    bool internChange = false;
+    bool someChange = false;
+
+    QList<colorTables::NamedColor> namedColors;
+    QStringList namesOfColor;
+    QList<colorTables::PaletteColor> netscapePalette;
+    QList<colorTables::PaletteColor> windowsPalette;
+
+    colorTables::PaletteColor sampleTextRgb;
+    colorTables::PaletteColor sampleBackRgb;
+    colorTables::PaletteColor sampleLinkRgb;
+    colorTables::PaletteColor sampleVLinkRgb;
+
+    void updateColor(int source);
+
+    int checkRange(double value, int notation);
+    void loadPalettes();
+    void loadColorNames();
+    void findColorByName(const QString &name, int &red, int &green, int &blue) const;
+    void collectColorNames(QStringList &list, int red, int green, int blue) const;
+    bool isNetscapeColor(int red, int green, int blue) const;
+    bool isWindowsColor(int red, int green, int blue) const;
+    void snapToNetscape(double &red, double &green, double &blue) const;
+    void snapToWindows(double &red, double &green, double &blue) const;
+    void moveLockedSliders(int value);
+
+    void redByte_Change();
+    void greenByte_Change();
+    void blueByte_Change();
+    void redPercent_Change();
+    void greenPercent_Change();
+    void bluePercent_Change();
+    void redHex_Change();
+    void greenHex_Change();
+    void blueHex_Change();
+    void redByte_LostFocus();
+    void greenByte_LostFocus();
+    void blueByte_LostFocus();
+    void redPercent_LostFocus();
+    void greenPercent_LostFocus();
+    void bluePercent_LostFocus();
+    void redHex_LostFocus();
+    void greenHex_LostFocus();
+    void blueHex_LostFocus();
+    void txtRgbName_LostFocus();
+
+    void redSlide_Change();
+    void greenSlide_Change();
+    void blueSlide_Change();
+
+    void chkNetscape_Click();
+    void chkWindows_Click();
+
+    void applySampleColors();
+    void txtText_DragDrop(QWidget *source);
+    void txtLink_DragDrop(QWidget *source);
+    void txtVLink_DragDrop(QWidget *source);
+    void picBack_DragDrop(QWidget *source);
+    void colShow_DragDrop(QWidget *source);
+    void picBack_MouseUp(Qt::MouseButton button);
+    void txtText_MouseUp(Qt::MouseButton button);
+    void txtLink_MouseUp(Qt::MouseButton button);
+    void txtVLink_MouseUp(Qt::MouseButton button);
+    void mnuEditCopyCSS_Click();
+    void mnuEditCopyHTML_Click();
+    void mnuEditSetDef_Click();
+
+    void cmdPickColor_Click();
+    void mnuQuestionInfo_Click();
+    void mnuQuestionAbout_Click();
+    void mnuFileExit_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildSamplePage();
+    void buildMenus();
+    void setUpWindow();
+    void connectHandlers();
+    void formLoad();
+
+    void notationChange();
+    void notationLostFocus(int notation);
+    void sliderChange(QScrollBar *slider);
+    void paletteClick(QToolButton *box, bool netscape);
+    void showMessage(const QString &text);
+    void runLostFocus(QObject *field);
+    bool sampleEvent(QWidget *element, QEvent *event);
+    void startDrag(QWidget *element);
+    void dropOnRole(QWidget *source, QWidget *target, colorTables::PaletteColor &member);
+    void mouseUp(Qt::MouseButton button);
+
+    QString dataFolder;
+    // True while updateColor runs: a message box it shows moves the focus, and that must not
+    // start a second update of the same edit.
+    bool updating = false;
+    int dialogColor = 0;
+
+    QWidget *client = nullptr;
+    QGroupBox *rgbByte = nullptr;
+    QGroupBox *rgbPercent = nullptr;
+    QGroupBox *rgbHex = nullptr;
+    QGroupBox *rgbName = nullptr;
+    QGroupBox *rgbSetSpace = nullptr;
+
+    QLineEdit *redByte = nullptr;
+    QLineEdit *greenByte = nullptr;
+    QLineEdit *blueByte = nullptr;
+    QLineEdit *byteShow = nullptr;
+    QLineEdit *redPercent = nullptr;
+    QLineEdit *greenPercent = nullptr;
+    QLineEdit *bluePercent = nullptr;
+    QLineEdit *percentShow = nullptr;
+    QLineEdit *redHex = nullptr;
+    QLineEdit *greenHex = nullptr;
+    QLineEdit *blueHex = nullptr;
+    QLineEdit *hexShow = nullptr;
+    QLineEdit *txtRgbName = nullptr;
+    QLineEdit *txtRgbMore = nullptr;
+
+    QToolButton *chkNetscape = nullptr;
+    QToolButton *chkWindows = nullptr;
+    QToolButton *slideLock = nullptr;
+    QFrame *colShow = nullptr;
+
+    QScrollBar *redSlide = nullptr;
+    QScrollBar *greenSlide = nullptr;
+    QScrollBar *blueSlide = nullptr;
+    QFrame *Line1 = nullptr;
+    QFrame *Line2 = nullptr;
+    QFrame *Line3 = nullptr;
+    QPushButton *cmdPickColor = nullptr;
+
+    QFrame *picBack = nullptr;
+    QLabel *txtText = nullptr;
+    QLabel *txtLink = nullptr;
+    QLabel *txtVLink = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuEditCopyCSS = nullptr;
+    QAction *mnuEditCopyHTML = nullptr;
+    QAction *mnuEditSep = nullptr;
+    QAction *mnuEditSetDef = nullptr;
+    QMenu *mnuQuestion = nullptr;
+    QAction *mnuQuestionInfo = nullptr;
+    QAction *mnuQuestionAbout = nullptr;
+
+    std::unique_ptr<frmAbout> about;
 };

@@ -6,6 +6,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setApplicationName("Tintwell");
+    // An About window left open keeps the program running after the main window is closed.
+    app.setQuitOnLastWindowClosed(true);
     frmMain form;
     form.show();
     return app.exec();

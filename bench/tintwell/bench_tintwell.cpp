@@ -1,0 +1,86 @@
+#include <QApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "colortables.h"
+#include "frmmain.h"
+#include "testdouble.h"
+
+namespace {
+
+// A names file as large as the table: 10,001 records, colors spread over the cube.
+QTemporaryDir &dataFolder()
+{
+    static QTemporaryDir dir;
+    static bool written = false;
+    if (!written) {
+        QByteArray names;
+        for (int i = 0; i < 10001; ++i) {
+            names += "Color" + QByteArray::number(i) + "," + QByteArray::number(i % 256) + ","
+                     + QByteArray::number((i / 7) % 256) + "," + QByteArray::number((i / 13) % 256)
+                     + "\r\n";
+        }
+        QByteArray netscape;
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    netscape += QByteArray::number(r * 51) + "," + QByteArray::number(g * 51) + ","
+                                + QByteArray::number(b * 51) + "\r\n";
+        QByteArray windows;
+        for (int i = 0; i < 16; ++i)
+            windows += QByteArray::number(i * 17) + ",0,0\r\n";
+        const std::pair<const char *, QByteArray *> files[] = {
+            {"color_names.txt", &names}, {"netscape.pal", &netscape}, {"windows.pal", &windows}};
+        for (const auto &[name, bytes] : files) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(*bytes);
+        }
+        written = true;
+    }
+    return dir;
+}
+
+void loadColorNames(benchmark::State &state)
+{
+    const QString path = dataFolder().filePath("color_names.txt");
+    for (auto _ : state) {
+        colorTables::NamesResult result = colorTables::readColorNames(path);
+        benchmark::DoNotOptimize(result.colors.size());
+    }
+}
+BENCHMARK(loadColorNames)->Unit(benchmark::kMillisecond);
+
+void updateColor(benchmark::State &state)
+{
+    frmMain form(dataFolder().path());
+    if (form.namedColors.size() != 10001)
+        state.SkipWithError("the names file was not read");
+    QScrollBar *red = form.findChild<QScrollBar *>("redSlide");
+    int value = 0;
+    for (auto _ : state) {
+        // A new color each time, so that every view really changes.
+        value = (value + 37) % 256;
+        form.internChange = true;
+        red->setValue(value);
+        form.internChange = false;
+        form.updateColor(notation::srcSliders);
+    }
+}
+BENCHMARK(updateColor)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    toolkit::testDouble::enable();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// The four sample colors as a CSS rule set or an HTML body start tag, one line each.
+
+#include "colortables.h"
+
+#include <QString>
+
+namespace styleExport {
+
+using Rgb = colorTables::PaletteColor;
+
+QString cssText(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &vlink);
+QString htmlText(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &vlink);
+
+} // namespace styleExport

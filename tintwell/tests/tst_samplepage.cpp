@@ -1,0 +1,243 @@
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "frmmain.h"
+#include "testdouble.h"
+
+using namespace toolkit;
+
+namespace {
+
+const QString startCss = "body { color: rgb(0,0,0); background-color: rgb(255,255,255) } "
+                         "a:link { color: rgb(230,0,0) } a:visited { color: rgb(79,16,128) }";
+const QString startHtml = "<body text=\"#000000\" bgcolor=\"#FFFFFF\" link=\"#E60000\" vlink=\"#4F1080\">";
+
+} // namespace
+
+class tst_SamplePage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<frmMain> form;
+
+    QWidget *element(const char *name) { return form->findChild<QWidget *>(name); }
+    QString shown(const char *name) { return form->findChild<QLineEdit *>(name)->text(); }
+    QColor textColor(const char *name) { return element(name)->palette().color(QPalette::WindowText); }
+    QColor backColor(const char *name) { return element(name)->palette().color(QPalette::Window); }
+
+    void typeAndLeave(const char *name, const QString &text)
+    {
+        auto *f = form->findChild<QLineEdit *>(name);
+        f->setFocus();
+        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f, text);
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+
+    // Drops as the window's drag would: the data names the dragged control. True when taken.
+    static bool drop(QWidget *source, QWidget *target)
+    {
+        ControlDragData data(source);
+        const QPoint pos = target->rect().center();
+        QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(pos), Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
+    }
+
+    // Chooses a command of the sample page's pop-up menu with a right click on the panel.
+    void choose(const QString &command)
+    {
+        testDouble::answerPopup(command);
+        QTest::mouseClick(element("picBack"), Qt::RightButton, {}, QPoint(5, 80));
+    }
+    QString copied(const QString &command)
+    {
+        choose(command);
+        return testDouble::clipboard();
+    }
+
+private slots:
+    void init()
+    {
+        testDouble::enable();
+        form = std::make_unique<frmMain>(QStringLiteral(TINTWELL_TEST_DATA));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup()
+    {
+        form.reset();
+        testDouble::disable();
+    }
+
+    void startColors()
+    {
+        QCOMPARE(textColor("txtText"), QColor(0, 0, 0));
+        QCOMPARE(backColor("picBack"), QColor(255, 255, 255));
+        QCOMPARE(textColor("txtLink"), QColor(230, 0, 0));
+        QCOMPARE(textColor("txtVLink"), QColor(79, 16, 128));
+        QCOMPARE(copied("mnuEditCopyCSS"), startCss);
+        QCOMPARE(copied("mnuEditCopyHTML"), startHtml);
+    }
+
+    void swatchOnTheLink()
+    {
+        typeAndLeave("redByte", "5");
+        typeAndLeave("greenByte", "10");
+        typeAndLeave("blueByte", "200");
+        QVERIFY(drop(element("colShow"), element("txtLink")));
+        QCOMPARE(textColor("txtLink"), QColor(5, 10, 200));
+        QCOMPARE(copied("mnuEditCopyCSS"),
+                 "body { color: rgb(0,0,0); background-color: rgb(255,255,255) } "
+                 "a:link { color: rgb(5,10,200) } a:visited { color: rgb(79,16,128) }");
+        QCOMPARE(copied("mnuEditCopyHTML"),
+                 "<body text=\"#000000\" bgcolor=\"#FFFFFF\" link=\"#050AC8\" vlink=\"#4F1080\">");
+        QCOMPARE(shown("byteShow"), "rgb(5,10,200)");
+
+        choose("mnuEditSetDef");
+        QCOMPARE(textColor("txtLink"), QColor(230, 0, 0));
+        QCOMPARE(copied("mnuEditCopyCSS"), startCss);
+        QCOMPARE(copied("mnuEditCopyHTML"), startHtml);
+        QCOMPARE(shown("byteShow"), "rgb(5,10,200)");
+    }
+
+    void swatchOnEveryRole()
+    {
+        typeAndLeave("redHex", "12");
+        QVERIFY(drop(element("colShow"), element("picBack")));
+        QVERIFY(drop(element("colShow"), element("txtText")));
+        QVERIFY(drop(element("colShow"), element("txtVLink")));
+        QCOMPARE(backColor("picBack"), QColor(18, 0, 0));
+        QCOMPARE(textColor("txtText"), QColor(18, 0, 0));
+        QCOMPARE(textColor("txtVLink"), QColor(18, 0, 0));
+        QCOMPARE(copied("mnuEditCopyHTML"),
+                 "<body text=\"#120000\" bgcolor=\"#120000\" link=\"#E60000\" vlink=\"#120000\">");
+        choose("mnuEditSetDef");
+        QCOMPARE(backColor("picBack"), QColor(255, 255, 255));
+        QCOMPARE(textColor("txtText"), QColor(0, 0, 0));
+        QCOMPARE(textColor("txtVLink"), QColor(79, 16, 128));
+    }
+
+    void roleOnTheSwatch_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("bytes");
+        QTest::newRow("background") << "picBack" << false << "rgb(255,255,255)";
+        QTest::newRow("text") << "txtText" << false << "rgb(0,0,0)";
+        QTest::newRow("link") << "txtLink" << false << "rgb(230,0,0)";
+        QTest::newRow("visited link, lock off") << "txtVLink" << false << "rgb(79,16,128)";
+        QTest::newRow("visited link, lock on: blue in every channel") << "txtVLink" << true << "rgb(128,128,128)";
+    }
+    void roleOnTheSwatch()
+    {
+        QFETCH(QString, role);
+        QFETCH(bool, locked);
+        QFETCH(QString, bytes);
+        typeAndLeave("greenByte", "33");
+        form->findChild<QToolButton *>("slideLock")->setChecked(locked);
+        QVERIFY(drop(element(role.toLatin1()), element("colShow")));
+        QCOMPARE(shown("byteShow"), bytes);
+        const QStringList channels = bytes.mid(4, bytes.size() - 5).split(u',');
+        QCOMPARE(form->findChild<QScrollBar *>("redSlide")->value(), channels.at(0).toInt());
+        QCOMPARE(form->findChild<QScrollBar *>("greenSlide")->value(), channels.at(1).toInt());
+        QCOMPARE(form->findChild<QScrollBar *>("blueSlide")->value(), channels.at(2).toInt());
+        QCOMPARE(copied("mnuEditCopyCSS"), startCss);   // the roles keep their colors
+    }
+
+    void ignoredDrops_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("role onto another role") << "txtText" << "txtLink";
+        QTest::newRow("panel onto a label") << "picBack" << "txtVLink";
+        QTest::newRow("swatch onto itself") << "colShow" << "colShow";
+    }
+    void ignoredDrops()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        typeAndLeave("blueByte", "99");
+        drop(element(source.toLatin1()), element(target.toLatin1()));
+        QCOMPARE(shown("byteShow"), "rgb(0,0,99)");
+        QCOMPARE(textColor("txtLink"), QColor(230, 0, 0));
+        QCOMPARE(textColor("txtVLink"), QColor(79, 16, 128));
+        QCOMPARE(copied("mnuEditCopyCSS"), startCss);
+    }
+
+    void dropsFromAnotherWindowRefused()
+    {
+        frmMain other(QStringLiteral(TINTWELL_TEST_DATA));
+        QVERIFY(!drop(other.findChild<QWidget *>("colShow"), element("txtLink")));
+        QVERIFY(!drop(other.findChild<QWidget *>("txtLink"), element("colShow")));
+        QCOMPARE(textColor("txtLink"), QColor(230, 0, 0));
+        QCOMPARE(shown("byteShow"), "rgb(0,0,0)");
+    }
+
+    void popUpOnRightRelease_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("panel") << "picBack";
+        QTest::newRow("text label") << "txtText";
+        QTest::newRow("link label") << "txtLink";
+        QTest::newRow("visited link label") << "txtVLink";
+    }
+    void popUpOnRightRelease()
+    {
+        QFETCH(QString, name);
+        QWidget *w = element(name.toLatin1());
+        QTest::mousePress(w, Qt::RightButton, {}, QPoint(3, 3));
+        QVERIFY(testDouble::shown(testDouble::Kind::PopupMenu).isEmpty());
+        QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(3, 3));
+        const QList<testDouble::Shown> popups = testDouble::shown(testDouble::Kind::PopupMenu);
+        QCOMPARE(popups.size(), 1);
+        QCOMPARE(popups.at(0).menu, "mnuEdit");
+    }
+
+    void leftPressStartsADrag_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("left on the swatch") << "colShow" << int(Qt::LeftButton) << true;
+        QTest::newRow("left on a label") << "txtVLink" << int(Qt::LeftButton) << true;
+        QTest::newRow("left on the panel") << "picBack" << int(Qt::LeftButton) << true;
+        QTest::newRow("right on the swatch") << "colShow" << int(Qt::RightButton) << false;
+        QTest::newRow("right on a label") << "txtText" << int(Qt::RightButton) << false;
+    }
+    void leftPressStartsADrag()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, button);
+        QFETCH(bool, drags);
+        QWidget *w = element(name.toLatin1());
+        QTest::mousePress(w, Qt::MouseButton(button), {}, QPoint(3, 3));
+        // The drag belongs to the pressed control until it is deleted after its end.
+        const QList<QDrag *> dragsStarted = w->findChildren<QDrag *>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(dragsStarted.size(), drags ? 1 : 0);
+        if (drags)
+            QCOMPARE(dynamic_cast<const ControlDragData *>(dragsStarted.at(0)->mimeData())->control(), w);
+        QTest::mouseRelease(w, Qt::MouseButton(button), {}, QPoint(3, 3));
+    }
+
+    void noPopUpOtherwise()
+    {
+        QTest::mouseClick(element("txtLink"), Qt::MiddleButton);
+        QTest::mouseRelease(element("picBack"), Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(element("colShow"), Qt::RightButton);
+        QVERIFY(testDouble::shown(testDouble::Kind::PopupMenu).isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_SamplePage)
+#include "tst_samplepage.moc"
