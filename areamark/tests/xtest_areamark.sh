@@ -1,0 +1,2 @@
+#!/usr/bin/env bash
+echo "SKIP: not yet"; exit 77
