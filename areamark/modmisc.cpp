@@ -2,14 +2,17 @@
 
 #include "toolkit.h"
 
-#include <QPainter>
+#include <QImage>
+#include <QPointF>
 #include <QPolygon>
+#include <QRect>
 #include <QSize>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace modMisc {
 
@@ -65,6 +68,170 @@ QPolygon polyOutline(const PolyShape &points)
     }
     outline << QPoint(points[pointSlots - 1].x, points[pointSlots - 1].y);
     return outline;
+}
+
+// The outlines are drawn with a pen 2 pixels wide: a pixel is covered when its centre lies within
+// 1 pixel of the line. Each shape is turned into horizontal spans that never overlap, so every
+// pixel of one outline is inverted once, and pixels where outlines cross are inverted again.
+struct Span
+{
+    int y;
+    int x0;
+    int x1;
+    bool operator<(const Span &other) const { return y != other.y ? y < other.y : x0 < other.x0; }
+};
+
+// The part of the picture being painted: image pixel (0, 0) is picture pixel (left, top).
+class Target
+{
+public:
+    Target(QImage &image, const QPoint &origin)
+        : bits(image.bits()), stride(image.bytesPerLine()), width(image.width()), height(image.height()),
+          left(origin.x()), top(origin.y())
+    {
+    }
+
+    int firstRow() const { return top; }
+    int lastRow() const { return top + height - 1; }
+    QRect bounds() const { return QRect(left, top, width, height); }
+
+    void invert(int y, int x0, int x1) const
+    {
+        const int row = y - top;
+        if (row < 0 || row >= height)
+            return;
+        const int from = std::max(x0 - left, 0);
+        const int to = std::min(x1 - left, width - 1);
+        auto *line = reinterpret_cast<quint32 *>(bits + qsizetype(row) * stride);
+        for (int x = from; x <= to; ++x)
+            line[x] ^= 0x00FFFFFFu;
+    }
+
+private:
+    uchar *bits;
+    qsizetype stride;
+    int width;
+    int height;
+    int left;
+    int top;
+};
+
+// Pixels whose centres lie between from and to.
+int firstPixel(double from)
+{
+    return int(std::ceil(from - 0.5));
+}
+
+int lastPixel(double to)
+{
+    return int(std::floor(to - 0.5));
+}
+
+// The outline of a rectangle covers the columns x-1 and x at each vertical edge x, and the
+// rows y-1 and y at each horizontal edge y.
+QRect rectOutline(const RectShape &r)
+{
+    const int left = std::min(r.x1, r.x2), right = std::max(r.x1, r.x2);
+    const int top = std::min(r.y1, r.y2), bottom = std::max(r.y1, r.y2);
+    return QRect(QPoint(left - 1, top - 1), QPoint(right, bottom));
+}
+
+void drawRect(const Target &target, const RectShape &r)
+{
+    const QRect full = rectOutline(r);
+    const QRect inner = full.adjusted(2, 2, -2, -2);
+    const QRect shown = full & target.bounds();
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        if (inner.isEmpty() || y < inner.top() || y > inner.bottom()) {
+            target.invert(y, full.left(), full.right());
+        } else {
+            target.invert(y, full.left(), full.left() + 1);
+            target.invert(y, full.right() - 1, full.right());
+        }
+    }
+}
+
+void drawCircle(const Target &target, const CircleShape &c)
+{
+    const double outer = double(c.r) + 1;
+    const double inner = double(c.r) - 1;
+    const int top = std::max(target.firstRow(), firstPixel(c.y - outer));
+    const int bottom = std::min(target.lastRow(), lastPixel(c.y + outer));
+    for (int y = top; y <= bottom; ++y) {
+        const double dy = y + 0.5 - c.y;
+        const double reach = outer * outer - dy * dy;
+        if (reach < 0)
+            continue;
+        const double a = std::sqrt(reach);
+        const int left = firstPixel(c.x - a), right = lastPixel(c.x + a);
+        const double hollow = inner > 0 ? inner * inner - dy * dy : -1;
+        if (hollow <= 0) {
+            target.invert(y, left, right);
+            continue;
+        }
+        // Centres strictly inside the inner circle stay as they are.
+        const double b = std::sqrt(hollow);
+        const int holeLeft = int(std::floor(c.x - b - 0.5)) + 1;
+        const int holeRight = int(std::ceil(c.x + b - 0.5)) - 1;
+        target.invert(y, left, std::min(right, holeLeft - 1));
+        target.invert(y, std::max(left, holeRight + 1), right);
+    }
+}
+
+// A segment 2 pixels wide whose ends reach 1 pixel past its points, so that segments meeting at
+// a point join without a notch.
+void segmentSpans(QPointF p, QPointF q, int top, int bottom, std::vector<Span> &spans)
+{
+    QPointF along(q - p);
+    const double length = std::hypot(along.x(), along.y());
+    along = length > 0 ? along / length : QPointF(1, 0);
+    QPointF across(-along.y(), along.x());
+    if (length == 0)
+        across = QPointF(0, 1);
+    const QPointF corners[4] = {p - along + across, p - along - across, q + along - across, q + along + across};
+    double minY = corners[0].y(), maxY = corners[0].y();
+    for (const QPointF &corner : corners) {
+        minY = std::min(minY, corner.y());
+        maxY = std::max(maxY, corner.y());
+    }
+    const int first = std::max(top, firstPixel(minY));
+    const int last = std::min(bottom, lastPixel(maxY));
+    for (int y = first; y <= last; ++y) {
+        const double centre = y + 0.5;
+        double left = std::numeric_limits<double>::max();
+        double right = std::numeric_limits<double>::lowest();
+        for (int i = 0; i < 4; ++i) {
+            const QPointF &a = corners[i];
+            const QPointF &b = corners[(i + 1) % 4];
+            if ((a.y() - centre) * (b.y() - centre) > 0)
+                continue;
+            if (a.y() == b.y()) {
+                left = std::min({left, a.x(), b.x()});
+                right = std::max({right, a.x(), b.x()});
+            } else {
+                const double x = a.x() + (centre - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (left <= right)
+            spans.push_back(Span{y, firstPixel(left), lastPixel(right)});
+    }
+}
+
+void drawPolyline(const Target &target, const QPolygon &outline)
+{
+    std::vector<Span> spans;
+    for (int i = 0; i + 1 < outline.size(); ++i)
+        segmentSpans(outline.at(i), outline.at(i + 1), target.firstRow(), target.lastRow(), spans);
+    std::sort(spans.begin(), spans.end());
+    // Where segments overlap, the outline is still inverted only once.
+    for (size_t i = 0; i < spans.size();) {
+        Span merged = spans[i++];
+        while (i < spans.size() && spans[i].y == merged.y && spans[i].x0 <= merged.x1 + 1)
+            merged.x1 = std::max(merged.x1, spans[i++].x1);
+        target.invert(merged.y, merged.x0, merged.x1);
+    }
 }
 
 } // namespace
@@ -135,35 +302,31 @@ QString mapMarkup(const ShapeStore &store, const QString &mapName)
     return text + QLatin1String("</map>");
 }
 
-void drawShapes(QPainter &painter, const ShapeStore &store)
+void drawShapes(QImage &image, const QPoint &origin, const ShapeStore &store)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    // XOR with white inverts the colour channels and leaves alpha alone.
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(Qt::NoBrush);
+    const Target target(image, origin);
+    // Shapes outside the area cost nothing; the pen reaches 2 pixels past the outline.
+    const QRect reach = target.bounds().adjusted(-2, -2, 2, 2);
 
     const int lastRect = std::min<int>(store.rectCount, rectSlots - 1);
     for (int i = 0; i <= lastRect; ++i) {
         const RectShape &r = store.rects[size_t(i)];
-        if (r.visible)
-            painter.drawPolygon(QPolygon({QPoint(r.x1, r.y1), QPoint(r.x2, r.y1), QPoint(r.x2, r.y2),
-                                          QPoint(r.x1, r.y2)}));
+        if (r.visible && rectOutline(r).intersects(reach))
+            drawRect(target, r);
     }
     const int lastCircle = std::min<int>(store.circleCount, circleSlots - 1);
     for (int i = 0; i <= lastCircle; ++i) {
         const CircleShape &c = store.circles[size_t(i)];
-        if (c.visible)
-            painter.drawEllipse(QPoint(c.x, c.y), int(c.r), int(c.r));
+        const QRect bounds(c.x - c.r - 1, c.y - c.r - 1, 2 * c.r + 2, 2 * c.r + 2);
+        if (c.visible && bounds.intersects(reach))
+            drawCircle(target, c);
     }
     const int lastPoly = std::min<int>(store.polyCount, polySlots - 1);
     for (int i = 0; i <= lastPoly; ++i) {
         const QPolygon outline = polyOutline(store.polys[size_t(i)]);
-        if (!outline.isEmpty())
-            painter.drawPolyline(outline);
+        if (!outline.isEmpty() && outline.boundingRect().adjusted(-2, -2, 2, 2).intersects(reach))
+            drawPolyline(target, outline);
     }
-    painter.restore();
 }
 
 } // namespace modMisc

@@ -8,7 +8,8 @@
 
 #include <array>
 
-class QPainter;
+class QImage;
+class QPoint;
 class QSize;
 
 // Corners as pressed and released, never reordered.
@@ -88,8 +89,9 @@ QSize outerWindowSize(const QSize &picture, double dpi);
 // The client-side image map of the finished shapes, lines joined by CR LF, no line end at the end.
 QString mapMarkup(const ShapeStore &store, const QString &mapName);
 
-// Draws every visible shape of the store, the ones in progress included, by inverting the
-// pixels under a 2-pixel pen. The painter must paint on a raster image (or a widget backed by one).
-void drawShapes(QPainter &painter, const ShapeStore &store);
+// Inverts the pixels under the outline of every visible shape of the store, the ones in progress
+// included, drawn 2 pixels wide. The image (32 bits a pixel) holds the part of the picture whose
+// top left corner is origin; pixels covered by two outlines return to their colour.
+void drawShapes(QImage &image, const QPoint &origin, const ShapeStore &store);
 
 } // namespace modMisc

@@ -9,6 +9,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstring>
+
 namespace {
 
 int buttonBits(Qt::MouseButtons buttons)
@@ -46,27 +48,42 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 
 void PictureBox::setPicture(const QImage &image)
 {
-    // Transparent parts show the window background, as on an empty area.
-    QImage opaque(image.size(), QImage::Format_RGB32);
-    opaque.fill(palette().color(QPalette::Window));
-    QPainter painter(&opaque);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    shown = opaque;
+    if (image.hasAlphaChannel()) {
+        // Transparent parts show the window background, as on an empty area.
+        QImage opaque(image.size(), QImage::Format_RGB32);
+        opaque.fill(palette().color(QPalette::Window));
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        shown = opaque;
+    } else {
+        shown = image.convertToFormat(QImage::Format_RGB32);
+    }
     setFixedSize(shown.size());
     update();
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    const QRect area = event->rect();
-    if (shown.isNull())
-        painter.fillRect(area, palette().color(QPalette::Window));
-    else
-        painter.drawImage(area.topLeft(), shown, area);
+    // Every paint starts from the picture and inverts the outlines of the store over it, in a
+    // scratch image of the painted part only.
+    const QRect area = event->rect() & rect();
+    if (area.isEmpty())
+        return;
+    if (scratch.width() < area.width() || scratch.height() < area.height())
+        scratch = QImage(area.size().expandedTo(scratch.size()), QImage::Format_RGB32);
+    QImage part(scratch.bits(), area.width(), area.height(), scratch.bytesPerLine(), QImage::Format_RGB32);
+    if (shown.isNull()) {
+        part.fill(palette().color(QPalette::Window));
+    } else {
+        const qsizetype rowBytes = qsizetype(area.width()) * 4;
+        for (int y = 0; y < area.height(); ++y)
+            std::memcpy(part.scanLine(y), shown.constScanLine(area.top() + y) + qsizetype(area.left()) * 4, size_t(rowBytes));
+    }
     if (shapes)
-        modMisc::drawShapes(painter, *shapes);
+        modMisc::drawShapes(part, area.topLeft(), *shapes);
+    QPainter painter(this);
+    painter.drawImage(area.topLeft(), part);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)

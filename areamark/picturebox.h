@@ -42,5 +42,6 @@ protected:
 
 private:
     QImage shown;
+    QImage scratch;     // reused from paint to paint; holds nothing between them
     const ShapeStore *shapes = nullptr;
 };
