@@ -82,6 +82,9 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
     picMapScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picMapScroll->setWidgetResizable(false);
     picMapScroll->setWidget(picMap);
+    // The empty area before the first picture has nothing to scroll to.
+    picMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    picMapScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(picMapScroll);
 
     connect(picMap, &PictureBox::mouseDown, this, &Areamark::picMap_MouseDown);
@@ -198,6 +201,8 @@ bool Areamark::loadPicture()
     }
     shownPath = imagePath;
     picMap->setPicture(image);
+    picMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    picMapScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     resizeToPicture(image.size());
     setSaveMapEnabled(true);
     clearShapes();
