@@ -720,6 +720,30 @@ private slots:
                                                   "<area shape=circle coords=\"50,50,40\" nohref>\r\n</map>"));
     }
 
+    void fiveLineExampleByMouse()
+    {
+        Areamark form;
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        testDouble::answerInput("folder/file.html");
+        testDouble::answerInput("");
+        testDouble::answerInput("#anchor");
+        drag(area, {10, 20}, {110, 80});
+        item(form, "mnuEditCircle")->trigger();
+        drag(area, {200, 150}, {240, 170});
+        item(form, "mnuEditPoly")->trigger();
+        click(area, {5, 5});
+        click(area, {60, 5});
+        click(area, {30, 50});
+        click(area, {7, 3});
+        form.findChild<QAction *>("mnuFileSaveClipboard")->trigger();
+        QCOMPARE(testDouble::clipboard(), QString("<map name=\"imapa\">\r\n"
+                                                  "<area shape=rect coords=\"10,20,110,80\" href=\"folder/file.html\">\r\n"
+                                                  "<area shape=circle coords=\"200,150,40\" nohref>\r\n"
+                                                  "<area shape=poly coords=\"5,5,60,5,30,50\" href=\"#anchor\">\r\n"
+                                                  "</map>"));
+    }
+
     void info()
     {
         Areamark form;
