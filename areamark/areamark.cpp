@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
 #include <QUrl>
@@ -235,7 +236,8 @@ void Areamark::clearShapes()
     static_cast<ShapeStore &>(*this) = ShapeStore{};
     dragKind = 0;
     releaseAfterDblClick = false;
-    redrawShapes();
+    lastLive = QRect();
+    picMap->update();
 }
 
 void Areamark::chooseTool(int newTool)
@@ -412,8 +414,12 @@ void Areamark::askLink(int kind)
 
 void Areamark::redrawShapes()
 {
-    // The picture area paints the picture and then every shape of the store.
-    picMap->update();
+    // The picture area paints the picture and every shape of the store over it. Between two
+    // emptyings of the store only the shapes in progress change, so only their old and new
+    // places need painting.
+    const QRect live = modMisc::liveBounds(*this);
+    picMap->update(QRegion(live) + QRegion(lastLive));
+    lastLive = live;
 }
 
 QString Areamark::mapMarkup() const

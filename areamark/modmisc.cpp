@@ -136,6 +136,19 @@ QRect rectOutline(const RectShape &r)
     return QRect(QPoint(left - 1, top - 1), QPoint(right, bottom));
 }
 
+QRect circleOutline(const CircleShape &c)
+{
+    return QRect(QPoint(c.x - c.r - 1, c.y - c.r - 1), QPoint(c.x + c.r + 1, c.y + c.r + 1));
+}
+
+// Segment ends reach 1 pixel past their points, and the pen 1 pixel to either side.
+QRect polyOutlineBounds(const QPolygon &outline)
+{
+    if (outline.isEmpty())
+        return QRect();
+    return outline.boundingRect().adjusted(-2, -2, 2, 2);
+}
+
 void drawRect(const Target &target, const RectShape &r)
 {
     const QRect full = rectOutline(r);
@@ -302,11 +315,23 @@ QString mapMarkup(const ShapeStore &store, const QString &mapName)
     return text + QLatin1String("</map>");
 }
 
+QRect liveBounds(const ShapeStore &store)
+{
+    QRect bounds;
+    if (store.rectCount < rectSlots && store.rects[size_t(store.rectCount)].visible)
+        bounds |= rectOutline(store.rects[size_t(store.rectCount)]);
+    if (store.circleCount < circleSlots && store.circles[size_t(store.circleCount)].visible)
+        bounds |= circleOutline(store.circles[size_t(store.circleCount)]);
+    if (store.polyCount < polySlots)
+        bounds |= polyOutlineBounds(polyOutline(store.polys[size_t(store.polyCount)]));
+    return bounds;
+}
+
 void drawShapes(QImage &image, const QPoint &origin, const ShapeStore &store)
 {
     const Target target(image, origin);
-    // Shapes outside the area cost nothing; the pen reaches 2 pixels past the outline.
-    const QRect reach = target.bounds().adjusted(-2, -2, 2, 2);
+    // Shapes outside the painted part cost nothing.
+    const QRect reach = target.bounds();
 
     const int lastRect = std::min<int>(store.rectCount, rectSlots - 1);
     for (int i = 0; i <= lastRect; ++i) {
@@ -317,14 +342,13 @@ void drawShapes(QImage &image, const QPoint &origin, const ShapeStore &store)
     const int lastCircle = std::min<int>(store.circleCount, circleSlots - 1);
     for (int i = 0; i <= lastCircle; ++i) {
         const CircleShape &c = store.circles[size_t(i)];
-        const QRect bounds(c.x - c.r - 1, c.y - c.r - 1, 2 * c.r + 2, 2 * c.r + 2);
-        if (c.visible && bounds.intersects(reach))
+        if (c.visible && circleOutline(c).intersects(reach))
             drawCircle(target, c);
     }
     const int lastPoly = std::min<int>(store.polyCount, polySlots - 1);
     for (int i = 0; i <= lastPoly; ++i) {
         const QPolygon outline = polyOutline(store.polys[size_t(i)]);
-        if (!outline.isEmpty() && outline.boundingRect().adjusted(-2, -2, 2, 2).intersects(reach))
+        if (!outline.isEmpty() && polyOutlineBounds(outline).intersects(reach))
             drawPolyline(target, outline);
     }
 }

@@ -10,6 +10,7 @@
 
 class QImage;
 class QPoint;
+class QRect;
 class QSize;
 
 // Corners as pressed and released, never reordered.
@@ -88,6 +89,10 @@ QSize outerWindowSize(const QSize &picture, double dpi);
 
 // The client-side image map of the finished shapes, lines joined by CR LF, no line end at the end.
 QString mapMarkup(const ShapeStore &store, const QString &mapName);
+
+// The pixels the shapes still being drawn cover (the rectangle or circle being dragged, the open
+// polygon with its rubber band); only these change between two mouse events.
+QRect liveBounds(const ShapeStore &store);
 
 // Inverts the pixels under the outline of every visible shape of the store, the ones in progress
 // included, drawn 2 pixels wide. The image (32 bits a pixel) holds the part of the picture whose

@@ -65,9 +65,15 @@ void PictureBox::setPicture(const QImage &image)
 
 void PictureBox::paintEvent(QPaintEvent *event)
 {
+    QPainter painter(this);
+    for (const QRect &rect : event->region())
+        paintPart(painter, rect & this->rect());
+}
+
+void PictureBox::paintPart(QPainter &painter, const QRect &area)
+{
     // Every paint starts from the picture and inverts the outlines of the store over it, in a
     // scratch image of the painted part only.
-    const QRect area = event->rect() & rect();
     if (area.isEmpty())
         return;
     if (scratch.width() < area.width() || scratch.height() < area.height())
@@ -76,13 +82,13 @@ void PictureBox::paintEvent(QPaintEvent *event)
     if (shown.isNull()) {
         part.fill(palette().color(QPalette::Window));
     } else {
-        const qsizetype rowBytes = qsizetype(area.width()) * 4;
+        const size_t rowBytes = size_t(area.width()) * 4;
+        const qsizetype left = qsizetype(area.left()) * 4;
         for (int y = 0; y < area.height(); ++y)
-            std::memcpy(part.scanLine(y), shown.constScanLine(area.top() + y) + qsizetype(area.left()) * 4, size_t(rowBytes));
+            std::memcpy(part.scanLine(y), shown.constScanLine(area.top() + y) + left, rowBytes);
     }
     if (shapes)
         modMisc::drawShapes(part, area.topLeft(), *shapes);
-    QPainter painter(this);
     painter.drawImage(area.topLeft(), part);
 }
 

@@ -41,6 +41,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void paintPart(QPainter &painter, const QRect &area);
+
     QImage shown;
     QImage scratch;     // reused from paint to paint; holds nothing between them
     const ShapeStore *shapes = nullptr;

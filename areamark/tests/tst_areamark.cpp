@@ -68,6 +68,22 @@ QColor pixel(QWidget *area, QPoint at)
 }
 
 // A drop from the desktop: the drag enters the area, then lets go over it.
+// What the window shows of the picture area once the pending paints are done.
+QImage onScreen(QWidget *area)
+{
+    QCoreApplication::processEvents();
+    const QPoint at = area->mapTo(area->window(), QPoint(0, 0));
+    return area->screen()
+        ->grabWindow(area->window()->winId(), at.x(), at.y(), area->width(), area->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage fullRepaint(QWidget *area)
+{
+    return area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 void drop(QWidget *area, QMimeData *data)
 {
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
@@ -480,6 +496,45 @@ private slots:
         // A finished shape is painted again from the store on every paint.
         QCOMPARE(pixel(area, {60, 30}), inverted);
         QCOMPARE(pixel(area, {60, 30}), inverted);
+    }
+
+    void screenFollowsEveryMove()
+    {
+        // Moves repaint only where the shapes in progress were and are; the window must still
+        // show exactly what a paint of the whole area gives.
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        QCOMPARE(onScreen(area), fullRepaint(area));
+        QTest::mousePress(area, Qt::LeftButton, {}, {20, 20});
+        for (const QPoint &to : {QPoint(120, 80), QPoint(60, 40), QPoint(-10, 140), QPoint(150, 5)}) {
+            QTest::mouseMove(area, to);
+            QCOMPARE(onScreen(area), fullRepaint(area));
+        }
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {150, 5});
+        item(form, "mnuEditCircle")->trigger();
+        QTest::mousePress(area, Qt::LeftButton, {}, {100, 75});
+        for (const QPoint &to : {QPoint(160, 75), QPoint(110, 80)}) {
+            QTest::mouseMove(area, to);
+            QCOMPARE(onScreen(area), fullRepaint(area));
+        }
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {110, 80});
+        item(form, "mnuEditPoly")->trigger();
+        click(area, {10, 10});     // the first point is not drawn before the mouse moves on
+        click(area, {190, 20});
+        for (const QPoint &to : {QPoint(100, 140), QPoint(20, 130), QPoint(195, 145)}) {
+            move(area, to);
+            QCOMPARE(onScreen(area), fullRepaint(area));
+        }
+        click(area, {12, 12});
+        QCOMPARE(onScreen(area), fullRepaint(area));
+        QCOMPARE(int(form.shapeCount), 3);
+        load(form, plain);
+        QImage expected(200, 150, QImage::Format_RGB32);
+        expected.fill(paper);
+        QCOMPARE(onScreen(area), expected);
     }
 
     void pixelCoveredTwiceReturns()
