@@ -236,7 +236,7 @@ void Areamark::clearShapes()
     static_cast<ShapeStore &>(*this) = ShapeStore{};
     dragKind = 0;
     releaseAfterDblClick = false;
-    lastLive = QRect();
+    lastLive = QRegion();
     picMap->update();
 }
 
@@ -417,8 +417,8 @@ void Areamark::redrawShapes()
     // The picture area paints the picture and every shape of the store over it. Between two
     // emptyings of the store only the shapes in progress change, so only their old and new
     // places need painting.
-    const QRect live = modMisc::liveBounds(*this);
-    picMap->update(QRegion(live) + QRegion(lastLive));
+    const QRegion live = modMisc::liveRegion(*this);
+    picMap->update(live + lastLive);
     lastLive = live;
 }
 

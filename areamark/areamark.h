@@ -4,7 +4,7 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
-#include <QRect>
+#include <QRegion>
 #include <QString>
 
 class PictureBox;
@@ -85,5 +85,5 @@ private:
     QString shownPath;                // the picture on the screen, kept when a load fails
     int dragKind = 0;                 // the rectangle or circle a left press has started
     bool releaseAfterDblClick = false; // the release that ends a double click places nothing
-    QRect lastLive;                   // where the shapes in progress were at the last redraw
+    QRegion lastLive;                 // where the shapes in progress were at the last redraw
 };

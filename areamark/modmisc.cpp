@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QPolygon>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <algorithm>
@@ -315,16 +316,22 @@ QString mapMarkup(const ShapeStore &store, const QString &mapName)
     return text + QLatin1String("</map>");
 }
 
-QRect liveBounds(const ShapeStore &store)
+QRegion liveRegion(const ShapeStore &store)
 {
-    QRect bounds;
-    if (store.rectCount < rectSlots && store.rects[size_t(store.rectCount)].visible)
-        bounds |= rectOutline(store.rects[size_t(store.rectCount)]);
+    QRegion region;
+    if (store.rectCount < rectSlots && store.rects[size_t(store.rectCount)].visible) {
+        // The outline only: a large rectangle being dragged leaves its inside alone.
+        const QRect outer = rectOutline(store.rects[size_t(store.rectCount)]);
+        region += QRegion(outer).subtracted(QRegion(outer.adjusted(2, 2, -2, -2)));
+    }
     if (store.circleCount < circleSlots && store.circles[size_t(store.circleCount)].visible)
-        bounds |= circleOutline(store.circles[size_t(store.circleCount)]);
-    if (store.polyCount < polySlots)
-        bounds |= polyOutlineBounds(polyOutline(store.polys[size_t(store.polyCount)]));
-    return bounds;
+        region += circleOutline(store.circles[size_t(store.circleCount)]);
+    if (store.polyCount < polySlots) {
+        const QPolygon outline = polyOutline(store.polys[size_t(store.polyCount)]);
+        for (int i = 0; i + 1 < outline.size(); ++i)
+            region += polyOutlineBounds(QPolygon({outline.at(i), outline.at(i + 1)}));
+    }
+    return region;
 }
 
 void drawShapes(QImage &image, const QPoint &origin, const ShapeStore &store)

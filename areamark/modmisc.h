@@ -11,6 +11,7 @@
 class QImage;
 class QPoint;
 class QRect;
+class QRegion;
 class QSize;
 
 // Corners as pressed and released, never reordered.
@@ -90,9 +91,10 @@ QSize outerWindowSize(const QSize &picture, double dpi);
 // The client-side image map of the finished shapes, lines joined by CR LF, no line end at the end.
 QString mapMarkup(const ShapeStore &store, const QString &mapName);
 
-// The pixels the shapes still being drawn cover (the rectangle or circle being dragged, the open
-// polygon with its rubber band); only these change between two mouse events.
-QRect liveBounds(const ShapeStore &store);
+// Where the shapes still being drawn lie (the rectangle or circle being dragged, the open polygon
+// with its rubber band): every pixel their outlines cover is inside. Only these shapes change
+// between two mouse events.
+QRegion liveRegion(const ShapeStore &store);
 
 // Inverts the pixels under the outline of every visible shape of the store, the ones in progress
 // included, drawn 2 pixels wide. The image (32 bits a pixel) holds the part of the picture whose

@@ -76,8 +76,12 @@ void PictureBox::paintPart(QPainter &painter, const QRect &area)
     // scratch image of the painted part only.
     if (area.isEmpty())
         return;
-    if (scratch.width() < area.width() || scratch.height() < area.height())
-        scratch = QImage(area.size().expandedTo(scratch.size()), QImage::Format_RGB32);
+    if (scratch.width() < area.width() || scratch.height() < area.height()) {
+        // Grown in steps, so that a part growing by a pixel a move does not allocate every time.
+        const auto roundUp = [](int n) { return (n + 255) / 256 * 256; };
+        const QSize size = area.size().expandedTo(scratch.size());
+        scratch = QImage(roundUp(size.width()), roundUp(size.height()), QImage::Format_RGB32);
+    }
     QImage part(scratch.bits(), area.width(), area.height(), scratch.bytesPerLine(), QImage::Format_RGB32);
     if (shown.isNull()) {
         part.fill(palette().color(QPalette::Window));

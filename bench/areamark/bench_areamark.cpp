@@ -5,15 +5,17 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <sys/resource.h>
 
 #include <memory>
+#include <optional>
 
 #include "areamark.h"
+#include "modmisc.h"
 #include "testdouble.h"
 #include "picturebox.h"
 
@@ -78,7 +80,9 @@ Scene &scene()
     return s;
 }
 
-void dragRepaint(benchmark::State &state, QRect area)
+// Each step moves the mouse with the left button held and repaints: the part given, or where the
+// dragged rectangle was and is, as the window asks for it.
+void dragRepaint(benchmark::State &state, std::optional<QRect> area)
 {
     Scene &s = scene();
     Areamark &form = *s.form;
@@ -86,30 +90,31 @@ void dragRepaint(benchmark::State &state, QRect area)
         state.SkipWithError("the scene does not hold 300 shapes");
         return;
     }
-    QImage target(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage target(4000, 3000, QImage::Format_ARGB32_Premultiplied);
     form.mnuEditRect_Click();
     form.picMap_MouseDown(1, 0, 500, 400);
     int step = 0;
     for (auto _ : state) {
         ++step;
+        const QRegion before = modMisc::liveRegion(form);
         form.picMap_MouseMove(1, 0, 1500 + step % 1000, 1200 + step % 700);
-        s.picMap->render(&target, QPoint(), QRegion(area));
+        const QRegion repainted = area ? QRegion(*area) : before + modMisc::liveRegion(form);
+        s.picMap->render(&target, repainted.boundingRect().topLeft(), repainted);
         benchmark::DoNotOptimize(target.constBits());
     }
     // Back to 300 finished shapes for the next run: the rectangle is never finished.
     form.rects[size_t(form.rectCount)].visible = false;
-    form.picMap_MouseUp(2, 0, 0, 0);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["maxRssMiB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
-void BM_DragRepaintWholePicture(benchmark::State &state)
+void BM_DragRepaint(benchmark::State &state)
 {
-    dragRepaint(state, QRect(0, 0, 4000, 3000));
+    dragRepaint(state, std::nullopt);
 }
-BENCHMARK(BM_DragRepaintWholePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragRepaint)->Unit(benchmark::kMillisecond);
 
 // What a full-HD screen shows of the picture through the scroll area.
 void BM_DragRepaintScreenful(benchmark::State &state)
@@ -118,6 +123,12 @@ void BM_DragRepaintScreenful(benchmark::State &state)
 }
 BENCHMARK(BM_DragRepaintScreenful)->Unit(benchmark::kMillisecond);
 
+// The whole picture area at once, as no window smaller than the picture ever asks for.
+void BM_DragRepaintWholePicture(benchmark::State &state)
+{
+    dragRepaint(state, QRect(0, 0, 4000, 3000));
+}
+BENCHMARK(BM_DragRepaintWholePicture)->Unit(benchmark::kMillisecond);
 
 // The same repaint with an empty store: what copying the picture alone costs.
 void BM_RepaintPictureOnly(benchmark::State &state)
