@@ -136,6 +136,7 @@ private slots:
     {
         Areamark form;
         QCOMPARE(form.windowTitle(), QString("Areamark"));
+        QVERIFY(!form.windowIcon().pixmap(32).isNull());
         QCOMPARE(form.tool, 0);
         QVERIFY(!form.findChild<QMenu *>("mnuFileSave")->menuAction()->isEnabled());
         QVERIFY(!form.findChild<QMenu *>("mnuEdit")->menuAction()->isEnabled());
