@@ -1,10 +1,89 @@
 #pragma once
 
-#include <QMainWindow>
+#include "modmisc.h"
 
-class Areamark : public QMainWindow
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QRegion>
+#include <QString>
+
+class PictureBox;
+class QAction;
+class QMenu;
+class QMimeData;
+class QScrollArea;
+
+// The editor window. The shape store (rects, circles, polys, shapes and their counts) is part of
+// the form's state, so its members are the form's own.
+class Areamark : public QMainWindow, public ShapeStore
 {
     Q_OBJECT
 public:
     explicit Areamark(QWidget *parent = nullptr);
+
+    QString imagePath;          // the current picture, set before loadPicture
+    QString commandLine;        // the whole command-line text of this run
+    int tool = 0;               // 0 none yet, 1 rectangle, 2 circle, 3 polygon
+    bool examplesShown = false; // the link prompt has shown its examples in this run
+    QString mapName;            // "imapa" after every picture load
+
+    // Shows the picture at imagePath and starts an empty map. When the file cannot be read as a
+    // picture a message names it, imagePath goes back to the shown picture and false is returned.
+    bool loadPicture();
+    void clearShapes();
+    void askLink(int kind);
+    void closePolygon();
+    void redrawShapes();
+    QString mapMarkup() const;
+    // Opens the picture that commandLine names, if it names one.
+    void loadCommandLinePicture();
+
+    void Form_Load();
+    void mnuEditRect_Click();
+    void mnuEditCircle_Click();
+    void mnuEditPoly_Click();
+    void picMap_MouseDown(int button, int shift, double x, double y);
+    void picMap_MouseMove(int button, int shift, double x, double y);
+    void picMap_MouseUp(int button, int shift, double x, double y);
+    void picMap_DblClick();
+    void picMap_OLEDragDrop(const QMimeData *data);
+    void mnuFileOpen_Click();
+    void mnuFileSaveClipboard_Click();
+    void mnuFileSaveHTML_Click();
+    void mnuFileExit_Click();
+    void mnuHelpInfo_Click();
+    void mnuHelpAbout_Click();
+
+private:
+    void createMenus();
+    QAction *addItem(QMenu *menu, const char *name, const QString &caption,
+                     void (Areamark::*handler)(), const QKeySequence &shortcut = {});
+    void chooseTool(int newTool);
+    void setSaveMapEnabled(bool on);
+    void setEditEnabled(bool on);
+    void resizeToPicture(const QSize &picture);
+    bool roomFor(int kind);
+    void showMessage(const QString &text);
+
+    PictureBox *picMap = nullptr;
+    QScrollArea *picMapScroll = nullptr;
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileOpen = nullptr;
+    QMenu *mnuFileSave = nullptr;
+    QAction *mnuFileSaveClipboard = nullptr;
+    QAction *mnuFileSaveHTML = nullptr;
+    QAction *mnuDummy = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuEditRect = nullptr;
+    QAction *mnuEditCircle = nullptr;
+    QAction *mnuEditPoly = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpInfo = nullptr;
+    QAction *mnuHelpAbout = nullptr;
+
+    QString shownPath;                // the picture on the screen, kept when a load fails
+    int dragKind = 0;                 // the rectangle or circle a left press has started
+    bool releaseAfterDblClick = false; // the release that ends a double click places nothing
+    QRegion lastLive;                 // where the shapes in progress were at the last redraw
 };

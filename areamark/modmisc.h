@@ -1,0 +1,104 @@
+#pragma once
+
+// The shape store of the editor and the plain functions around it: distances, the map text,
+// the drawing of the outlines and the window size for a picture. Nothing here touches a window.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+class QImage;
+class QPoint;
+class QRect;
+class QRegion;
+class QSize;
+
+// Corners as pressed and released, never reordered.
+struct RectShape
+{
+    qint16 x1 = 0;
+    qint16 y1 = 0;
+    qint16 x2 = 0;
+    qint16 y2 = 0;
+    bool visible = false;
+};
+
+struct CircleShape
+{
+    qint16 x = 0;
+    qint16 y = 0;
+    qint16 r = 0;
+    bool visible = false;
+};
+
+struct PolyPoint
+{
+    qint16 x = 0;
+    qint16 y = 0;
+    bool used = false;
+};
+
+// kind: 0 empty, 1 rectangle, 2 circle, 3 polygon (the numbers of the tools).
+struct ShapeEntry
+{
+    int kind = 0;
+    QString link;
+};
+
+constexpr int rectSlots = 101;
+constexpr int circleSlots = 101;
+constexpr int polySlots = 101;
+constexpr int pointSlots = 41;       // the last one is kept for the rubber-band point
+constexpr int shapeSlots = 301;
+
+using PolyShape = std::array<PolyPoint, pointSlots>;
+
+// The counts are also the slot of the next shape of their kind (or the one being drawn).
+struct ShapeStore
+{
+    std::array<RectShape, rectSlots> rects{};
+    std::array<CircleShape, circleSlots> circles{};
+    std::array<PolyShape, polySlots> polys{};
+    qint16 rectCount = 0;
+    qint16 circleCount = 0;
+    qint16 polyCount = 0;
+    qint16 pointIndex = 0;
+    bool polyOpen = false;
+    std::array<ShapeEntry, shapeSlots> shapes{};
+    qint16 shapeCount = 0;
+};
+
+namespace modMisc {
+
+// The larger of |x1-x2| and |y1-y2|; a distance past the 16-bit range gives 32767.
+qint16 maxDistance(qint16 x1, qint16 y1, qint16 x2, qint16 y2);
+
+// True when both |x-px| and |y-py| are at most tolerance.
+bool isNear(qint16 tolerance, qint16 x, qint16 y, qint16 px, qint16 py);
+
+// A mouse coordinate as stored: nearest integer, ties to even, held within 16 bits.
+qint16 toCoordinate(double value);
+
+// True when the command line names a picture to open at start: it ends in ".jpg" or ".gif",
+// in any letter case.
+bool namesPicture(const QString &commandLine);
+
+// The outer window size, in pixels, for a picture of the given pixel size: width W / 1.45 and
+// height H in 1/1440 inch, where W and H are the picture's size in hundredths of a millimetre.
+QSize outerWindowSize(const QSize &picture, double dpi);
+
+// The client-side image map of the finished shapes, lines joined by CR LF, no line end at the end.
+QString mapMarkup(const ShapeStore &store, const QString &mapName);
+
+// Where the shapes still being drawn lie (the rectangle or circle being dragged, the open polygon
+// with its rubber band): every pixel their outlines cover is inside. Only these shapes change
+// between two mouse events.
+QRegion liveRegion(const ShapeStore &store);
+
+// Inverts the pixels under the outline of every visible shape of the store, the ones in progress
+// included, drawn 2 pixels wide. The image (32 bits a pixel) holds the part of the picture whose
+// top left corner is origin; pixels covered by two outlines return to their colour.
+void drawShapes(QImage &image, const QPoint &origin, const ShapeStore &store);
+
+} // namespace modMisc

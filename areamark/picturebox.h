@@ -1,0 +1,49 @@
+#pragma once
+
+// The picture area: shows one picture at its natural size and, over it, the shapes of a shape
+// store in inverting outlines. Mouse and drop events are passed on as signals with picture
+// coordinates and the button bits 1 left, 2 right, 4 middle.
+
+#include <QImage>
+#include <QWidget>
+
+struct ShapeStore;
+class QMimeData;
+
+class PictureBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    // The area takes the picture's size; the picture is kept as an opaque copy.
+    void setPicture(const QImage &image);
+    const QImage &picture() const { return shown; }
+
+    // The shapes drawn over the picture on every paint; nullptr draws none.
+    void setShapeStore(const ShapeStore *store) { shapes = store; }
+
+signals:
+    void mouseDown(int button, int shift, double x, double y);
+    void mouseMove(int button, int shift, double x, double y);
+    void mouseUp(int button, int shift, double x, double y);
+    void dblClick();
+    void dragDrop(const QMimeData *data);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void paintPart(QPainter &painter, const QRect &area);
+
+    QImage shown;
+    QImage scratch;     // reused from paint to paint; holds nothing between them
+    const ShapeStore *shapes = nullptr;
+};

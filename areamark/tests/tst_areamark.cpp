@@ -1,0 +1,849 @@
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "areamark.h"
+#include "maker.h"
+#include "testdouble.h"
+
+using namespace toolkit;
+
+namespace {
+
+const QColor paper(0x40, 0x80, 0xC0);
+const QColor inverted(0xBF, 0x7F, 0x3F);
+const QString promptAlone = "Enter a link or leave empty to declare shape as no-link area";
+const QString promptWithExamples =
+    promptAlone + "\rExamples:\r       folder/file.html\r       #anchor";
+
+void savePicture(const QString &path, QSize size, const QColor &color, const char *format = nullptr)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QVERIFY(image.save(path, format));
+}
+
+QWidget *picMapOf(Areamark &form)
+{
+    return form.findChild<QWidget *>("picMap");
+}
+
+QAction *item(Areamark &form, const char *name)
+{
+    return form.findChild<QAction *>(name);
+}
+
+void drag(QWidget *area, QPoint from, QPoint to)
+{
+    QTest::mousePress(area, Qt::LeftButton, {}, from);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+}
+
+void click(QWidget *area, QPoint at)
+{
+    QTest::mouseClick(area, Qt::LeftButton, {}, at);
+}
+
+// A move with the given buttons held, delivered to the area wherever the point lies.
+void move(QWidget *area, QPoint to, Qt::MouseButtons held = Qt::NoButton)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(to), area->mapToGlobal(QPointF(to)), Qt::NoButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(area, &event);
+}
+
+QColor pixel(QWidget *area, QPoint at)
+{
+    return QColor(area->grab().toImage().pixel(at));
+}
+
+// A drop from the desktop: the drag enters the area, then lets go over it.
+// What the window shows of the picture area once the pending paints are done.
+QImage onScreen(QWidget *area)
+{
+    QCoreApplication::processEvents();
+    const QPoint at = area->mapTo(area->window(), QPoint(0, 0));
+    return area->screen()
+        ->grabWindow(area->window()->winId(), at.x(), at.y(), area->width(), area->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage fullRepaint(QWidget *area)
+{
+    return area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void drop(QWidget *area, QMimeData *data)
+{
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &enter);
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &event);
+}
+
+} // namespace
+
+class tst_Areamark : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+    QString plain, other, big, bmp, upperJpg, lowerJpg, broken;
+    const QString gif = QStringLiteral(AREAMARK_TEST_DATA "/pic.gif");
+
+    void load(Areamark &form, const QString &path)
+    {
+        form.imagePath = path;
+        QVERIFY(form.loadPicture());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        plain = dir.filePath("plain.png");
+        other = dir.filePath("other.png");
+        big = dir.filePath("big.png");
+        bmp = dir.filePath("pic.bmp");
+        upperJpg = dir.filePath("shot.JPG");
+        lowerJpg = dir.filePath("my shot.jpg");
+        broken = dir.filePath("broken.gif");
+        savePicture(plain, {200, 150}, paper);
+        savePicture(other, {120, 90}, Qt::white);
+        savePicture(big, {1500, 1200}, paper);
+        savePicture(bmp, {50, 40}, Qt::green);
+        savePicture(upperJpg, {60, 40}, Qt::red, "JPG");
+        savePicture(lowerJpg, {60, 40}, Qt::red, "JPG");
+        QFile text(broken);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture\n");
+    }
+    void init() { testDouble::enable(); }
+    void cleanup() { testDouble::disable(); }
+
+    void startUp()
+    {
+        Areamark form;
+        QCOMPARE(form.windowTitle(), QString("Areamark"));
+        QVERIFY(!form.windowIcon().pixmap(32).isNull());
+        QCOMPARE(form.tool, 0);
+        QVERIFY(!form.findChild<QMenu *>("mnuFileSave")->menuAction()->isEnabled());
+        QVERIFY(!form.findChild<QMenu *>("mnuEdit")->menuAction()->isEnabled());
+        QVERIFY(!item(form, "mnuFileSaveClipboard")->isEnabled());
+        QVERIFY(!item(form, "mnuFileSaveHTML")->isEnabled());
+        QVERIFY(item(form, "mnuEditRect")->isChecked());
+        for (const char *name : {"mnuEditRect", "mnuEditCircle", "mnuEditPoly"})
+            QVERIFY(!item(form, name)->isEnabled());
+        QVERIFY(!item(form, "mnuEditCircle")->isChecked());
+        QCOMPARE(picMapOf(form)->toolTip(), QString("The place to drag & drop a picture"));
+        QVERIFY(!picMapOf(form)->accessibleName().isEmpty());
+        QVERIFY(testDouble::shown().isEmpty());
+    }
+
+    void menus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("open") << "mnuFileOpen" << "&Open Image" << QKeySequence();
+        QTest::newRow("to clipboard") << "mnuFileSaveClipboard" << "to &Clipboard" << QKeySequence("Ctrl+C");
+        QTest::newRow("into HTML") << "mnuFileSaveHTML" << "into &HTML" << QKeySequence("Ctrl+H");
+        QTest::newRow("exit") << "mnuFileExit" << "E&xit" << QKeySequence();
+        QTest::newRow("rectangle") << "mnuEditRect" << "&Rectangle" << QKeySequence();
+        QTest::newRow("circle") << "mnuEditCircle" << "&Circle" << QKeySequence();
+        QTest::newRow("polygon") << "mnuEditPoly" << "&Polygon" << QKeySequence();
+        QTest::newRow("info") << "mnuHelpInfo" << "&Info" << QKeySequence("F1");
+        QTest::newRow("about") << "mnuHelpAbout" << "&About" << QKeySequence();
+    }
+    void menus()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        Areamark form;
+        QAction *action = form.findChild<QAction *>(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut(), shortcut);
+    }
+
+    void menuBar()
+    {
+        Areamark form;
+        QStringList captions, names;
+        for (QAction *action : form.findChild<QMenuBar *>()->actions()) {
+            captions << action->text();
+            names << action->menu()->objectName();
+            QVERIFY(!action->menu()->accessibleName().isEmpty());
+        }
+        QCOMPARE(captions, QStringList({"&File", "&Edit", "&?"}));
+        QCOMPARE(names, QStringList({"mnuFile", "mnuEdit", "mnuHelp"}));
+        QStringList fileItems;
+        for (QAction *action : form.findChild<QMenu *>("mnuFile")->actions())
+            fileItems << action->objectName() + (action->isSeparator() ? "-" : action->text());
+        QCOMPARE(fileItems, QStringList({"mnuFileOpen&Open Image", "&Save Map", "mnuDummy-", "mnuFileExitE&xit"}));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("upper-case JPG loads") << "shot.JPG" << true;
+        QTest::newRow("blanks stay in the path") << "my shot.jpg" << true;
+        QTest::newRow("gif loads") << "GIF" << true;
+        QTest::newRow("bmp is ignored") << "pic.bmp" << false;
+        QTest::newRow("quoted path is ignored") << "\"shot.JPG\"" << false;
+    }
+    void commandLine()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(bool, loads);
+        QString path = commandLine == "GIF" ? gif : dir.filePath(commandLine);
+        if (commandLine.startsWith('"'))
+            path = '"' + dir.filePath("shot.JPG") + '"';
+        Areamark form;
+        form.commandLine = path;
+        form.loadCommandLinePicture();
+        QCOMPARE(form.tool, loads ? 1 : 0);
+        QCOMPARE(form.imagePath, loads ? path : QString());
+        QVERIFY(testDouble::messages().isEmpty());
+    }
+
+    void loadPicture()
+    {
+        Areamark form;
+        form.show();
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        QCOMPARE(area->size(), QSize(200, 150));
+        QCOMPARE(area->pos(), QPoint(0, 0));
+        QCOMPARE(form.frameGeometry().size(), modMisc::outerWindowSize({200, 150}, toolkit::logicalDpi()));
+        QVERIFY(form.findChild<QMenu *>("mnuFileSave")->menuAction()->isEnabled());
+        QVERIFY(form.findChild<QMenu *>("mnuEdit")->menuAction()->isEnabled());
+        for (const char *name : {"mnuFileSaveClipboard", "mnuFileSaveHTML", "mnuEditRect", "mnuEditCircle", "mnuEditPoly"})
+            QVERIFY(item(form, name)->isEnabled());
+        QCOMPARE(form.tool, 1);
+        QCOMPARE(area->toolTip(), QString("The place to draw a shape"));
+        QCOMPARE(form.mapName, QString("imapa"));
+        QCOMPARE(pixel(area, {100, 75}), paper);
+    }
+
+    void pictureLargerThanScreen()
+    {
+        Areamark form;
+        form.show();
+        load(form, big);
+        const QRect available = form.screen()->availableGeometry();
+        QVERIFY(available.contains(form.frameGeometry()));
+        QWidget *area = picMapOf(form);
+        QCOMPARE(area->size(), QSize(1500, 1200));
+        auto *scroll = form.findChild<QScrollArea *>();
+        QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->ensureVisible(1400, 1100);
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        drag(area, {1400, 1100}, {1450, 1150});
+        QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=rect coords=\"1400,1100,1450,1150\" nohref>"));
+    }
+
+    void rectangle_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("click without movement gives equal corners") << QPoint(30, 40) << QPoint(30, 40);
+        QTest::newRow("dragged up and left keeps the press point first") << QPoint(110, 80) << QPoint(10, 20);
+        QTest::newRow("past the left and top edge") << QPoint(12, 8) << QPoint(-3, -40);
+    }
+    void rectangle()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        Areamark form;
+        load(form, plain);
+        drag(picMapOf(form), from, to);
+        QCOMPARE(int(form.rectCount), 1);
+        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(form.shapes[0].kind, 1);
+        const RectShape &r = form.rects[0];
+        QCOMPARE(QPoint(r.x1, r.y1), from);
+        QCOMPARE(QPoint(r.x2, r.y2), to);
+        QCOMPARE(testDouble::shown(testDouble::Kind::InputBox).size(), 1);
+    }
+
+    void circle_data()
+    {
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("radius");
+        QTest::newRow("30 right and 10 down gives 30") << QPoint(130, 110) << 30;
+        QTest::newRow("5 right and 40 up gives 40") << QPoint(105, 60) << 40;
+        QTest::newRow("click gives 0") << QPoint(100, 100) << 0;
+    }
+    void circle()
+    {
+        QFETCH(QPoint, to);
+        QFETCH(int, radius);
+        Areamark form;
+        load(form, plain);
+        item(form, "mnuEditCircle")->trigger();
+        QCOMPARE(form.tool, 2);
+        QVERIFY(!item(form, "mnuEditRect")->isChecked());
+        drag(picMapOf(form), {100, 100}, to);
+        QCOMPARE(int(form.circleCount), 1);
+        QCOMPARE(int(form.circles[0].r), radius);
+        QCOMPARE(form.shapes[0].kind, 2);
+    }
+
+    void polygonClosing_data()
+    {
+        QTest::addColumn<QPoint>("last");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("4 pixels away on both axes closes") << QPoint(14, 6) << true;
+        QTest::newRow("5 pixels away on x adds a point") << QPoint(15, 10) << false;
+        QTest::newRow("5 pixels away on y adds a point") << QPoint(10, 5) << false;
+    }
+    void polygonClosing()
+    {
+        QFETCH(QPoint, last);
+        QFETCH(bool, closes);
+        Areamark form;
+        load(form, plain);
+        item(form, "mnuEditPoly")->trigger();
+        QWidget *area = picMapOf(form);
+        click(area, {10, 10});
+        click(area, {100, 10});
+        click(area, {60, 90});
+        QVERIFY(form.polyOpen);
+        QVERIFY(testDouble::shown().isEmpty());
+        click(area, last);
+        QCOMPARE(form.polyOpen, !closes);
+        QCOMPARE(int(form.polyCount), closes ? 1 : 0);
+        QCOMPARE(int(form.shapeCount), closes ? 1 : 0);
+        QCOMPARE(form.polys[0][3].used, !closes);
+        if (closes)
+            QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=poly coords=\"10,10,100,10,60,90\" nohref>"));
+    }
+
+    void doubleClick_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("rectangle") << "mnuEditRect";
+        QTest::newRow("circle") << "mnuEditCircle";
+        QTest::newRow("polygon gives a one-point polygon") << "mnuEditPoly";
+    }
+    void doubleClick()
+    {
+        QFETCH(QString, tool);
+        Areamark form;
+        load(form, plain);
+        form.findChild<QAction *>(tool)->trigger();
+        QWidget *area = picMapOf(form);
+        click(area, {50, 60});
+        QTest::mouseDClick(area, Qt::LeftButton, {}, {50, 60});
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {50, 60});
+        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(int(form.rectCount + form.circleCount + form.polyCount), 1);
+        QCOMPARE(testDouble::shown(testDouble::Kind::InputBox).size(), 1);
+        QVERIFY(!form.polyOpen);
+        if (form.tool == 3)
+            QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=poly coords=\"50,60\" nohref>"));
+    }
+
+    void doubleClickWithoutPolygonDoesNothingElse()
+    {
+        Areamark form;
+        load(form, plain);
+        QTest::mouseDClick(picMapOf(form), Qt::LeftButton, {}, {50, 60});
+        QTest::mouseRelease(picMapOf(form), Qt::LeftButton, {}, {50, 60});
+        QCOMPARE(int(form.shapeCount), 0);
+        // The next click is a click of its own again.
+        click(picMapOf(form), {20, 20});
+        QCOMPARE(int(form.shapeCount), 1);
+    }
+
+    void toolSwitchKeepsPolygon()
+    {
+        Areamark form;
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        item(form, "mnuEditPoly")->trigger();
+        click(area, {10, 10});
+        click(area, {100, 10});
+        item(form, "mnuEditCircle")->trigger();
+        QVERIFY(form.polyOpen);
+        drag(area, {50, 50}, {60, 50});
+        item(form, "mnuEditPoly")->trigger();
+        click(area, {100, 100});
+        click(area, {12, 12});
+        QVERIFY(!form.polyOpen);
+        QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=circle coords=\"50,50,10\" nohref>\r\n"
+                                           "<area shape=poly coords=\"10,10,100,10,100,100\" nohref>\r\n</map>"));
+    }
+
+    void rubberBand()
+    {
+        Areamark form;
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        item(form, "mnuEditPoly")->trigger();
+        click(area, {10, 10});
+        click(area, {100, 10});
+        const PolyPoint &band = form.polys[0][2];
+        move(area, {70, 80});
+        QCOMPARE(QPoint(band.x, band.y), QPoint(70, 80));
+        move(area, {71, 81}, Qt::MiddleButton);
+        QCOMPARE(QPoint(band.x, band.y), QPoint(71, 81));
+        move(area, {72, 82}, Qt::LeftButton | Qt::RightButton);
+        QCOMPARE(QPoint(band.x, band.y), QPoint(72, 82));
+        move(area, {5, 5}, Qt::LeftButton);
+        move(area, {6, 6}, Qt::RightButton);
+        QCOMPARE(QPoint(band.x, band.y), QPoint(72, 82));
+        QVERIFY(!band.used);
+        // The outline runs from the last point to the mouse and back to the first point.
+        QCOMPARE(pixel(area, {86, 46}), inverted);
+        QCOMPARE(pixel(area, {41, 46}), inverted);
+        item(form, "mnuEditRect")->trigger();
+        move(area, {150, 140});
+        QCOMPARE(QPoint(band.x, band.y), QPoint(72, 82));
+    }
+
+    void linkPrompt()
+    {
+        Areamark form;
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        testDouble::answerInput("folder/file.html");
+        testDouble::answerInputCancel();
+        testDouble::answerInput("#anchor");
+        drag(area, {10, 20}, {110, 80});
+        drag(area, {30, 30}, {40, 40});
+        load(form, other);
+        drag(area, {1, 2}, {3, 4});
+        const QList<testDouble::Shown> prompts = testDouble::shown(testDouble::Kind::InputBox);
+        QCOMPARE(prompts.size(), 3);
+        QCOMPARE(prompts.at(0).text, promptWithExamples);
+        QCOMPARE(prompts.at(1).text, promptAlone);
+        QCOMPARE(prompts.at(2).text, promptAlone);
+        QCOMPARE(prompts.at(0).title, QString("Areamark"));
+        QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"#anchor\">\r\n</map>"));
+    }
+
+    void cancelGivesNoLinkArea()
+    {
+        Areamark form;
+        load(form, plain);
+        testDouble::answerInputCancel();
+        drag(picMapOf(form), {10, 20}, {110, 80});
+        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(form.shapes[0].link, QString());
+        QVERIFY(form.mapMarkup().contains("coords=\"10,20,110,80\" nohref>"));
+    }
+
+    void secondPictureEmptiesStore()
+    {
+        Areamark form;
+        form.show();
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        drag(area, {10, 20}, {110, 80});
+        item(form, "mnuEditPoly")->trigger();
+        click(area, {20, 20});
+        click(area, {60, 20});
+        form.mapName = "imapb";
+        load(form, plain);
+        QCOMPARE(int(form.shapeCount), 0);
+        QCOMPARE(int(form.rectCount), 0);
+        QVERIFY(!form.polyOpen);
+        QVERIFY(!form.polys[0][0].used);
+        QCOMPARE(form.tool, 1);
+        QCOMPARE(form.mapName, QString("imapa"));
+        QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n</map>"));
+        const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(200, 150, QImage::Format_RGB32);
+        expected.fill(paper);
+        QCOMPARE(shown, expected);
+    }
+
+    void invertedOutline()
+    {
+        Areamark form;
+        form.show();
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        QTest::mousePress(area, Qt::LeftButton, {}, {20, 20});
+        QTest::mouseMove(area, {120, 80});
+        QCOMPARE(pixel(area, {20, 50}), inverted);
+        QCOMPARE(pixel(area, {120, 50}), inverted);
+        QCOMPARE(pixel(area, {70, 20}), inverted);
+        QCOMPARE(pixel(area, {70, 50}), paper);
+        QCOMPARE(pixel(area, {160, 50}), paper);
+
+        // The next redraw starts from the picture: the old right edge is gone.
+        QTest::mouseMove(area, {60, 40});
+        QCOMPARE(pixel(area, {120, 50}), paper);
+        QCOMPARE(pixel(area, {70, 20}), paper);
+        QCOMPARE(pixel(area, {60, 30}), inverted);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {60, 40});
+        // A finished shape is painted again from the store on every paint.
+        QCOMPARE(pixel(area, {60, 30}), inverted);
+        QCOMPARE(pixel(area, {60, 30}), inverted);
+    }
+
+    void screenFollowsEveryMove()
+    {
+        // Moves repaint only where the shapes in progress were and are; the window must still
+        // show exactly what a paint of the whole area gives.
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        QCOMPARE(onScreen(area), fullRepaint(area));
+        QTest::mousePress(area, Qt::LeftButton, {}, {20, 20});
+        for (const QPoint &to : {QPoint(120, 80), QPoint(60, 40), QPoint(-10, 140), QPoint(150, 5)}) {
+            QTest::mouseMove(area, to);
+            QCOMPARE(onScreen(area), fullRepaint(area));
+        }
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {150, 5});
+        item(form, "mnuEditCircle")->trigger();
+        QTest::mousePress(area, Qt::LeftButton, {}, {100, 75});
+        for (const QPoint &to : {QPoint(160, 75), QPoint(110, 80)}) {
+            QTest::mouseMove(area, to);
+            QCOMPARE(onScreen(area), fullRepaint(area));
+        }
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {110, 80});
+        item(form, "mnuEditPoly")->trigger();
+        click(area, {10, 10});     // the first point is not drawn before the mouse moves on
+        click(area, {190, 20});
+        for (const QPoint &to : {QPoint(100, 140), QPoint(20, 130), QPoint(195, 145)}) {
+            move(area, to);
+            QCOMPARE(onScreen(area), fullRepaint(area));
+        }
+        click(area, {12, 12});
+        QCOMPARE(onScreen(area), fullRepaint(area));
+        QCOMPARE(int(form.shapeCount), 3);
+        load(form, plain);
+        QImage expected(200, 150, QImage::Format_RGB32);
+        expected.fill(paper);
+        QCOMPARE(onScreen(area), expected);
+    }
+
+    void pixelCoveredTwiceReturns()
+    {
+        Areamark form;
+        form.show();
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        drag(area, {20, 20}, {120, 80});
+        drag(area, {20, 20}, {120, 80});
+        QCOMPARE(pixel(area, {20, 50}), paper);
+        drag(area, {20, 20}, {120, 80});
+        QCOMPARE(pixel(area, {20, 50}), inverted);
+    }
+
+    void limits_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("102nd rectangle") << "mnuEditRect" << "No more rectangles: a picture holds at most 101 rectangles.";
+        QTest::newRow("102nd circle") << "mnuEditCircle" << "No more circles: a picture holds at most 101 circles.";
+        QTest::newRow("102nd polygon") << "mnuEditPoly" << "No more polygons: a picture holds at most 101 polygons.";
+        QTest::newRow("302nd shape") << "all" << "No more shapes: a map holds at most 301 shapes.";
+        QTest::newRow("last place held by an open polygon") << "open" << "No more shapes: a map holds at most 301 shapes.";
+    }
+    void limits()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, message);
+        Areamark form;
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        if (tool == "all" || tool == "open") {
+            // Circles up to the last free place of the list.
+            item(form, "mnuEditCircle")->trigger();
+            const int circles = tool == "all" ? 101 : 100;
+            for (int i = 0; i < circles; ++i)
+                drag(area, {50, 50}, {55, 50});
+            item(form, "mnuEditRect")->trigger();
+            for (int i = 0; i < 101; ++i)
+                drag(area, {10, 10}, {20, 20});
+            item(form, "mnuEditPoly")->trigger();
+            for (int i = 0; i < 99; ++i) {
+                click(area, {100, 100});
+                click(area, {101, 101});
+            }
+            if (tool == "open") {
+                click(area, {100, 100});
+                click(area, {150, 100});
+                QVERIFY(form.polyOpen);
+                item(form, "mnuEditRect")->trigger();
+            }
+        } else {
+            form.findChild<QAction *>(tool)->trigger();
+            for (int i = 0; i < 101; ++i) {
+                click(area, {100, 100});
+                if (form.tool == 3)
+                    click(area, {100, 100});
+            }
+        }
+        const int before = form.shapeCount;
+        const QString map = form.mapMarkup();
+        testDouble::reset();
+        click(area, {30, 30});
+        click(area, {30, 30});
+        QCOMPARE(testDouble::messages(), QStringList({message, message}));
+        QVERIFY(testDouble::shown(testDouble::Kind::InputBox).isEmpty());
+        QCOMPARE(int(form.shapeCount), before);
+        QCOMPARE(form.mapMarkup(), map);
+        if (tool == "open") {
+            item(form, "mnuEditPoly")->trigger();
+            click(area, {100, 100});
+            QCOMPARE(int(form.shapeCount), shapeSlots);
+            QVERIFY(form.mapMarkup().endsWith("<area shape=poly coords=\"100,100,150,100\" nohref></map>"));
+        }
+    }
+
+    void pointLimit()
+    {
+        Areamark form;
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        item(form, "mnuEditPoly")->trigger();
+        for (int j = 0; j < 40; ++j)
+            click(area, {10 + 4 * j, 100 - (j % 2) * 50});
+        QCOMPARE(int(form.pointIndex), 39);
+        QVERIFY(testDouble::messages().isEmpty());
+        click(area, {190, 140});
+        QCOMPARE(testDouble::messages(), QStringList("No more points: a polygon holds at most 40 points."));
+        QCOMPARE(int(form.pointIndex), 39);
+        move(area, {180, 130});
+        QCOMPARE(QPoint(form.polys[0][40].x, form.polys[0][40].y), QPoint(180, 130));
+        click(area, {10, 100});
+        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(form.mapMarkup().split("\r\n").at(1).count(','), 79);
+    }
+
+    void rightButtonPopup()
+    {
+        Areamark form;
+        QWidget *area = picMapOf(form);
+        testDouble::answerPopup("mnuEditCircle");
+        QTest::mouseClick(area, Qt::RightButton, {}, {10, 10});
+        QCOMPARE(testDouble::shown(testDouble::Kind::PopupMenu).size(), 1);
+        QCOMPARE(testDouble::shown(testDouble::Kind::PopupMenu).at(0).menu, QString("mnuEdit"));
+        QCOMPARE(form.tool, 0);
+
+        load(form, plain);
+        testDouble::answerPopup("mnuEditCircle");
+        QTest::mouseClick(area, Qt::RightButton, {}, {10, 10});
+        QCOMPARE(form.tool, 2);
+        QVERIFY(item(form, "mnuEditCircle")->isChecked());
+        QCOMPARE(int(form.circleCount), 0);
+        QCOMPARE(int(form.shapeCount), 0);
+    }
+
+    void pressClearsToolTip()
+    {
+        Areamark form;
+        QWidget *area = picMapOf(form);
+        click(area, {10, 10});
+        QCOMPARE(area->toolTip(), QString());
+        QCOMPARE(int(form.shapeCount), 0);
+        load(form, plain);
+        QCOMPARE(area->toolTip(), QString("The place to draw a shape"));
+        QTest::mousePress(area, Qt::LeftButton, {}, {10, 10});
+        QCOMPARE(area->toolTip(), QString());
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {10, 10});
+    }
+
+    void dropFiles_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("three files load the first") << QStringList({"other.png", "plain.png", "pic.bmp"}) << QSize(120, 90);
+        QTest::newRow("a BMP loads on a drop") << QStringList({"pic.bmp"}) << QSize(50, 40);
+    }
+    void dropFiles()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QSize, size);
+        Areamark form;
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls << QUrl::fromLocalFile(dir.filePath(file));
+        QMimeData data;
+        data.setUrls(urls);
+        drop(picMapOf(form), &data);
+        QCOMPARE(form.imagePath, dir.filePath(files.first()));
+        QCOMPARE(picMapOf(form)->size(), size);
+        QCOMPARE(form.tool, 1);
+        QCOMPARE(picMapOf(form)->toolTip(), QString("The place where right-click opens the Edit popup menu"));
+    }
+
+    void dropWithoutFilesIsIgnored()
+    {
+        Areamark form;
+        load(form, plain);
+        drag(picMapOf(form), {1, 1}, {5, 5});
+        QMimeData data;
+        data.setText("just text");
+        drop(picMapOf(form), &data);
+        QCOMPARE(form.imagePath, plain);
+        QCOMPARE(int(form.shapeCount), 1);
+        QVERIFY(testDouble::messages().isEmpty());
+    }
+
+    void unloadablePicture_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("open image") << "open";
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("command line") << "command line";
+    }
+    void unloadablePicture()
+    {
+        QFETCH(QString, way);
+        Areamark form;
+        load(form, plain);
+        drag(picMapOf(form), {1, 1}, {5, 5});
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(broken)});
+        if (way == "open") {
+            testDouble::answerFile(broken);
+            item(form, "mnuFileOpen")->trigger();
+        } else if (way == "drop") {
+            drop(picMapOf(form), &data);
+        } else {
+            form.commandLine = broken;
+            form.loadCommandLinePicture();
+        }
+        QCOMPARE(testDouble::messages(), QStringList("The file " + broken + " cannot be shown as a picture."));
+        QCOMPARE(testDouble::shown(testDouble::Kind::MessageBox).at(0).title, QString("Areamark"));
+        QCOMPARE(form.imagePath, plain);
+        QCOMPARE(picMapOf(form)->size(), QSize(200, 150));
+        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(picMapOf(form)->toolTip(), QString());
+    }
+
+    void openImage()
+    {
+        Areamark form;
+        testDouble::answerFile(gif);
+        item(form, "mnuFileOpen")->trigger();
+        const testDouble::Shown dialog = testDouble::shown(testDouble::Kind::OpenFile).at(0);
+        QCOMPARE(dialog.filter, QString("Supported Files|*.gif;*.jpg;*.bmp|All Files|*.*|JPEG|*.jpg|GIF|*.gif|BMP|*.bmp|"));
+        QCOMPARE(dialog.folder, QString());
+        QCOMPARE(form.imagePath, gif);
+        QCOMPARE(picMapOf(form)->size(), QSize(40, 30));
+        QCOMPARE(picMapOf(form)->toolTip(), QString("The place to draw a shape"));
+
+        drag(picMapOf(form), {1, 1}, {5, 5});
+        testDouble::answerFile(std::nullopt);
+        item(form, "mnuFileOpen")->trigger();
+        QCOMPARE(form.imagePath, gif);
+        QCOMPARE(int(form.shapeCount), 1);
+    }
+
+    void copyMap()
+    {
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(testDouble::shown(testDouble::Kind::Clipboard).isEmpty());
+
+        load(form, plain);
+        testDouble::answerInput("folder/file.html");
+        drag(picMapOf(form), {10, 20}, {110, 80});
+        item(form, "mnuEditCircle")->trigger();
+        drag(picMapOf(form), {50, 50}, {50, 10});
+        QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+        const QList<testDouble::Shown> clipboard = testDouble::shown(testDouble::Kind::Clipboard);
+        QCOMPARE(clipboard.size(), 2);
+        QCOMPARE(clipboard.at(0).text, QString());
+        QCOMPARE(testDouble::clipboard(), QString("<map name=\"imapa\">\r\n"
+                                                  "<area shape=rect coords=\"10,20,110,80\" href=\"folder/file.html\">\r\n"
+                                                  "<area shape=circle coords=\"50,50,40\" nohref>\r\n</map>"));
+    }
+
+    void fiveLineExampleByMouse()
+    {
+        Areamark form;
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        testDouble::answerInput("folder/file.html");
+        testDouble::answerInput("");
+        testDouble::answerInput("#anchor");
+        drag(area, {10, 20}, {110, 80});
+        item(form, "mnuEditCircle")->trigger();
+        drag(area, {200, 150}, {240, 170});
+        item(form, "mnuEditPoly")->trigger();
+        click(area, {5, 5});
+        click(area, {60, 5});
+        click(area, {30, 50});
+        click(area, {7, 3});
+        form.findChild<QAction *>("mnuFileSaveClipboard")->trigger();
+        QCOMPARE(testDouble::clipboard(), QString("<map name=\"imapa\">\r\n"
+                                                  "<area shape=rect coords=\"10,20,110,80\" href=\"folder/file.html\">\r\n"
+                                                  "<area shape=circle coords=\"200,150,40\" nohref>\r\n"
+                                                  "<area shape=poly coords=\"5,5,60,5,30,50\" href=\"#anchor\">\r\n"
+                                                  "</map>"));
+    }
+
+    void info()
+    {
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_F1);
+        const QString expected = QString(
+            "This tool helps you making client side image maps (clickable images) for use in HTML webpage documents\r\r"
+            "To start drawing a shape first load an image and then chose the appropriate option from the edit menu "
+            "(this menu will also appear when you right-click the picture).To draw rectangles and circles, hold the "
+            "left mouse-button down and move the mouse.To draw polygons, left-click once for each new point in the "
+            "polygon and double-left-click to close the polygon.\r\r"
+            "When you want to save the image map, you need to have a reference to it from the HTML document, then you "
+            "can choose \"File/ Save/ Into HTML\" and look for that file.\r\r"
+            "Note: You can also drag & drop a picture on the form.\r\r"
+            "Questions to: ") + maker::email;
+        QCOMPARE(testDouble::messages(), QStringList(expected));
+        const testDouble::Shown box = testDouble::shown(testDouble::Kind::MessageBox).at(0);
+        QCOMPARE(box.title, QString("Areamark"));
+        QCOMPARE(box.buttons, Buttons::Ok);
+    }
+
+    void about()
+    {
+        Areamark form;
+        item(form, "mnuHelpAbout")->trigger();
+        const QStringList lines = testDouble::messages().value(0).split('\r');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.at(0).contains("Areamark"));
+        QVERIFY(lines.at(0).contains("freeware"));
+        QVERIFY(lines.at(0).contains(maker::years));
+        QCOMPARE(lines.at(1), QString("For more freeware and other stuff visit:"));
+        QCOMPARE(lines.at(2), QString(maker::webAddress));
+    }
+
+    void exitClosesWindow()
+    {
+        Areamark form;
+        form.show();
+        item(form, "mnuFileExit")->trigger();
+        QVERIFY(!form.isVisible());
+        QVERIFY(testDouble::shown().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_Areamark)
+#include "tst_areamark.moc"

@@ -1,0 +1,261 @@
+#include <QSize>
+#include <QTest>
+
+#include "modmisc.h"
+
+namespace {
+
+struct Point
+{
+    int x;
+    int y;
+};
+
+void addRect(ShapeStore &store, int x1, int y1, int x2, int y2, const QString &link)
+{
+    store.rects[size_t(store.rectCount++)] = RectShape{qint16(x1), qint16(y1), qint16(x2), qint16(y2), true};
+    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{1, link};
+}
+
+void addCircle(ShapeStore &store, int x, int y, int r, const QString &link)
+{
+    store.circles[size_t(store.circleCount++)] = CircleShape{qint16(x), qint16(y), qint16(r), true};
+    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{2, link};
+}
+
+// The point after the placed ones holds a rubber-band position, as a finished polygon does.
+void addPoly(ShapeStore &store, std::initializer_list<Point> points, const QString &link, bool finished = true)
+{
+    PolyShape &poly = store.polys[size_t(store.polyCount)];
+    size_t j = 0;
+    for (const Point &p : points)
+        poly[j++] = PolyPoint{qint16(p.x), qint16(p.y), true};
+    poly[j] = PolyPoint{777, 888, false};
+    if (!finished) {
+        store.polyOpen = true;
+        store.pointIndex = qint16(j - 1);
+        return;
+    }
+    ++store.polyCount;
+    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{3, link};
+}
+
+QString lines(const QStringList &list)
+{
+    return list.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ShapeStore)
+
+class tst_ModMisc : public QObject
+{
+    Q_OBJECT
+private slots:
+    void maxDistance_data()
+    {
+        QTest::addColumn<int>("x1");
+        QTest::addColumn<int>("y1");
+        QTest::addColumn<int>("x2");
+        QTest::addColumn<int>("y2");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("30 right and 10 down gives 30") << 100 << 100 << 130 << 110 << 30;
+        QTest::newRow("5 right and 40 up gives 40") << 100 << 100 << 105 << 60 << 40;
+        QTest::newRow("same point gives 0") << 7 << 7 << 7 << 7 << 0;
+        QTest::newRow("past the 16-bit range stops at 32767") << -32768 << 0 << 32767 << 0 << 32767;
+    }
+    void maxDistance()
+    {
+        QFETCH(int, x1);
+        QFETCH(int, y1);
+        QFETCH(int, x2);
+        QFETCH(int, y2);
+        QFETCH(int, expected);
+        QCOMPARE(int(modMisc::maxDistance(qint16(x1), qint16(y1), qint16(x2), qint16(y2))), expected);
+    }
+
+    void isNear_data()
+    {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("4 away on both axes is near") << 4 << 4 << true;
+        QTest::newRow("4 away up and left is near") << -4 << -4 << true;
+        QTest::newRow("5 away on x is not") << 5 << 0 << false;
+        QTest::newRow("5 away on y is not") << 0 << -5 << false;
+    }
+    void isNear()
+    {
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(bool, expected);
+        QCOMPARE(modMisc::isNear(4, qint16(50 + dx), qint16(60 + dy), 50, 60), expected);
+    }
+
+    void toCoordinate_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("exact half goes to the even neighbour below") << 12.5 << 12;
+        QTest::newRow("exact half goes to the even neighbour above") << 13.5 << 14;
+        QTest::newRow("negative half") << -2.5 << -2;
+        QTest::newRow("nearest") << 7.6 << 8;
+        QTest::newRow("beyond 16 bits is held") << 40000.0 << 32767;
+    }
+    void toCoordinate()
+    {
+        QFETCH(double, value);
+        QFETCH(int, expected);
+        QCOMPARE(int(modMisc::toCoordinate(value)), expected);
+    }
+
+    void namesPicture_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("jpg") << "/home/me/pic.jpg" << true;
+        QTest::newRow("upper-case JPG") << "/home/me/PIC.JPG" << true;
+        QTest::newRow("mixed-case gif") << "pic.GiF" << true;
+        QTest::newRow("blanks belong to the path") << "/home/me/my pic.gif" << true;
+        QTest::newRow("bmp is ignored") << "/home/me/pic.bmp" << false;
+        QTest::newRow("quoted path is ignored") << "\"/home/me/pic.jpg\"" << false;
+        QTest::newRow("jpeg is ignored") << "pic.jpeg" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void namesPicture()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(bool, expected);
+        QCOMPARE(modMisc::namesPicture(commandLine), expected);
+    }
+
+    void outerWindowSize_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<QSize>("expected");
+        // 200 px: 5292 himetric / 1.45 = 3649.7 twips = 243 px; 150 px: 3969 twips = 265 px.
+        QTest::newRow("96 dpi") << QSize(200, 150) << 96.0 << QSize(243, 265);
+        QTest::newRow("twice the dpi, same pixels") << QSize(200, 150) << 192.0 << QSize(243, 265);
+        QTest::newRow("large picture") << QSize(4000, 3000) << 96.0 << QSize(4866, 5292);
+    }
+    void outerWindowSize()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(double, dpi);
+        QFETCH(QSize, expected);
+        QCOMPARE(modMisc::outerWindowSize(picture, dpi), expected);
+    }
+
+    void mapMarkup_data()
+    {
+        QTest::addColumn<ShapeStore>("store");
+        QTest::addColumn<QString>("mapName");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("no shapes") << ShapeStore{} << "imapa" << lines({"<map name=\"imapa\">", "</map>"});
+
+        ShapeStore example;
+        addRect(example, 10, 20, 110, 80, "folder/file.html");
+        addCircle(example, 200, 150, 40, "");
+        addPoly(example, {{5, 5}, {60, 5}, {30, 50}}, "#anchor");
+        QTest::newRow("five-line example")
+            << example << "imapa"
+            << lines({"<map name=\"imapa\">", "<area shape=rect coords=\"10,20,110,80\" href=\"folder/file.html\">",
+                      "<area shape=circle coords=\"200,150,40\" nohref>",
+                      "<area shape=poly coords=\"5,5,60,5,30,50\" href=\"#anchor\">", "</map>"});
+
+        ShapeStore reversed;
+        addRect(reversed, 110, 80, 10, 20, "");
+        QTest::newRow("reversed rectangle stays as dragged")
+            << reversed << "imapa"
+            << lines({"<map name=\"imapa\">", "<area shape=rect coords=\"110,80,10,20\" nohref>", "</map>"});
+
+        ShapeStore negative;
+        addRect(negative, 12, 8, -3, -40, "a.html");
+        QTest::newRow("past the left and top edge")
+            << negative << "imapa"
+            << lines({"<map name=\"imapa\">", "<area shape=rect coords=\"12,8,-3,-40\" href=\"a.html\">", "</map>"});
+
+        ShapeStore dot;
+        addCircle(dot, 30, 40, 0, "");
+        QTest::newRow("circle from a click")
+            << dot << "imapa" << lines({"<map name=\"imapa\">", "<area shape=circle coords=\"30,40,0\" nohref>", "</map>"});
+
+        ShapeStore onePoint;
+        addPoly(onePoint, {{7, 9}}, "");
+        QTest::newRow("one-point polygon")
+            << onePoint << "imapa" << lines({"<map name=\"imapa\">", "<area shape=poly coords=\"7,9\" nohref>", "</map>"});
+
+        ShapeStore open;
+        addRect(open, 1, 2, 3, 4, "");
+        addPoly(open, {{5, 5}, {60, 5}}, "", false);
+        QTest::newRow("open polygon is not in the map")
+            << open << "imapa" << lines({"<map name=\"imapa\">", "<area shape=rect coords=\"1,2,3,4\" nohref>", "</map>"});
+
+        ShapeStore blank;
+        addCircle(blank, 1, 1, 1, " ");
+        addCircle(blank, 2, 2, 2, "a b&c=\"d\"");
+        QTest::newRow("links as typed, a blank is a link")
+            << blank << "imapb"
+            << lines({"<map name=\"imapb\">", "<area shape=circle coords=\"1,1,1\" href=\" \">",
+                      "<area shape=circle coords=\"2,2,2\" href=\"a b&c=\"d\"\">", "</map>"});
+
+        ShapeStore order;
+        addPoly(order, {{1, 1}, {2, 2}}, "p1");
+        addRect(order, 0, 0, 5, 5, "r1");
+        addPoly(order, {{3, 3}, {4, 4}, {5, 5}, {6, 6}}, "p2");
+        addRect(order, 9, 9, 8, 8, "r2");
+        QTest::newRow("finishing order, each kind from its own slots")
+            << order << "imapa"
+            << lines({"<map name=\"imapa\">", "<area shape=poly coords=\"1,1,2,2\" href=\"p1\">",
+                      "<area shape=rect coords=\"0,0,5,5\" href=\"r1\">",
+                      "<area shape=poly coords=\"3,3,4,4,5,5,6,6\" href=\"p2\">",
+                      "<area shape=rect coords=\"9,9,8,8\" href=\"r2\">", "</map>"});
+    }
+    void mapMarkup()
+    {
+        QFETCH(ShapeStore, store);
+        QFETCH(QString, mapName);
+        QFETCH(QString, expected);
+        QCOMPARE(modMisc::mapMarkup(store, mapName), expected);
+    }
+
+    void mapMarkupFullList()
+    {
+        ShapeStore store;
+        for (int i = 0; i < 101; ++i)
+            addRect(store, i, i, i + 1, i + 1, "");
+        for (int i = 0; i < 100; ++i)
+            addCircle(store, i, i, 3, "c");
+        for (int i = 0; i < 100; ++i)
+            addPoly(store, {{i, 0}, {0, i}}, "");
+        QCOMPARE(int(store.shapeCount), shapeSlots);
+
+        const QStringList result = modMisc::mapMarkup(store, "imapa").split("\r\n");
+        QCOMPARE(result.size(), 1 + shapeSlots);
+        QCOMPARE(result.at(101), QString("<area shape=rect coords=\"100,100,101,101\" nohref>"));
+        QCOMPARE(result.at(201), QString("<area shape=circle coords=\"99,99,3\" href=\"c\">"));
+        // No empty entry is left to end the map: the end tag shares the last area's line.
+        QCOMPARE(result.last(), QString("<area shape=poly coords=\"99,0,0,99\" nohref></map>"));
+    }
+
+    void mapMarkupFortyPoints()
+    {
+        // A polygon may place 40 points; all of them are written.
+        ShapeStore store;
+        PolyShape &poly = store.polys[0];
+        for (int j = 0; j < pointSlots - 1; ++j)
+            poly[size_t(j)] = PolyPoint{qint16(j), qint16(2 * j), true};
+        ++store.polyCount;
+        store.shapes[0] = ShapeEntry{3, ""};
+        store.shapeCount = 1;
+        const QString area = modMisc::mapMarkup(store, "m").split("\r\n").at(1);
+        QCOMPARE(area.count(','), 2 * 40 - 1);
+        QVERIFY(area.endsWith("39,78\" nohref>"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ModMisc)
+#include "tst_modmisc.moc"

@@ -1,0 +1,162 @@
+// Repainting the picture area while a rectangle is dragged over a 4000 x 3000 picture that
+// already holds 300 finished shapes.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QRegion>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <optional>
+
+#include "areamark.h"
+#include "modmisc.h"
+#include "testdouble.h"
+#include "picturebox.h"
+
+namespace {
+
+struct Scene
+{
+    QTemporaryDir dir;
+    std::unique_ptr<Areamark> form;
+    QWidget *picMap = nullptr;
+};
+
+// A picture with some structure, so that nothing in the copy can be skipped.
+QImage makePicture()
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+    }
+    return image;
+}
+
+void click(Areamark &form, double x, double y)
+{
+    form.picMap_MouseDown(1, 0, x, y);
+    form.picMap_MouseUp(1, 0, x, y);
+}
+
+// 100 rectangles, 100 circles and 100 polygons of 8 points, spread over the picture.
+void drawShapes(Areamark &form)
+{
+    for (int i = 0; i < 100; ++i) {
+        const double x = 40 * (i % 10) * 10 + 20, y = 300 * (i / 10) + 20;
+        form.mnuEditRect_Click();
+        form.picMap_MouseDown(1, 0, x, y);
+        form.picMap_MouseUp(1, 0, x + 200 + i, y + 150);
+        form.mnuEditCircle_Click();
+        form.picMap_MouseDown(1, 0, x + 150, y + 120);
+        form.picMap_MouseUp(1, 0, x + 150 + 20 + i, y + 120);
+        form.mnuEditPoly_Click();
+        for (int j = 0; j < 8; ++j)
+            click(form, x + 30 * j, y + (j % 2 ? 250 : 200));
+        click(form, x, y + 200);
+    }
+}
+
+Scene &scene()
+{
+    static Scene s = [] {
+        Scene made;
+        const QString path = made.dir.filePath("big.bmp");
+        makePicture().save(path);
+        made.form = std::make_unique<Areamark>();
+        made.form->imagePath = path;
+        made.form->loadPicture();
+        drawShapes(*made.form);
+        made.picMap = made.form->findChild<QWidget *>("picMap");
+        return made;
+    }();
+    return s;
+}
+
+// Each step moves the mouse with the left button held and repaints: the part given, or where the
+// dragged rectangle was and is, as the window asks for it.
+void dragRepaint(benchmark::State &state, std::optional<QRect> area)
+{
+    Scene &s = scene();
+    Areamark &form = *s.form;
+    if (form.shapeCount != 300) {
+        state.SkipWithError("the scene does not hold 300 shapes");
+        return;
+    }
+    QImage target(4000, 3000, QImage::Format_ARGB32_Premultiplied);
+    form.mnuEditRect_Click();
+    form.picMap_MouseDown(1, 0, 500, 400);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const QRegion before = modMisc::liveRegion(form);
+        form.picMap_MouseMove(1, 0, 1500 + step % 1000, 1200 + step % 700);
+        const QRegion repainted = area ? QRegion(*area) : before + modMisc::liveRegion(form);
+        s.picMap->render(&target, repainted.boundingRect().topLeft(), repainted);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    // Back to 300 finished shapes for the next run: the rectangle is never finished.
+    form.rects[size_t(form.rectCount)].visible = false;
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["maxRssMiB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_DragRepaint(benchmark::State &state)
+{
+    dragRepaint(state, std::nullopt);
+}
+BENCHMARK(BM_DragRepaint)->Unit(benchmark::kMillisecond);
+
+// What a full-HD screen shows of the picture through the scroll area.
+void BM_DragRepaintScreenful(benchmark::State &state)
+{
+    dragRepaint(state, QRect(1000, 800, 1920, 1080));
+}
+BENCHMARK(BM_DragRepaintScreenful)->Unit(benchmark::kMillisecond);
+
+// The whole picture area at once, as no window smaller than the picture ever asks for.
+void BM_DragRepaintWholePicture(benchmark::State &state)
+{
+    dragRepaint(state, QRect(0, 0, 4000, 3000));
+}
+BENCHMARK(BM_DragRepaintWholePicture)->Unit(benchmark::kMillisecond);
+
+// The same repaint with an empty store: what copying the picture alone costs.
+void BM_RepaintPictureOnly(benchmark::State &state)
+{
+    Scene &s = scene();
+    auto *area = static_cast<PictureBox *>(s.picMap);
+    const ShapeStore empty;
+    area->setShapeStore(&empty);
+    QImage target(4000, 3000, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        area->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    area->setShapeStore(s.form.get());
+}
+BENCHMARK(BM_RepaintPictureOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    toolkit::testDouble::enable();     // the link prompts answer at once, with no link
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    toolkit::testDouble::disable();
+    return 0;
+}
