@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 namespace modPage {
 
 namespace {
@@ -15,13 +19,65 @@ const QString title = QStringLiteral("Areamark");
 // Letter case is ignored for ASCII letters only; the positions stay those of the page.
 QByteArray asciiLower(QByteArrayView text)
 {
-    QByteArray lower(text.data(), text.size());
-    for (char &c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+    QByteArray lower(text.size(), Qt::Uninitialized);
+    const char *from = text.data();
+    char *to = lower.data();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    // Eight bytes at a time: a byte gets 0x20 added when it is 7-bit and from 'A' to 'Z'.
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    for (; i + 8 <= size; i += 8) {
+        quint64 x;
+        std::memcpy(&x, from + i, 8);
+        const quint64 low7 = x & (0x7F * ones);
+        const quint64 atLeastA = low7 + (0x80 - 'A') * ones;
+        const quint64 aboveZ = low7 + (0x80 - 'Z' - 1) * ones;
+        const quint64 upper = atLeastA & ~aboveZ & ~x & (0x80 * ones);
+        x |= upper >> 2;
+        std::memcpy(to + i, &x, 8);
+    }
+    for (; i < size; ++i) {
+        const char c = from[i];
+        to[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
     }
     return lower;
 }
+
+// Finds a text again and again as the lines of a page are visited in order, searching the page
+// once from start to end however many lines it has.
+class Finder
+{
+public:
+    Finder(QByteArrayView text, const QByteArray &needle) : text(text), needle(needle) {}
+
+    // The first hit that starts at or after from and ends by end; -1 when there is none.
+    qsizetype find(qsizetype from, qsizetype end)
+    {
+        if (!searched || from < searchedFrom || (hit >= 0 && hit < from)) {
+            hit = indexIn(from);
+            searchedFrom = from;
+            searched = true;
+        }
+        return (hit >= 0 && hit + needle.size() <= end) ? hit : -1;
+    }
+
+private:
+    // glibc's memmem outpaces a Boyer-Moore matcher on short needles.
+    qsizetype indexIn(qsizetype from) const
+    {
+        if (from > text.size())
+            return -1;
+        const void *found = ::memmem(text.data() + from, size_t(text.size() - from), needle.constData(),
+                                     size_t(needle.size()));
+        return found ? static_cast<const char *>(found) - text.data() : -1;
+    }
+
+    QByteArrayView text;
+    QByteArray needle;
+    bool searched = false;
+    qsizetype searchedFrom = 0;
+    qsizetype hit = -1;
+};
 
 QByteArray usemapNeedle(const QString &mapName)
 {
@@ -38,15 +94,17 @@ bool endsPath(QByteArrayView line, qsizetype end)
     return c == '/' && end + 1 < line.size() && line.at(end + 1) == '>';
 }
 
-// bare and quoted are the lower-case src=path and src="path"; line is in lower case too.
-qsizetype endOfReference(QByteArrayView line, QByteArrayView bare, QByteArrayView quoted)
+// Where the reference in the line [start, end) of the lower-case page ends; -1 when none.
+qsizetype endOfReference(QByteArrayView lower, qsizetype start, qsizetype end, Finder &bare,
+                         qsizetype bareSize, Finder &quoted, qsizetype quotedSize)
 {
-    for (qsizetype at = line.indexOf(bare); at >= 0; at = line.indexOf(bare, at + 1)) {
-        if (endsPath(line, at + bare.size()))
-            return at + bare.size();
+    const QByteArrayView line = lower.first(end);
+    for (qsizetype at = bare.find(start, end); at >= 0; at = bare.find(at + 1, end)) {
+        if (endsPath(line, at + bareSize))
+            return at + bareSize;
     }
-    const qsizetype at = line.indexOf(quoted);
-    return at < 0 ? -1 : at + quoted.size();
+    const qsizetype at = quoted.find(start, end);
+    return at < 0 ? -1 : at + quotedSize;
 }
 
 QByteArray bareNeedle(QByteArrayView relPath)
@@ -75,19 +133,30 @@ void warn(const QString &what, const QString &path, const QString &reason)
 QList<Line> splitLines(QByteArrayView page)
 {
     QList<Line> lines;
-    qsizetype start = 0;
+    const char *data = page.data();
     const qsizetype size = page.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = page.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        const qsizetype endLength = (c == '\r' && i + 1 < size && page.at(i + 1) == '\n') ? 2 : 1;
-        lines.append(Line{start, i - start, endLength});
-        i += endLength - 1;
-        start = i + 1;
+    // memchr for each of the two ends, each resumed only once passed.
+    auto next = [&](char c, qsizetype from) {
+        const void *hit = from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
+        return hit ? static_cast<const char *>(hit) - data : size;
+    };
+    qsizetype start = 0;
+    qsizetype cr = next('\r', 0);
+    qsizetype lf = next('\n', 0);
+    while (start < size) {
+        if (cr < start)
+            cr = next('\r', start);
+        if (lf < start)
+            lf = next('\n', start);
+        const qsizetype at = std::min(cr, lf);
+        if (at == size) {
+            lines.append(Line{start, size - start, 0});
+            break;
+        }
+        const qsizetype endLength = (at == cr && lf == cr + 1 && lf < size) ? 2 : 1;
+        lines.append(Line{start, at - start, endLength});
+        start = at + endLength;
     }
-    if (start < size)
-        lines.append(Line{start, size - start, 0});
     return lines;
 }
 
@@ -114,30 +183,40 @@ QString nextMapName(const QString &mapName)
     return next;
 }
 
-QString freeMapName(QByteArrayView page, const QList<Line> &lines, const QString &mapName)
+namespace {
+
+QString freeMapNameLower(QByteArrayView lower, const QList<Line> &lines, const QString &mapName)
 {
-    const QByteArray lower = asciiLower(page);
-    const QByteArrayView lowerView(lower);
     QString name = mapName;
-    QByteArray needle = usemapNeedle(name);
+    auto finder = std::make_unique<Finder>(lower, usemapNeedle(name));
     for (const Line &line : lines) {
-        if (lowerView.sliced(line.start, line.length).contains(needle)) {
+        if (finder->find(line.start, line.start + line.length) >= 0) {
             name = nextMapName(name);
-            needle = usemapNeedle(name);
+            finder = std::make_unique<Finder>(lower, usemapNeedle(name));
         }
     }
     // A name used further up than the line that moved on to it would repeat; the guard ends
     // the search should every name of one code range be taken.
-    for (int guard = 0; guard <= 0xFFFF && !name.isEmpty() && lowerView.contains(needle); ++guard) {
+    for (int guard = 0; guard <= 0xFFFF && !name.isEmpty() && lower.contains(usemapNeedle(name)); ++guard)
         name = nextMapName(name);
-        needle = usemapNeedle(name);
-    }
     return name;
+}
+
+} // namespace
+
+QString freeMapName(QByteArrayView page, const QList<Line> &lines, const QString &mapName)
+{
+    return freeMapNameLower(asciiLower(page), lines, mapName);
 }
 
 qsizetype referenceEnd(QByteArrayView line, QByteArrayView relPath)
 {
-    return endOfReference(asciiLower(line), bareNeedle(relPath), quotedNeedle(relPath));
+    const QByteArray lower = asciiLower(line);
+    const QByteArray bareText = bareNeedle(relPath);
+    const QByteArray quotedText = quotedNeedle(relPath);
+    Finder bare(lower, bareText);
+    Finder quoted(lower, quotedText);
+    return endOfReference(lower, 0, lower.size(), bare, bareText.size(), quoted, quotedText.size());
 }
 
 std::optional<QString> relPathFor(const QString &imagePath, const QString &pagePath)
@@ -157,16 +236,19 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
         result.tooLong = true;
         return result;
     }
-    result.mapName = freeMapName(page, lines, mapName);
-
-    const QByteArray lineEnd = pageLineEnd(page, lines);
     const QByteArray lower = asciiLower(page);
     const QByteArrayView lowerView(lower);
+    result.mapName = freeMapNameLower(lowerView, lines, mapName);
+
+    const QByteArray lineEnd = pageLineEnd(page, lines);
     const QByteArrayView pageView(page);
     const QByteArray attribute = ' ' + usemapText(result.mapName).toUtf8();
     const QByteArray path = relPath ? relPath->toUtf8() : QByteArray();
-    const QByteArray bare = bareNeedle(path);
-    const QByteArray quoted = quotedNeedle(path);
+    const QByteArray bareText = bareNeedle(path);
+    const QByteArray quotedText = quotedNeedle(path);
+    Finder bare(lowerView, bareText);
+    Finder quoted(lowerView, quotedText);
+    Finder endOfBody(lowerView, QByteArrayLiteral("</body>"));
 
     // The map is the same for every end of body: the name no longer changes.
     QByteArray mapBlock;
@@ -175,9 +257,9 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
     QByteArray &out = result.page;
     out.reserve(page.size() + page.size() / 8 + 1024);
     for (const Line &line : lines) {
+        const qsizetype end = line.start + line.length;
         const QByteArrayView text = pageView.sliced(line.start, line.length);
-        const QByteArrayView lowerText = lowerView.sliced(line.start, line.length);
-        if (lowerText.contains(QByteArrayView("</body>"))) {
+        if (endOfBody.find(line.start, end) >= 0) {
             if (!mapBuilt) {
                 QByteArray map = markup(result.mapName).toUtf8();
                 if (lineEnd != "\r\n")
@@ -187,11 +269,13 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
             }
             out += mapBlock;
         }
-        const qsizetype at = relPath ? endOfReference(lowerText, bare, quoted) : -1;
+        const qsizetype at = relPath ? endOfReference(lowerView, line.start, end, bare, bareText.size(), quoted,
+                                                      quotedText.size())
+                                     : -1;
         if (at >= 0) {
-            out += text.first(at);
+            out += text.first(at - line.start);
             out += attribute;
-            out += text.sliced(at);
+            out += text.sliced(at - line.start);
             result.referenceFound = true;
         } else {
             out += text;
