@@ -95,7 +95,8 @@ private slots:
         QTest::addColumn<QString>("insertion");
         QTest::addColumn<QString>("expected");
         QTest::newRow("after the reference")
-            << "<img src=\"a.gif\">" << qsizetype(16) << " usemap=\"#imapa\"" << "<img src=\"a.gif\" usemap=\"#imapa\">";
+            << "<img src=\"a.gif\">" << qsizetype(16) << " usemap=\"#imapa\""
+            << "<img src=\"a.gif\" usemap=\"#imapa\">";
         QTest::newRow("at the start") << "abc" << qsizetype(0) << "x" << "xabc";
         QTest::newRow("at the end") << "abc" << qsizetype(3) << "x" << "abcx";
         QTest::newRow("beyond the end") << "abc" << qsizetype(9) << "x" << "abcx";

@@ -194,11 +194,12 @@ private slots:
             << QByteArray("\xEF\xBB\xBF<p>Grüße – 東京</p>\n<img src=\"bilder/straße.gif\" alt=\"Straße\">\n"
                           "</body>\n")
             << none
-            << "\xEF\xBB\xBF<p>Grüße – 東京</p>\n<img src=\"bilder/straße.gif\" usemap=\"#imapa\" alt=\"Straße\">\n"
-                   + map("imapa", "\n") + "</body>\n"
+            << "\xEF\xBB\xBF<p>Grüße – 東京</p>\n<img src=\"bilder/straße.gif\" usemap=\"#imapa\" "
+               "alt=\"Straße\">\n" + map("imapa", "\n") + "</body>\n"
             << "imapa" << QStringList() << none;
         QTest::newRow("bytes that are not UTF-8 stay")
-            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<p>caf\xE9 \xFF</p>\r\n<img src=pic.gif>\r\n</body>\r\n")
+            << "index.htm" << "pic.gif" << "imapa"
+            << QByteArray("<p>caf\xE9 \xFF</p>\r\n<img src=pic.gif>\r\n</body>\r\n")
             << none << "<p>caf\xE9 \xFF</p>\r\n<img src=pic.gif usemap=\"#imapa\">\r\n" + map("imapa") + "</body>\r\n"
             << "imapa" << QStringList() << none;
         QTest::newRow("pic.gif.bak is not cut open")
