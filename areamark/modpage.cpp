@@ -1,0 +1,348 @@
+#include "modpage.h"
+
+#include "modstring.h"
+#include "toolkit.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace modPage {
+
+namespace {
+
+const QString title = QStringLiteral("Areamark");
+
+// Letter case is ignored for ASCII letters only; the positions stay those of the page.
+QByteArray asciiLower(QByteArrayView text)
+{
+    QByteArray lower(text.size(), Qt::Uninitialized);
+    const char *from = text.data();
+    char *to = lower.data();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    // Eight bytes at a time: a byte gets 0x20 added when it is 7-bit and from 'A' to 'Z'.
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    for (; i + 8 <= size; i += 8) {
+        quint64 x;
+        std::memcpy(&x, from + i, 8);
+        const quint64 low7 = x & (0x7F * ones);
+        const quint64 atLeastA = low7 + (0x80 - 'A') * ones;
+        const quint64 aboveZ = low7 + (0x80 - 'Z' - 1) * ones;
+        const quint64 upper = atLeastA & ~aboveZ & ~x & (0x80 * ones);
+        x |= upper >> 2;
+        std::memcpy(to + i, &x, 8);
+    }
+    for (; i < size; ++i) {
+        const char c = from[i];
+        to[i] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    }
+    return lower;
+}
+
+// Finds a text again and again as the lines of a page are visited in order, searching the page
+// once from start to end however many lines it has.
+class Finder
+{
+public:
+    Finder(QByteArrayView text, const QByteArray &needle) : text(text), needle(needle) {}
+
+    // The first hit that starts at or after from and ends by end; -1 when there is none.
+    qsizetype find(qsizetype from, qsizetype end)
+    {
+        if (!searched || from < searchedFrom || (hit >= 0 && hit < from)) {
+            hit = indexIn(from);
+            searchedFrom = from;
+            searched = true;
+        }
+        return (hit >= 0 && hit + needle.size() <= end) ? hit : -1;
+    }
+
+private:
+    // glibc's memmem outpaces a Boyer-Moore matcher on short needles.
+    qsizetype indexIn(qsizetype from) const
+    {
+        if (from > text.size())
+            return -1;
+        const void *found = ::memmem(text.data() + from, size_t(text.size() - from), needle.constData(),
+                                     size_t(needle.size()));
+        return found ? static_cast<const char *>(found) - text.data() : -1;
+    }
+
+    QByteArrayView text;
+    QByteArray needle;
+    bool searched = false;
+    qsizetype searchedFrom = 0;
+    qsizetype hit = -1;
+};
+
+QByteArray usemapNeedle(const QString &mapName)
+{
+    return asciiLower(usemapText(mapName).toUtf8());
+}
+
+bool endsPath(QByteArrayView line, qsizetype end)
+{
+    if (end == line.size())
+        return true;
+    const char c = line.at(end);
+    if (c == ' ' || c == '\t' || c == '>')
+        return true;
+    return c == '/' && end + 1 < line.size() && line.at(end + 1) == '>';
+}
+
+// Where the reference in the line [start, end) of the lower-case page ends; -1 when none.
+qsizetype endOfReference(QByteArrayView lower, qsizetype start, qsizetype end, Finder &bare,
+                         qsizetype bareSize, Finder &quoted, qsizetype quotedSize)
+{
+    const QByteArrayView line = lower.first(end);
+    for (qsizetype at = bare.find(start, end); at >= 0; at = bare.find(at + 1, end)) {
+        if (endsPath(line, at + bareSize))
+            return at + bareSize;
+    }
+    const qsizetype at = quoted.find(start, end);
+    return at < 0 ? -1 : at + quotedSize;
+}
+
+QByteArray bareNeedle(QByteArrayView relPath)
+{
+    return "src=" + asciiLower(relPath);
+}
+
+QByteArray quotedNeedle(QByteArrayView relPath)
+{
+    return "src=\"" + asciiLower(relPath) + '"';
+}
+
+void tell(const QString &text)
+{
+    toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::None, title);
+}
+
+void warn(const QString &what, const QString &path, const QString &reason)
+{
+    toolkit::messageBox(what + QLatin1String(" \"") + path + QLatin1String("\": ") + reason,
+                        toolkit::Buttons::Ok, toolkit::Icon::Warning, title);
+}
+
+} // namespace
+
+QList<Line> splitLines(QByteArrayView page)
+{
+    QList<Line> lines;
+    const char *data = page.data();
+    const qsizetype size = page.size();
+    // memchr for each of the two ends, each resumed only once passed.
+    auto next = [&](char c, qsizetype from) {
+        const void *hit = from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
+        return hit ? static_cast<const char *>(hit) - data : size;
+    };
+    qsizetype start = 0;
+    qsizetype cr = next('\r', 0);
+    qsizetype lf = next('\n', 0);
+    while (start < size) {
+        if (cr < start)
+            cr = next('\r', start);
+        if (lf < start)
+            lf = next('\n', start);
+        const qsizetype at = std::min(cr, lf);
+        if (at == size) {
+            lines.append(Line{start, size - start, 0});
+            break;
+        }
+        const qsizetype endLength = (at == cr && lf == cr + 1 && lf < size) ? 2 : 1;
+        lines.append(Line{start, at - start, endLength});
+        start = at + endLength;
+    }
+    return lines;
+}
+
+QByteArray pageLineEnd(QByteArrayView page, const QList<Line> &lines)
+{
+    if (lines.isEmpty() || lines.first().endLength == 0)
+        return QByteArrayLiteral("\r\n");
+    const Line &first = lines.first();
+    return page.sliced(first.start + first.length, first.endLength).toByteArray();
+}
+
+QString usemapText(const QString &mapName)
+{
+    return QLatin1String("usemap=\"#") + mapName + QLatin1Char('"');
+}
+
+QString nextMapName(const QString &mapName)
+{
+    if (mapName.isEmpty())
+        return mapName;
+    QString next = mapName;
+    QChar &last = next[next.size() - 1];
+    last = QChar(char16_t(last.unicode() + 1));
+    return next;
+}
+
+namespace {
+
+QString freeMapNameLower(QByteArrayView lower, const QList<Line> &lines, const QString &mapName)
+{
+    QString name = mapName;
+    auto finder = std::make_unique<Finder>(lower, usemapNeedle(name));
+    for (const Line &line : lines) {
+        if (finder->find(line.start, line.start + line.length) >= 0) {
+            name = nextMapName(name);
+            finder = std::make_unique<Finder>(lower, usemapNeedle(name));
+        }
+    }
+    // A name used further up than the line that moved on to it would repeat; the guard ends
+    // the search should every name of one code range be taken.
+    for (int guard = 0; guard <= 0xFFFF && !name.isEmpty() && lower.contains(usemapNeedle(name)); ++guard)
+        name = nextMapName(name);
+    return name;
+}
+
+} // namespace
+
+QString freeMapName(QByteArrayView page, const QList<Line> &lines, const QString &mapName)
+{
+    return freeMapNameLower(asciiLower(page), lines, mapName);
+}
+
+qsizetype referenceEnd(QByteArrayView line, QByteArrayView relPath)
+{
+    const QByteArray lower = asciiLower(line);
+    const QByteArray bareText = bareNeedle(relPath);
+    const QByteArray quotedText = quotedNeedle(relPath);
+    Finder bare(lower, bareText);
+    Finder quoted(lower, quotedText);
+    return endOfReference(lower, 0, lower.size(), bare, bareText.size(), quoted, quotedText.size());
+}
+
+std::optional<QString> relPathFor(const QString &imagePath, const QString &pagePath)
+{
+    if (!imagePath.startsWith(modString::folderOf(pagePath), Qt::CaseSensitive))
+        return std::nullopt;
+    return modString::replaceChar(modString::relativePath(imagePath, pagePath), QStringLiteral("\\"),
+                                  QStringLiteral("/"));
+}
+
+Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPath,
+                    const QString &mapName, const MarkupFor &markup)
+{
+    Rewrite result;
+    const QList<Line> lines = splitLines(page);
+    if (lines.size() > maxLines) {
+        result.tooLong = true;
+        return result;
+    }
+    const QByteArray lower = asciiLower(page);
+    const QByteArrayView lowerView(lower);
+    result.mapName = freeMapNameLower(lowerView, lines, mapName);
+
+    const QByteArray lineEnd = pageLineEnd(page, lines);
+    const QByteArrayView pageView(page);
+    const QByteArray attribute = ' ' + usemapText(result.mapName).toUtf8();
+    const QByteArray path = relPath ? relPath->toUtf8() : QByteArray();
+    const QByteArray bareText = bareNeedle(path);
+    const QByteArray quotedText = quotedNeedle(path);
+    Finder bare(lowerView, bareText);
+    Finder quoted(lowerView, quotedText);
+    Finder endOfBody(lowerView, QByteArrayLiteral("</body>"));
+
+    // The map is the same for every end of body: the name no longer changes.
+    QByteArray mapBlock;
+    bool mapBuilt = false;
+
+    QByteArray &out = result.page;
+    out.reserve(page.size() + page.size() / 8 + 1024);
+    for (const Line &line : lines) {
+        const qsizetype end = line.start + line.length;
+        const QByteArrayView text = pageView.sliced(line.start, line.length);
+        if (endOfBody.find(line.start, end) >= 0) {
+            if (!mapBuilt) {
+                QByteArray map = markup(result.mapName).toUtf8();
+                if (lineEnd != "\r\n")
+                    map.replace("\r\n", lineEnd);
+                mapBlock = lineEnd + map + lineEnd;
+                mapBuilt = true;
+            }
+            out += mapBlock;
+        }
+        const qsizetype at = relPath ? endOfReference(lowerView, line.start, end, bare, bareText.size(), quoted,
+                                                      quotedText.size())
+                                     : -1;
+        if (at >= 0) {
+            out += text.first(at - line.start);
+            out += attribute;
+            out += text.sliced(at - line.start);
+            result.referenceFound = true;
+        } else {
+            out += text;
+        }
+        if (line.endLength > 0)
+            out += pageView.sliced(line.start + line.length, line.endLength);
+        else
+            out += lineEnd;
+    }
+    return result;
+}
+
+QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QString &mapName,
+                     const MarkupFor &markup)
+{
+    QFile in(pagePath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        warn(QStringLiteral("Cannot read"), pagePath, in.errorString());
+        return mapName;
+    }
+    const QByteArray page = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        warn(QStringLiteral("Cannot read"), pagePath, in.errorString());
+        return mapName;
+    }
+    in.close();
+
+    const Rewrite rewrite = rewritePage(page, relPathFor(imagePath, pagePath), mapName, markup);
+    if (rewrite.tooLong) {
+        tell(QLatin1String("Interrupted (file exceeds ") + QString::number(maxLines)
+             + QLatin1String(" lines)"));
+        return mapName;
+    }
+
+    // Replacing the page through a new file would succeed even where the page itself may not
+    // be written; the page's own permission decides.
+    QFile probe(pagePath);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        warn(QStringLiteral("Cannot write"), pagePath, probe.errorString());
+        return mapName;
+    }
+    probe.close();
+    // The new page goes to a temporary file beside the page (beside a link's target) and takes
+    // the page's place only once complete.
+    QSaveFile out(pagePath);
+    if (!out.open(QIODevice::WriteOnly)) {
+        warn(QStringLiteral("Cannot write"), pagePath, out.errorString());
+        return mapName;
+    }
+
+    if (!rewrite.referenceFound) {
+        const toolkit::Answer answer = toolkit::messageBox(
+            QLatin1String("Didn't find the image reference ")
+                + QLatin1String(" (it should be in the same folder or in a folder below the HTML file).")
+                + QLatin1Char('\r') + QLatin1String("Paste map anyway and copy the map-name to clipboard?"),
+            toolkit::Buttons::YesNo, toolkit::Icon::None, title);
+        if (answer != toolkit::Answer::Yes)
+            return rewrite.mapName;
+        toolkit::clipboardClear();
+        toolkit::clipboardSetText(usemapText(rewrite.mapName));
+    }
+
+    if (out.write(rewrite.page) != rewrite.page.size() || !out.commit()) {
+        warn(QStringLiteral("Cannot write"), pagePath, out.errorString());
+        return mapName;
+    }
+    return rewrite.mapName;
+}
+
+} // namespace modPage

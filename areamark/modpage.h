@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Writing a map into an HTML page. The page is handled as bytes, so every byte the rewrite
+// does not mean to change comes back as it was, whatever the page's encoding.
+namespace modPage {
+
+// The largest page handled, in lines.
+constexpr qsizetype maxLines = 2000;
+
+// One line of a page: where its text starts, how long it is, and how many bytes of line end
+// follow it (2 for CR LF, 1 for CR or LF, 0 for a last line without one).
+struct Line
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype endLength = 0;
+};
+
+// The page's lines; a line ends at CR LF, CR or LF. An empty page has no lines, and a line end
+// at the very end of the page starts no further line.
+QList<Line> splitLines(QByteArrayView page);
+
+// The line end of the page's first line; CR LF when it has none.
+QByteArray pageLineEnd(QByteArrayView page, const QList<Line> &lines);
+
+// `usemap="#name"`: the attribute that ties a picture to the map (without the leading blank).
+QString usemapText(const QString &mapName);
+
+// The name with its last character moved on by one code (imapa gives imapb).
+QString nextMapName(const QString &mapName);
+
+// The map name after reading the page: the name moves on at every line that names the current
+// one in a usemap attribute (letter case ignored), and then on until the page does not name it
+// anywhere.
+QString freeMapName(QByteArrayView page, const QList<Line> &lines, const QString &mapName);
+
+// Where the picture's reference in a line ends (0-based, just after it), letter case ignored;
+// -1 when the line holds none. The unquoted src=relPath counts only where the path ends there
+// (blank, tab, ">", "/>" or end of line); otherwise src="relPath" is looked for.
+qsizetype referenceEnd(QByteArrayView line, QByteArrayView relPath);
+
+// The path by which the page refers to the picture, with "/" between folders; none when the
+// picture lies outside the page's folder and its subfolders (paths compared exactly).
+std::optional<QString> relPathFor(const QString &imagePath, const QString &pagePath);
+
+// The map markup for a given map name, lines joined by CR LF.
+using MarkupFor = std::function<QString(const QString &mapName)>;
+
+struct Rewrite
+{
+    bool tooLong = false;          // more than maxLines lines: nothing else is filled in
+    QByteArray page;               // the page as it is to be written
+    QString mapName;               // the name the map and the attribute carry
+    bool referenceFound = false;   // some line received the attribute
+};
+
+// The page with the attribute after every line's picture reference and the map before every
+// line that holds "</body>". Inserted lines, and a last line without a line end, get
+// pageLineEnd; every other line keeps its own.
+Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPath,
+                    const QString &mapName, const MarkupFor &markup);
+
+// The into-HTML command once the page is chosen: reads the page, asks when the reference is
+// missing, and writes the page back whole or not at all. Boxes are titled "Areamark". Returns
+// the map name the form keeps: the one before the command when the page could not be read or
+// written or is too long.
+QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QString &mapName,
+                     const MarkupFor &markup);
+
+} // namespace modPage

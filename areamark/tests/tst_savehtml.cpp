@@ -1,0 +1,407 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "areamark.h"
+#include "modpage.h"
+#include "testdouble.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace toolkit;
+
+namespace {
+
+const QByteArray area = "<area shape=rect coords=\"1,2,3,4\" href=\"a.htm\">";
+
+QString markup(const QString &name)
+{
+    return "<map name=\"" + name + "\">\r\n" + QString::fromUtf8(area) + "\r\n</map>";
+}
+
+// The lines a map adds in front of an end of body.
+QByteArray map(const QByteArray &name, const QByteArray &end = "\r\n")
+{
+    return end + "<map name=\"" + name + "\">" + end + area + end + "</map>" + end;
+}
+
+const QString question = "Didn't find the image reference  (it should be in the same folder or in a folder below the "
+                         "HTML file).\rPaste map anyway and copy the map-name to clipboard?";
+
+QByteArray lines(const QByteArray &first, int fillers, const QByteArray &last)
+{
+    QByteArray page = first + "\r\n";
+    for (int i = 0; i < fillers; ++i)
+        page += "<p>filler line</p>\r\n";
+    return page + last + "\r\n";
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Sets or clears the immutable flag, which stops even root from changing a file or a folder's
+// entries; false where the file system or the process's rights do not allow it.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+bool canOpenForWriting(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+} // namespace
+
+class tst_SaveHtml : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { testDouble::enable(); }
+    void cleanup() { testDouble::disable(); }
+
+    void pages_data()
+    {
+        QTest::addColumn<QString>("pageFile");
+        QTest::addColumn<QString>("imageFile");
+        QTest::addColumn<QString>("mapName");
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("expectedName");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("clipboard");
+
+        const QString none;
+        const QString attrA = "usemap=\"#imapa\"";
+        const QString tooLong = "Interrupted (file exceeds 2000 lines)";
+
+        QTest::newRow("same folder")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<body>\r\n<img src=\"pic.gif\">\r\n</body>\r\n")
+            << none << "<body>\r\n<img src=\"pic.gif\" usemap=\"#imapa\">\r\n" + map("imapa") + "</body>\r\n"
+            << "imapa" << QStringList() << none;
+        QTest::newRow("subfolder, unquoted upper-case SRC")
+            << "index.htm" << "img/pic.gif" << "imapa" << QByteArray("<IMG SRC=img/pic.gif border=0>\r\n</BODY>\r\n")
+            << none << "<IMG SRC=img/pic.gif usemap=\"#imapa\" border=0>\r\n" + map("imapa") + "</BODY>\r\n"
+            << "imapa" << QStringList() << none;
+        QTest::newRow("single quotes not found, No")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src='pic.gif'>\r\n</body>\r\n") << "No"
+            << QByteArray("<img src='pic.gif'>\r\n</body>\r\n") << "imapa" << QStringList{question} << none;
+        QTest::newRow("leading ./ not found, Yes")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=\"./pic.gif\">\r\n</body>\r\n") << "Yes"
+            << "<img src=\"./pic.gif\">\r\n" + map("imapa") + "</body>\r\n" << "imapa" << QStringList{question}
+            << attrA;
+        QTest::newRow("blanks around = not found")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src = \"pic.gif\">\r\n</body>\r\n") << "No"
+            << QByteArray("<img src = \"pic.gif\">\r\n</body>\r\n") << "imapa" << QStringList{question} << none;
+        QTest::newRow("picture in the parent folder")
+            << "sub/index.htm" << "pic.gif" << "imapa"
+            << QByteArray("<img src=\"../pic.gif\">\r\n<img src=\"pic.gif\">\r\n</body>\r\n") << "Yes"
+            << "<img src=\"../pic.gif\">\r\n<img src=\"pic.gif\">\r\n" + map("imapa") + "</body>\r\n" << "imapa"
+            << QStringList{question} << attrA;
+        QTest::newRow("page holds imapa")
+            << "index.htm" << "pic.gif" << "imapa"
+            << QByteArray("<img src=\"pic.gif\" usemap=\"#imapa\">\r\n</body>\r\n") << none
+            << "<img src=\"pic.gif\" usemap=\"#imapb\" usemap=\"#imapa\">\r\n" + map("imapb") + "</body>\r\n"
+            << "imapb" << QStringList() << none;
+        QTest::newRow("page holds imapa, then imapb")
+            << "index.htm" << "pic.gif" << "imapa"
+            << QByteArray("<img src=\"a.gif\" usemap=\"#imapa\">\r\n<img src=\"pic.gif\" usemap=\"#imapb\">\r\n"
+                          "</body>\r\n")
+            << none
+            << "<img src=\"a.gif\" usemap=\"#imapa\">\r\n<img src=\"pic.gif\" usemap=\"#imapc\" usemap=\"#imapb\">\r\n"
+                   + map("imapc") + "</body>\r\n"
+            << "imapc" << QStringList() << none;
+        QTest::newRow("imapb above imapa")
+            << "index.htm" << "pic.gif" << "imapa"
+            << QByteArray("<img src=\"b.gif\" usemap=\"#imapb\">\r\n<img src=\"a.gif\" usemap=\"#imapa\">\r\n"
+                          "<img src=\"pic.gif\">\r\n</body>\r\n")
+            << none
+            << "<img src=\"b.gif\" usemap=\"#imapb\">\r\n<img src=\"a.gif\" usemap=\"#imapa\">\r\n"
+               "<img src=\"pic.gif\" usemap=\"#imapc\">\r\n" + map("imapc") + "</body>\r\n"
+            << "imapc" << QStringList() << none;
+        QTest::newRow("exactly 2000 lines")
+            << "index.htm" << "pic.gif" << "imapa" << lines("<img src=\"pic.gif\">", 1998, "</body>") << none
+            << lines("<img src=\"pic.gif\" usemap=\"#imapa\">", 1998, map("imapa") + "</body>") << "imapa"
+            << QStringList() << none;
+        QTest::newRow("2001 lines")
+            << "index.htm" << "pic.gif" << "imapa" << lines("<img src=\"pic.gif\" usemap=\"#imapa\">", 1999, "</body>")
+            << none << lines("<img src=\"pic.gif\" usemap=\"#imapa\">", 1999, "</body>") << "imapa"
+            << QStringList{tooLong} << none;
+        QTest::newRow("empty page, Yes") << "index.htm" << "pic.gif" << "imapa" << QByteArray() << "Yes"
+                                         << QByteArray() << "imapa" << QStringList{question} << attrA;
+        QTest::newRow("empty page, No") << "index.htm" << "pic.gif" << "imapa" << QByteArray() << "No"
+                                        << QByteArray() << "imapa" << QStringList{question} << none;
+        QTest::newRow("reference and end of body on one line")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<p>\r\n<img src=\"pic.gif\"></body>\r\n") << none
+            << "<p>\r\n" + map("imapa") + "<img src=\"pic.gif\" usemap=\"#imapa\"></body>\r\n" << "imapa"
+            << QStringList() << none;
+        QTest::newRow("no end of body")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=\"pic.gif\">\r\n</html>\r\n") << none
+            << QByteArray("<img src=\"pic.gif\" usemap=\"#imapa\">\r\n</html>\r\n") << "imapa" << QStringList()
+            << none;
+        QTest::newRow("last line without line end")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=\"pic.gif\">\n</body>") << none
+            << "<img src=\"pic.gif\" usemap=\"#imapa\">\n" + map("imapa", "\n") + "</body>\n" << "imapa"
+            << QStringList() << none;
+        QTest::newRow("one line without line end")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=pic.gif></body>") << none
+            << map("imapa") + "<img src=pic.gif usemap=\"#imapa\"></body>\r\n" << "imapa" << QStringList() << none;
+        QTest::newRow("LF page")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<p>\n<img src=\"pic.gif\">\n</body>\n") << none
+            << "<p>\n<img src=\"pic.gif\" usemap=\"#imapa\">\n" + map("imapa", "\n") + "</body>\n" << "imapa"
+            << QStringList() << none;
+        QTest::newRow("CR page")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<p>\r<img src=\"pic.gif\">\r</body>\r") << none
+            << "<p>\r<img src=\"pic.gif\" usemap=\"#imapa\">\r" + map("imapa", "\r") + "</body>\r" << "imapa"
+            << QStringList() << none;
+        QTest::newRow("mixed, first line CR LF")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<p>\r\n<img src=pic.gif>\n</body>\r</html>")
+            << none << "<p>\r\n<img src=pic.gif usemap=\"#imapa\">\n" + map("imapa") + "</body>\r</html>\r\n"
+            << "imapa" << QStringList() << none;
+        QTest::newRow("mixed, first line LF")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<p>\n<img src=pic.gif>\r\n</body>\r\n") << none
+            << "<p>\n<img src=pic.gif usemap=\"#imapa\">\r\n" + map("imapa", "\n") + "</body>\r\n" << "imapa"
+            << QStringList() << none;
+        QTest::newRow("UTF-8 page and path")
+            << "index.htm" << "bilder/straße.gif" << "imapa"
+            << QByteArray("\xEF\xBB\xBF<p>Grüße – 東京</p>\n<img src=\"bilder/straße.gif\" alt=\"Straße\">\n"
+                          "</body>\n")
+            << none
+            << "\xEF\xBB\xBF<p>Grüße – 東京</p>\n<img src=\"bilder/straße.gif\" usemap=\"#imapa\" "
+               "alt=\"Straße\">\n" + map("imapa", "\n") + "</body>\n"
+            << "imapa" << QStringList() << none;
+        QTest::newRow("bytes that are not UTF-8 stay")
+            << "index.htm" << "pic.gif" << "imapa"
+            << QByteArray("<p>caf\xE9 \xFF</p>\r\n<img src=pic.gif>\r\n</body>\r\n")
+            << none << "<p>caf\xE9 \xFF</p>\r\n<img src=pic.gif usemap=\"#imapa\">\r\n" + map("imapa") + "</body>\r\n"
+            << "imapa" << QStringList() << none;
+        QTest::newRow("pic.gif.bak is not cut open")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=pic.gif.bak>\r\n<img src=pic.gif/>\r\n")
+            << none << QByteArray("<img src=pic.gif.bak>\r\n<img src=pic.gif usemap=\"#imapa\"/>\r\n") << "imapa"
+            << QStringList() << none;
+        QTest::newRow("only pic.gif.bak")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=pic.gif.bak>\r\n</body>\r\n") << "No"
+            << QByteArray("<img src=pic.gif.bak>\r\n</body>\r\n") << "imapa" << QStringList{question} << none;
+        QTest::newRow("every reference, every end of body")
+            << "index.htm" << "pic.gif" << "imapa"
+            << QByteArray("<img src=\"pic.gif\"><img src=\"pic.gif\">\r\n</body>\r\n<img\tsrc=pic.gif\tid=2>\r\n"
+                          "</BODY>\r\n")
+            << none
+            << "<img src=\"pic.gif\" usemap=\"#imapa\"><img src=\"pic.gif\">\r\n" + map("imapa")
+                   + "</body>\r\n<img\tsrc=pic.gif usemap=\"#imapa\"\tid=2>\r\n" + map("imapa") + "</BODY>\r\n"
+            << "imapa" << QStringList() << none;
+    }
+    void pages()
+    {
+        QFETCH(QString, pageFile);
+        QFETCH(QString, imageFile);
+        QFETCH(QString, mapName);
+        QFETCH(QByteArray, page);
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, expectedName);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, clipboard);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pagePath = dir.filePath(pageFile);
+        QVERIFY(QDir().mkpath(QFileInfo(pagePath).path()));
+        QVERIFY(writeAll(pagePath, page));
+        const QStringList entries = QDir(QFileInfo(pagePath).path()).entryList(QDir::AllEntries | QDir::Hidden);
+        if (!answer.isEmpty())
+            testDouble::answerMessage(answer == "Yes" ? Answer::Yes : Answer::No);
+
+        const QString kept = modPage::saveIntoPage(pagePath, dir.filePath(imageFile), mapName, markup);
+
+        QCOMPARE(readAll(pagePath), expected);
+        QCOMPARE(kept, expectedName);
+        QCOMPARE(testDouble::messages(), messages);
+        for (const testDouble::Shown &box : testDouble::shown(testDouble::Kind::MessageBox)) {
+            QCOMPARE(box.title, QString("Areamark"));
+            QCOMPARE(box.buttons, box.text == question ? Buttons::YesNo : Buttons::Ok);
+        }
+        QCOMPARE(testDouble::clipboard(), clipboard);
+        // No temporary file is left beside the page.
+        QCOMPARE(QDir(QFileInfo(pagePath).path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+    }
+
+    void runTwice()
+    {
+        QTemporaryDir dir;
+        const QString pagePath = dir.filePath("index.htm");
+        QVERIFY(writeAll(pagePath, "<img src=\"pic.gif\">\r\n</body>\r\n"));
+        const QString image = dir.filePath("pic.gif");
+        const QString first = modPage::saveIntoPage(pagePath, image, "imapa", markup);
+        const QString second = modPage::saveIntoPage(pagePath, image, first, markup);
+        QCOMPARE(first, QString("imapa"));
+        QCOMPARE(second, QString("imapb"));
+        QCOMPARE(readAll(pagePath), "<img src=\"pic.gif\" usemap=\"#imapb\" usemap=\"#imapa\">\r\n" + map("imapa")
+                                        + map("imapb") + "</body>\r\n");
+        QVERIFY(testDouble::messages().isEmpty());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("verb");
+        QTest::newRow("page does not exist") << "missing" << "read";
+        QTest::newRow("page is a folder") << "folder" << "read";
+        QTest::newRow("folder of the page is a file") << "file as folder" << "read";
+        QTest::newRow("page without write permission") << "read-only page" << "write";
+        QTest::newRow("page in a read-only folder") << "read-only folder" << "write";
+    }
+    void failures()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, verb);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("web");
+        QVERIFY(QDir().mkpath(folder));
+        QString pagePath = folder + "/index.htm";
+        const QByteArray page = "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n</body>\r\n";
+        if (setup == "folder") {
+            QVERIFY(QDir().mkpath(pagePath));
+        } else if (setup == "file as folder") {
+            QVERIFY(writeAll(folder + "/plain", page));
+            pagePath = folder + "/plain/index.htm";
+        } else if (setup != "missing") {
+            QVERIFY(writeAll(pagePath, page));
+        }
+
+        // Permission bits do not stop root; the immutable flag does, where it can be set.
+        QString locked;
+        if (setup == "read-only page" || setup == "read-only folder") {
+            const QString target = setup == "read-only page" ? pagePath : folder;
+            QVERIFY(QFile::setPermissions(target, setup == "read-only page"
+                                                      ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                                      : QFile::ReadOwner | QFile::ExeOwner));
+            const bool bitsHold = setup == "read-only page" ? !canOpenForWriting(pagePath)
+                                                            : !QFile(folder + "/probe").open(QIODevice::WriteOnly);
+            if (!bitsHold) {
+                QFile::remove(folder + "/probe");
+                if (!setImmutable(target, true))
+                    QSKIP("permission bits do not stop this process (root) and the immutable flag cannot be set");
+                locked = target;
+            }
+        }
+        // Unlocked again whatever happens, so the temporary folder can go.
+        const auto unlock = qScopeGuard([&] {
+            if (!locked.isEmpty())
+                setImmutable(locked, false);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+
+        const QString kept = modPage::saveIntoPage(pagePath, folder + "/pic.gif", "imapa", markup);
+
+        QCOMPARE(kept, QString("imapa"));
+        const QStringList messages = testDouble::messages();
+        QCOMPARE(messages.size(), 1);
+        const QString prefix = (verb == "read" ? "Cannot read \"" : "Cannot write \"") + pagePath + "\": ";
+        QVERIFY2(messages[0].startsWith(prefix), qPrintable(messages[0]));
+        QVERIFY2(messages[0].size() > prefix.size(), "the reason is missing");
+        QCOMPARE(testDouble::shown(testDouble::Kind::MessageBox)[0].title, QString("Areamark"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        if (setup == "read-only page" || setup == "read-only folder")
+            QCOMPARE(readAll(pagePath), page);
+        QCOMPARE(QFileInfo::exists(pagePath), setup != "missing" && setup != "file as folder");
+    }
+
+    void keepsPermissions()
+    {
+        QTemporaryDir dir;
+        const QString pagePath = dir.filePath("index.htm");
+        QVERIFY(writeAll(pagePath, "<img src=\"pic.gif\">\r\n"));
+        const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(pagePath, permissions));
+        modPage::saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa", markup);
+        QCOMPARE(readAll(pagePath), QByteArray("<img src=\"pic.gif\" usemap=\"#imapa\">\r\n"));
+        // The bits for the running user only mirror the owner, group and other bits.
+        const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile::permissions(pagePath) & ~userBits, permissions);
+    }
+
+    void rewritesTheTargetOfALink()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("real")));
+        const QString target = dir.filePath("real/index.htm");
+        const QString link = dir.filePath("index.htm");
+        QVERIFY(writeAll(target, "<img src=\"pic.gif\">\r\n"));
+        QVERIFY(QFile::link(target, link));
+        // The reference is looked for from the chosen page's folder, that of the link.
+        modPage::saveIntoPage(link, dir.filePath("pic.gif"), "imapa", markup);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QCOMPARE(readAll(target), QByteArray("<img src=\"pic.gif\" usemap=\"#imapa\">\r\n"));
+        QCOMPARE(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"index.htm"});
+    }
+
+    void formCommand()
+    {
+        QTemporaryDir dir;
+        const QString pagePath = dir.filePath("index.htm");
+        QVERIFY(writeAll(pagePath, "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n</body>\r\n"));
+        Areamark form;
+        form.imagePath = dir.filePath("pic.gif");
+        form.mapName = "imapa";
+
+        testDouble::answerFile(std::nullopt);
+        form.mnuFileSaveHTML_Click();
+        QCOMPARE(form.mapName, QString("imapa"));
+        QVERIFY(testDouble::messages().isEmpty());
+
+        testDouble::answerFile(pagePath);
+        form.mnuFileSaveHTML_Click();
+        const auto dialogs = testDouble::shown(testDouble::Kind::SaveFile);
+        QCOMPARE(dialogs.size(), 2);
+        QCOMPARE(dialogs[1].filter, QString("HTML|*.htm;*.html|All Files|*.*|"));
+        QCOMPARE(dialogs[1].folder, dir.path() + "/");
+        QCOMPARE(form.mapName, QString("imapb"));
+        QCOMPARE(readAll(pagePath), "<img src=\"pic.gif\" usemap=\"#imapb\" usemap=\"#imapa\">\r\n\r\n"
+                                        + form.mapMarkup().toUtf8() + "\r\n</body>\r\n");
+    }
+
+    void formKeepsNameWhenPageFails()
+    {
+        QTemporaryDir dir;
+        Areamark form;
+        form.imagePath = dir.filePath("pic.gif");
+        form.mapName = "imapc";
+        testDouble::answerFile(dir.filePath("missing.htm"));
+        form.mnuFileSaveHTML_Click();
+        QCOMPARE(form.mapName, QString("imapc"));
+        QCOMPARE(testDouble::messages().size(), 1);
+    }
+};
+
+QTEST_MAIN(tst_SaveHtml)
+#include "tst_savehtml.moc"
