@@ -64,17 +64,17 @@ bool safePageName(const QByteArray &name)
 
 QByteArray renderSample(QByteArray sample, const QByteArray &element)
 {
-    sample.replace("<tab/>", "&nbsp;&nbsp;&nbsp;");
+    modMisc::replaceAll(sample, "<tab/>", "&nbsp;&nbsp;&nbsp;");
     if (!element.isEmpty()) {
-        sample.replace("&lt;" + element, "&lt;<strong>" + element + "</strong>");
-        sample.replace("&lt;/" + element, "&lt;/<strong>" + element + "</strong>");
+        modMisc::replaceAll(sample, QByteArray("&lt;" + element), QByteArray("&lt;<strong>" + element + "</strong>"));
+        modMisc::replaceAll(sample, QByteArray("&lt;/" + element), QByteArray("&lt;/<strong>" + element + "</strong>"));
     }
-    sample.replace("&lt;text", "<span class=\"syntaxText\">&lt;text");
-    sample.replace("/text&gt;", "/text&gt;</span>");
-    sample.replace("&lt;choice", "<span class=\"syntaxChoice\">&lt;choice");
-    sample.replace("/choice&gt;", "/choice&gt;</span>");
-    sample.replace("[", "<span class=\"syntaxInline\">[");
-    sample.replace("]", "]</span>");
+    modMisc::replaceAll(sample, "&lt;text", "<span class=\"syntaxText\">&lt;text");
+    modMisc::replaceAll(sample, "/text&gt;", "/text&gt;</span>");
+    modMisc::replaceAll(sample, "&lt;choice", "<span class=\"syntaxChoice\">&lt;choice");
+    modMisc::replaceAll(sample, "/choice&gt;", "/choice&gt;</span>");
+    modMisc::replaceAll(sample, "[", "<span class=\"syntaxInline\">[");
+    modMisc::replaceAll(sample, "]", "]</span>");
     return sample;
 }
 
@@ -117,8 +117,8 @@ QByteArray renderHelpPage(const modXml::IdIndex &ids, const QByteArray &topic, c
     if (kind == "topic") {
         // The heading takes the block's start marker; the block itself becomes a comment.
         const QByteArray heading = "<h2><img src=\"icon/" + topic + ".gif\" alt=\"\" /> " + topic + "</h2>";
-        page.replace("<!-- moreInfoTable -->", heading + "\r\n<!-- ");
-        page.replace("<!-- /moreInfoTable -->", " -->");
+        modMisc::replaceAll(page, "<!-- moreInfoTable -->", QByteArray(heading + "\r\n<!-- "));
+        modMisc::replaceAll(page, "<!-- /moreInfoTable -->", " -->");
     } else {
         xmlReference = "<img src=\"icon/" + kind + ".gif\" alt=\"\" /> <a href=\"xml_" + kind + ".htm\">" + kind
                        + "</a>";
@@ -128,19 +128,19 @@ QByteArray renderHelpPage(const modXml::IdIndex &ids, const QByteArray &topic, c
     const QByteArray navigation = "<div><a href=\"" + topic + "___.htm\"";
 
     // Each step works on the result of the one before, inserted text included.
-    page.replace("[title]", title);
-    page.replace("[nameOf]", ownName);
-    page.replace("[usedIn]", usedInOf(node));
-    page.replace("[xmlReference]", xmlReference);
-    page.replace("[topicTitleOf]", topic);
-    page.replace("[topicNameOf]", QString::fromUtf8(topic).toLower().toUtf8());
-    page.replace("[description]", description);
-    page.replace("[sample]", sample);
-    page.replace("[subnodes]", subnodes);
-    page.replace("[keywords]", keywords);
-    page.replace(navigation + ">", navigation + " class=\"current\">");
-    page.replace("<br/>", "<br />");
-    page.replace("<hr/>", "<hr />");
+    modMisc::replaceAll(page, "[title]", title);
+    modMisc::replaceAll(page, "[nameOf]", ownName);
+    modMisc::replaceAll(page, "[usedIn]", usedInOf(node));
+    modMisc::replaceAll(page, "[xmlReference]", xmlReference);
+    modMisc::replaceAll(page, "[topicTitleOf]", topic);
+    modMisc::replaceAll(page, "[topicNameOf]", QString::fromUtf8(topic).toLower().toUtf8());
+    modMisc::replaceAll(page, "[description]", description);
+    modMisc::replaceAll(page, "[sample]", sample);
+    modMisc::replaceAll(page, "[subnodes]", subnodes);
+    modMisc::replaceAll(page, "[keywords]", keywords);
+    modMisc::replaceAll(page, QByteArray(navigation + ">"), QByteArray(navigation + " class=\"current\">"));
+    modMisc::replaceAll(page, "<br/>", "<br />");
+    modMisc::replaceAll(page, "<hr/>", "<hr />");
     return page;
 }
 

@@ -107,7 +107,7 @@ RunReport generateHelp(const QString &baseFolder)
             }
             elementItems += enclosed(attributeItems) + "</li>";
         }
-        index.replace("[" + t + "]", "<ul>" + elementItems + "</ul>");
+        modMisc::replaceAll(index, QByteArray("[" + t + "]"), QByteArray("<ul>" + elementItems + "</ul>"));
     }
 
     const QString indexPath = baseFolder + QStringLiteral("/help/index.htm");

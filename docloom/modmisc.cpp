@@ -3,6 +3,10 @@
 #include "toolkit.h"
 
 #include <QFile>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <string_view>
 
 namespace modMisc {
 
@@ -38,6 +42,33 @@ std::optional<QString> parentFolder(const QString &path)
     if (separator < 0)
         return std::nullopt;
     return folder.left(separator);
+}
+
+void replaceAll(QByteArray &text, QByteArrayView before, QByteArrayView after)
+{
+    if (before.isEmpty())
+        return;
+    // Pages are filled by many replacements each. string_view::find looks for the first byte
+    // with memchr, far quicker on these short texts than a matcher that first builds tables,
+    // and the result is allocated once, whole.
+    const std::string_view source(text.constData(), size_t(text.size()));
+    const std::string_view needle(before.data(), size_t(before.size()));
+    size_t hit = source.find(needle);
+    if (hit == std::string_view::npos)
+        return;
+    QVarLengthArray<size_t, 16> hits;
+    for (; hit != std::string_view::npos; hit = source.find(needle, hit + needle.size()))
+        hits.append(hit);
+    QByteArray result(text.size() + hits.size() * (after.size() - before.size()), Qt::Uninitialized);
+    char *out = result.data();
+    size_t from = 0;
+    for (const size_t at : hits) {
+        out = std::copy(source.data() + from, source.data() + at, out);
+        out = std::copy(after.data(), after.data() + after.size(), out);
+        from = at + needle.size();
+    }
+    std::copy(source.data() + from, source.data() + source.size(), out);
+    text = std::move(result);
 }
 
 } // namespace modMisc

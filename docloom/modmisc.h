@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -18,6 +19,10 @@ bool writeWholeFile(const QString &path, const QByteArray &contents);
 // The folder that holds the path ("/" separated; one trailing "/" is ignored), or nothing when
 // the path holds no separator. "/usr" gives the empty text, which stands for the root.
 std::optional<QString> parentFolder(const QString &path);
+
+// Replaces every occurrence of before, left to right, each match starting after the last one.
+// An empty before changes nothing.
+void replaceAll(QByteArray &text, QByteArrayView before, QByteArrayView after);
 
 template <typename T>
 T chooseValue(bool condition, T first, T second)

@@ -37,23 +37,24 @@ bool isElement(pugi::xml_node node, const char *name)
 
 void appendEscaped(QByteArray &out, const char *text, bool inAttribute)
 {
-    for (const char *p = text; *p; ++p) {
+    // Plain runs go in whole; only the characters that need an entity are looked at one by one.
+    const char *run = text;
+    for (const char *p = text;; ++p) {
+        const char *entity = nullptr;
         switch (*p) {
-        case '<': out += "&lt;"; break;
-        case '&': out += "&amp;"; break;
-        case '>':
-            if (inAttribute)
-                out += '>';
-            else
-                out += "&gt;";
-            break;
-        case '"':
-            if (inAttribute)
-                out += "&quot;";
-            else
-                out += '"';
-            break;
-        default: out += *p;
+        case '<': entity = "&lt;"; break;
+        case '&': entity = "&amp;"; break;
+        case '>': entity = inAttribute ? nullptr : "&gt;"; break;
+        case '"': entity = inAttribute ? "&quot;" : nullptr; break;
+        case '\0':
+            out.append(run, p - run);
+            return;
+        default: break;
+        }
+        if (entity) {
+            out.append(run, p - run);
+            out.append(entity);
+            run = p + 1;
         }
     }
 }
