@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace modMisc {
@@ -49,18 +50,29 @@ void replaceAll(QByteArray &text, QByteArrayView before, QByteArrayView after)
     if (before.isEmpty())
         return;
     // Pages are filled by many replacements each. string_view::find looks for the first byte
-    // with memchr, far quicker on these short texts than a matcher that first builds tables,
-    // and the result is allocated once, whole.
+    // with memchr, far quicker on these short texts than a matcher that first builds tables.
     const std::string_view source(text.constData(), size_t(text.size()));
     const std::string_view needle(before.data(), size_t(before.size()));
-    size_t hit = source.find(needle);
+    // In HTML a "<" starts every few bytes, so markup needles do better with memmem, which
+    // looks at pairs of bytes.
+    const bool markup = needle.front() == '<' && needle.size() > 1;
+    auto find = [&](size_t from) {
+        if (!markup)
+            return source.find(needle, from);
+        const void *hit = memmem(source.data() + from, source.size() - from, needle.data(), needle.size());
+        return hit ? size_t(static_cast<const char *>(hit) - source.data()) : std::string_view::npos;
+    };
+    size_t hit = find(0);
     if (hit == std::string_view::npos)
         return;
     QVarLengthArray<size_t, 16> hits;
-    for (; hit != std::string_view::npos; hit = source.find(needle, hit + needle.size()))
+    for (; hit != std::string_view::npos; hit = find(hit + needle.size()))
         hits.append(hit);
-    QByteArray result(text.size() + hits.size() * (after.size() - before.size()), Qt::Uninitialized);
-    char *out = result.data();
+    // The result goes into the buffer that the text before last held, so a page filled by
+    // many replacements reuses two buffers instead of allocating one each time.
+    thread_local QByteArray spare;
+    spare.resize(text.size() + hits.size() * (after.size() - before.size()));
+    char *out = spare.data();
     size_t from = 0;
     for (const size_t at : hits) {
         out = std::copy(source.data() + from, source.data() + at, out);
@@ -68,7 +80,7 @@ void replaceAll(QByteArray &text, QByteArrayView before, QByteArrayView after)
         from = at + needle.size();
     }
     std::copy(source.data() + from, source.data() + source.size(), out);
-    text = std::move(result);
+    text.swap(spare);
 }
 
 } // namespace modMisc
