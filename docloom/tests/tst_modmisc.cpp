@@ -82,6 +82,37 @@ private slots:
         QCOMPARE(boxes[0].icon, Icon::Warning);
         QCOMPARE(boxes[0].buttons, Buttons::Ok);
     }
+
+    void replaceAll_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("every occurrence") << QByteArray("[a]-[a]") << QByteArray("[a]") << QByteArray("xy")
+                                          << QByteArray("xy-xy");
+        QTest::newRow("left to right, no overlaps") << QByteArray("aaa") << QByteArray("aa") << QByteArray("b")
+                                                    << QByteArray("ba");
+        QTest::newRow("inserted text is not searched again")
+            << QByteArray("[x]") << QByteArray("[x]") << QByteArray("[x][x]") << QByteArray("[x][x]");
+        QTest::newRow("markup needle among many tags")
+            << QByteArray("<p><b>a<br/></b><br/></p>") << QByteArray("<br/>") << QByteArray("<br />")
+            << QByteArray("<p><b>a<br /></b><br /></p>");
+        QTest::newRow("no match") << QByteArray("<p>") << QByteArray("<br/>") << QByteArray("x") << QByteArray("<p>");
+        QTest::newRow("to nothing") << QByteArray("a[k]b") << QByteArray("[k]") << QByteArray() << QByteArray("ab");
+    }
+    void replaceAll()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, expected);
+        const QByteArray original = text;
+        QByteArray copy = text;     // shares the original's data until it changes
+        modMisc::replaceAll(copy, before, after);
+        QCOMPARE(copy, expected);
+        QCOMPARE(text, original);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ModMisc)
