@@ -1,10 +1,61 @@
 #pragma once
 
+#include "modxml.h"
+
+#include <QByteArray>
 #include <QString>
 
+// The help generator: one pass over the syntax file, one page per topic, element, attribute
+// and value, and the index page. Names and page texts are UTF-8 bytes.
 namespace modMain {
+
+// What a run managed to read and write, for the final message and the exit status.
+struct RunReport
+{
+    bool allRead = true;
+    int unwritten = 0;
+    QString firstUnwritten;     // path of the first file that could not be written
+
+    void noteWritten(bool written, const QString &path);
+    bool succeeded() const { return allRead && unwritten == 0; }
+};
 
 // The whole run; returns the process's exit status.
 int Main();
+// The run for a program that lies in that folder: tool/ and help/ are in its parent.
+int mainFor(const QString &programFolder);
+
+// Reads the templates and the syntax file below the base folder and writes every page and
+// the index into its help folder.
+RunReport generateHelp(const QString &baseFolder);
+
+// "Done.", followed by a line about the files that could not be written, if any.
+QString doneText(const RunReport &report);
+
+// topic + "_" + element + "_" + attribute + "_" + value + ".htm".
+QByteArray pageName(const QByteArray &topic, const QByteArray &element, const QByteArray &attribute,
+                    const QByteArray &value);
+// False for a name that would not name a file directly inside the help folder.
+bool safePageName(const QByteArray &name);
+
+// The page of the node filled into a copy of the template.
+QByteArray renderHelpPage(const modXml::IdIndex &ids, const QByteArray &topic, const QByteArray &element,
+                          const QByteArray &attribute, pugi::xml_node node, QByteArray pageTemplate,
+                          bool isDefault);
+
+// Renders the page and writes it into the help folder; returns its page name, also when it
+// could not be written (the report tells).
+QByteArray writeHelpPage(const modXml::IdIndex &ids, const QString &baseFolder, const QByteArray &topic,
+                         const QByteArray &element, const QByteArray &attribute, const QByteArray &value,
+                         pugi::xml_node node, const QByteArray &pageTemplate, bool isDefault,
+                         RunReport &report);
+
+// The line of links to the node's children of the given kind, or "" when it has none.
+QByteArray overviewList(const QByteArray &topic, const QByteArray &element, const QByteArray &attribute,
+                        pugi::xml_node node, const char *kind, const QByteArray &heading);
+
+// The sample markup with its indentation and highlighting; the element's own name is
+// emphasised when one is given.
+QByteArray renderSample(QByteArray sample, const QByteArray &element);
 
 } // namespace modMain

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+// File and path helpers. Text files are handled as bytes in the locale's 8-bit code page
+// (UTF-8 here), so every byte the generator does not replace reaches the output unchanged.
+namespace modMisc {
+
+// The whole file. On failure shows the "Open" warning naming the path and gives nothing.
+std::optional<QByteArray> readWholeFile(const QString &path);
+
+// Creates or empties the file and writes the contents and one CR LF. Shows nothing;
+// false when the file could not be written.
+bool writeWholeFile(const QString &path, const QByteArray &contents);
+
+// The folder that holds the path ("/" separated; one trailing "/" is ignored), or nothing when
+// the path holds no separator. "/usr" gives the empty text, which stands for the root.
+std::optional<QString> parentFolder(const QString &path);
+
+// Replaces every occurrence of before, left to right, each match starting after the last one.
+// An empty before changes nothing.
+void replaceAll(QByteArray &text, QByteArrayView before, QByteArrayView after);
+
+template <typename T>
+T chooseValue(bool condition, T first, T second)
+{
+    return condition ? first : second;
+}
+
+} // namespace modMisc

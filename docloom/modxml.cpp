@@ -1,0 +1,279 @@
+#include "modxml.h"
+
+#include "toolkit.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+
+namespace modXml {
+
+namespace {
+
+// Visits every node below the root in document order, without recursion: descriptions may be
+// nested deeper than the stack would like.
+template <typename Visit>
+void walk(pugi::xml_node root, Visit visit)
+{
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        visit(node);
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling())
+            node = node.parent();
+        if (node == root)
+            return;
+        node = node.next_sibling();
+    }
+}
+
+bool isElement(pugi::xml_node node, const char *name)
+{
+    return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+}
+
+void appendEscaped(QByteArray &out, const char *text, bool inAttribute)
+{
+    // Plain runs go in whole; only the characters that need an entity are looked at one by one.
+    const char *run = text;
+    for (const char *p = text;; ++p) {
+        const char *entity = nullptr;
+        switch (*p) {
+        case '<': entity = "&lt;"; break;
+        case '&': entity = "&amp;"; break;
+        case '>': entity = inAttribute ? nullptr : "&gt;"; break;
+        case '"': entity = inAttribute ? "&quot;" : nullptr; break;
+        case '\0':
+            out.append(run, p - run);
+            return;
+        default: break;
+        }
+        if (entity) {
+            out.append(run, p - run);
+            out.append(entity);
+            run = p + 1;
+        }
+    }
+}
+
+void appendStartTag(QByteArray &out, pugi::xml_node element)
+{
+    out += '<';
+    out += element.name();
+    for (pugi::xml_attribute attribute : element.attributes()) {
+        out += ' ';
+        out += attribute.name();
+        out += "=\"";
+        appendEscaped(out, attribute.value(), true);
+        out += '"';
+    }
+}
+
+void appendLeaf(QByteArray &out, pugi::xml_node node)
+{
+    switch (node.type()) {
+    case pugi::node_pcdata:
+        appendEscaped(out, node.value(), false);
+        break;
+    case pugi::node_cdata:
+        out += "<![CDATA[";
+        out += node.value();
+        out += "]]>";
+        break;
+    case pugi::node_comment:
+        out += "<!--";
+        out += node.value();
+        out += "-->";
+        break;
+    case pugi::node_pi:
+        out += "<?";
+        out += node.name();
+        if (*node.value()) {
+            out += ' ';
+            out += node.value();
+        }
+        out += "?>";
+        break;
+    default:
+        break;
+    }
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+} // namespace
+
+ParseError locateError(const QByteArray &source, qsizetype offset)
+{
+    ParseError error;
+    offset = std::clamp<qsizetype>(offset, 0, source.size());
+    qsizetype lineStart = source.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    offset = std::max(offset, lineStart);
+    error.line = 1;
+    for (qsizetype i = lineStart; i < offset; ++i) {
+        const char c = source.at(i);
+        if (c == '\n' || (c == '\r' && (i + 1 >= source.size() || source.at(i + 1) != '\n'))) {
+            ++error.line;
+            lineStart = i + 1;
+        }
+    }
+    qsizetype lineEnd = lineStart;
+    while (lineEnd < source.size() && !isLineEnd(source.at(lineEnd)))
+        ++lineEnd;
+    error.srcText = source.mid(lineStart, lineEnd - lineStart);
+    // Characters, not bytes: UTF-8 continuation bytes do not start a character.
+    error.linePos = 1;
+    for (qsizetype i = lineStart; i < offset; ++i) {
+        if ((uchar(source.at(i)) & 0xC0) != 0x80)
+            ++error.linePos;
+    }
+    return error;
+}
+
+ParseError loadXmlFile(const QString &path, pugi::xml_document &document)
+{
+    document.reset();
+    ParseError error;
+    pugi::xml_parse_result result;
+    QFile file(path);
+    QByteArray source;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = file.exists() ? pugi::status_io_error : pugi::status_file_not_found;
+    } else {
+        source = file.readAll();
+        file.close();
+        constexpr unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments
+                                     | pugi::parse_pi;
+        result = document.load_buffer(source.constData(), size_t(source.size()), options);
+        if (result)
+            return error;
+        document.reset();
+        error = locateError(source, qsizetype(result.offset));
+    }
+    error.errorCode = result.status;
+    error.url = path;
+    error.reason = QString::fromUtf8(result.description());
+    toolkit::messageBox(parseErrorText(error), toolkit::Buttons::Ok, toolkit::Icon::None,
+                        QStringLiteral("Docloom"));
+    return error;
+}
+
+QString parseErrorText(const ParseError &error)
+{
+    const QStringList lines = {
+        QStringLiteral("Invalid XML file!"),
+        QStringLiteral("File: ") + error.url,
+        QStringLiteral("Line: ") + QString::number(error.line),
+        QStringLiteral("Character: ") + QString::number(error.linePos),
+        QStringLiteral("Source Text: ") + QString::fromUtf8(error.srcText),
+        QStringLiteral("Description: ") + error.reason,
+    };
+    return lines.join(QLatin1String("\r\n"));
+}
+
+QByteArray attributeOrEmpty(pugi::xml_node element, const char *name)
+{
+    return QByteArray(element.attribute(name).value());
+}
+
+QByteArray innerXml(pugi::xml_node node)
+{
+    QByteArray out;
+    pugi::xml_node child = node.first_child();
+    while (child) {
+        if (child.type() == pugi::node_element) {
+            appendStartTag(out, child);
+            if (child.first_child()) {
+                out += '>';
+                child = child.first_child();
+                continue;
+            }
+            out += "/>";
+        } else {
+            appendLeaf(out, child);
+        }
+        while (!child.next_sibling()) {
+            child = child.parent();
+            if (child == node)
+                return out;
+            out += "</";
+            out += child.name();
+            out += '>';
+        }
+        child = child.next_sibling();
+    }
+    return out;
+}
+
+QByteArray textContent(pugi::xml_node node)
+{
+    QByteArray text;
+    walk(node, [&text](pugi::xml_node n) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            text += n.value();
+    });
+    return text;
+}
+
+QByteArray tagName(pugi::xml_node node)
+{
+    return node.type() == pugi::node_element ? QByteArray(node.name()) : QByteArray();
+}
+
+pugi::xml_node firstChild(pugi::xml_node node, const char *name)
+{
+    for (pugi::xml_node child : node.children()) {
+        if (isElement(child, name))
+            return child;
+    }
+    return pugi::xml_node();
+}
+
+std::vector<pugi::xml_node> children(pugi::xml_node node, const char *name)
+{
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node child : node.children()) {
+        if (isElement(child, name))
+            found.push_back(child);
+    }
+    return found;
+}
+
+std::vector<pugi::xml_node> descendants(pugi::xml_node node, const char *name)
+{
+    std::vector<pugi::xml_node> found;
+    walk(node, [&found, name](pugi::xml_node n) {
+        if (isElement(n, name))
+            found.push_back(n);
+    });
+    return found;
+}
+
+IdIndex indexIds(const pugi::xml_document &document)
+{
+    IdIndex ids;
+    walk(document, [&ids](pugi::xml_node n) {
+        if (n.type() != pugi::node_element)
+            return;
+        if (pugi::xml_attribute id = n.attribute("id"))
+            ids.try_emplace(id.value(), n);
+    });
+    return ids;
+}
+
+pugi::xml_node linkSource(const IdIndex &ids, pugi::xml_node node)
+{
+    const char *link = node.attribute("link").value();
+    if (!*link || std::strchr(link, '\''))
+        return node;
+    const auto target = ids.find(link);
+    return target == ids.end() ? node : target->second;
+}
+
+} // namespace modXml

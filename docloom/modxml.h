@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <pugixml.hpp>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Access to the syntax file. Texts are UTF-8 bytes, the form pugixml keeps them in.
+namespace modXml {
+
+// What the parser says about a load; errorCode is 0 after a good load.
+struct ParseError
+{
+    int errorCode = 0;
+    QString url;
+    int line = 0;           // from 1; 0 when no text was read
+    int linePos = 0;        // characters from 1; 0 when no text was read
+    QByteArray srcText;     // the line where parsing stopped, without its line end
+    QString reason;
+};
+
+// Loads the file into the document, keeping text nodes made only of white space. On a failed
+// load the document is left empty, the parse error is shown in a box titled "Docloom" and the
+// result tells what went wrong.
+ParseError loadXmlFile(const QString &path, pugi::xml_document &document);
+
+// The parse error report as six lines joined by CR LF.
+QString parseErrorText(const ParseError &error);
+
+// Line, position and source text of the byte offset where parsing stopped.
+ParseError locateError(const QByteArray &source, qsizetype offset);
+
+// The attribute's value, or "" when the element has no such attribute.
+QByteArray attributeOrEmpty(pugi::xml_node element, const char *name);
+
+// The markup of the node's children, without the node's own tags. Empty elements are written
+// "<name/>", text escapes "<", ">" and "&", attribute values stand in double quotes.
+QByteArray innerXml(pugi::xml_node node);
+
+// The text of the node and all its descendants, joined; "" for no node.
+QByteArray textContent(pugi::xml_node node);
+
+// The element's tag name; "" for no node or a node that is not an element.
+QByteArray tagName(pugi::xml_node node);
+
+// The first child element with that tag name, or no node.
+pugi::xml_node firstChild(pugi::xml_node node, const char *name);
+// The child elements with that tag name, in document order.
+std::vector<pugi::xml_node> children(pugi::xml_node node, const char *name);
+// Every element below the node with that tag name, in document order.
+std::vector<pugi::xml_node> descendants(pugi::xml_node node, const char *name);
+
+// Each id value with the first element in document order that carries it.
+using IdIndex = std::unordered_map<std::string, pugi::xml_node>;
+IdIndex indexIds(const pugi::xml_document &document);
+
+// The node that lends its description and sample to this one: the target of its link, or the
+// node itself when it has no link, the link names no id or holds an apostrophe.
+pugi::xml_node linkSource(const IdIndex &ids, pugi::xml_node node);
+
+} // namespace modXml

@@ -1,0 +1,329 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "modmain.h"
+#include "testdouble.h"
+
+using namespace toolkit;
+
+namespace {
+
+using Files = QMap<QString, QByteArray>;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// A base folder with tool/ and, unless told otherwise, help/, holding the given files.
+class BaseFolder
+{
+public:
+    explicit BaseFolder(const Files &files, bool withHelp = true)
+    {
+        QDir base(dir.path());
+        base.mkdir("tool");
+        if (withHelp)
+            base.mkdir("help");
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            QFile file(base.filePath(it.key()));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(it.value());
+        }
+    }
+    QString path() const { return dir.path(); }
+    QByteArray page(const QString &name) const { return readFile(dir.filePath("help/" + name)); }
+    QStringList pages() const { return QDir(dir.filePath("help")).entryList(QDir::Files, QDir::Name); }
+
+private:
+    QTemporaryDir dir;
+};
+
+Files tool(const QByteArray &syntax, const QByteArray &page, const QByteArray &index)
+{
+    return {{"tool/syntax.xml", syntax}, {"tool/help.tpl", page}, {"tool/help_index.tpl", index}};
+}
+
+QByteArray inSyntax(const QByteArray &body)
+{
+    return "<syntax>" + body + "</syntax>";
+}
+
+const QByteArray smallSyntax = inSyntax("<topic name='T'><element name='e'><attribute name='a'>"
+                                        "<value name='v'/></attribute></element></topic>");
+
+} // namespace
+
+class tst_GenerateHelp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { testDouble::enable(); }
+    void cleanup() { testDouble::disable(); }
+
+    void wholePages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("topic page") << "Basics___.htm";
+        QTest::newRow("element page") << "Basics_para__.htm";
+        QTest::newRow("attribute page") << "Basics_para_align_.htm";
+        QTest::newRow("default value page") << "Basics_para_align_left.htm";
+        QTest::newRow("linked value page") << "Basics_para_align_right.htm";
+        QTest::newRow("index page") << "index.htm";
+    }
+    void wholePages()
+    {
+        QFETCH(QString, name);
+        const QString pages = QStringLiteral(DOCLOOM_TEST_DATA "/pages/");
+        const BaseFolder base(tool(readFile(pages + "syntax.xml"), readFile(pages + "help.tpl"),
+                                   readFile(pages + "help_index.tpl")));
+        const modMain::RunReport report = modMain::generateHelp(base.path());
+        QVERIFY(report.succeeded());
+        QVERIFY(testDouble::shown().isEmpty());
+        QCOMPARE(base.page(name), readFile(QStringLiteral(DOCLOOM_TEST_DATA "/expected/") + name));
+        QCOMPARE(base.pages().size(), 9);
+    }
+
+    void index_data()
+    {
+        QTest::addColumn<QByteArray>("syntax");
+        QTest::addColumn<QByteArray>("indexTemplate");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("topic without elements") << inSyntax("<topic name='A'/>") << QByteArray("<p>[A]</p>")
+                                                << QByteArray("<p><ul></ul></p>");
+        QTest::newRow("nested elements side by side, after the enclosing item's attributes")
+            << inSyntax("<topic name='A'><element name='outer'><attribute name='x'/><group>"
+                        "<element name='inner'/></group></element></topic>")
+            << QByteArray("[A]")
+            << QByteArray("<ul><li class=\"element\"><span class=\"element\"><a href=\"A_outer__.htm\">outer</a></span>"
+                          "<ul><li class=\"attribute\"><span class=\"attribute\"><a href=\"A_outer_x_.htm\">x</a>"
+                          "</span></li></ul></li><li class=\"element\"><span class=\"element\">"
+                          "<a href=\"A_inner__.htm\">inner</a></span></li></ul>");
+        QTest::newRow("only \"true\" marks a default")
+            << inSyntax("<topic name='A'><element name='e'><attribute name='b'><value name='1' default='TRUE'/>"
+                        "<value name='2' default='yes'/><value name='3' default='true'/></attribute></element></topic>")
+            << QByteArray("[A]")
+            << QByteArray("<ul><li class=\"element\"><span class=\"element\"><a href=\"A_e__.htm\">e</a></span>"
+                          "<ul><li class=\"attribute\"><span class=\"attribute\"><a href=\"A_e_b_.htm\">b</a></span>"
+                          "<ul><li class=\"value\"><span class=\"value\"><a href=\"A_e_b_1.htm\">1</a></span>"
+                          "<li class=\"value\"><span class=\"value\"><a href=\"A_e_b_2.htm\">2</a></span>"
+                          "<li class=\"defaultValue\"><span class=\"value\"><a href=\"A_e_b_3.htm\">3</a></span>"
+                          "</ul></li></ul></li></ul>");
+        QTest::newRow("duplicate topics: the first list takes every placeholder")
+            << inSyntax("<topic name='A'><element name='one'/></topic><topic name='A'><element name='two'/></topic>")
+            << QByteArray("[A]|[A]")
+            << QByteArray("<ul><li class=\"element\"><span class=\"element\"><a href=\"A_one__.htm\">one</a></span>"
+                          "</li></ul>|<ul><li class=\"element\"><span class=\"element\"><a href=\"A_one__.htm\">"
+                          "one</a></span></li></ul>");
+        QTest::newRow("placeholders of no topic, or in other letter case, stay")
+            << inSyntax("<topic name='Basics'/>") << QByteArray("[basics] [Other] [Basics]")
+            << QByteArray("[basics] [Other] <ul></ul>");
+    }
+    void index()
+    {
+        QFETCH(QByteArray, syntax);
+        QFETCH(QByteArray, indexTemplate);
+        QFETCH(QByteArray, expected);
+        const BaseFolder base(tool(syntax, "page", indexTemplate));
+        QVERIFY(modMain::generateHelp(base.path()).succeeded());
+        QCOMPARE(base.page("index.htm"), expected + "\r\n");
+    }
+
+    void page_data()
+    {
+        QTest::addColumn<QByteArray>("syntax");
+        QTest::addColumn<QByteArray>("pageTemplate");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray sampleOnly = "[sample]";
+        QTest::newRow("link to an element outside the topics")
+            << inSyntax("<topic name='T'><element name='e' link='common'><description>own</description>"
+                        "<keywords>mine</keywords></element></topic><shared id='common'><description>shared"
+                        "</description><keywords>theirs</keywords></shared>")
+            << QByteArray("[nameOf]|[description]|[keywords]") << "T_e__.htm" << QByteArray("e|shared|mine");
+        QTest::newRow("link that names no id falls back to the node")
+            << inSyntax("<topic name='T'><element name='e' link='gone'><description>own</description></element></topic>")
+            << QByteArray("[description]") << "T_e__.htm" << QByteArray("own");
+        QTest::newRow("nested element is used in its enclosing element")
+            << inSyntax("<topic name='T'><element name='outer'><element name='inner'/></element></topic>")
+            << QByteArray("[usedIn]|[subnodes]") << "T_inner__.htm" << QByteArray("outer|");
+        QTest::newRow("[sample] in a description gets the rendered sample")
+            << inSyntax("<topic name='T'><element name='e'><description>see [sample]<br/></description>"
+                        "<sample>&lt;e&gt;</sample></element></topic>")
+            << QByteArray("[description]") << "T_e__.htm"
+            << QByteArray("see &lt;<strong>e</strong>&gt;<br />");
+        QTest::newRow("sample of element a emphasises abbr too")
+            << inSyntax("<topic name='T'><element name='a'><sample>&lt;abbr&gt;&lt;a&gt;x&lt;/a&gt;&lt;/abbr&gt;"
+                        "</sample></element></topic>")
+            << sampleOnly << "T_a__.htm"
+            << QByteArray("&lt;<strong>a</strong>bbr&gt;&lt;<strong>a</strong>&gt;x&lt;/<strong>a</strong>&gt;"
+                          "&lt;/<strong>a</strong>bbr&gt;");
+        QTest::newRow("sample of element text gets no text span")
+            << inSyntax("<topic name='T'><element name='text'><sample>&lt;text&gt;hi&lt;/text&gt;</sample>"
+                        "</element></topic>")
+            << sampleOnly << "T_text__.htm"
+            << QByteArray("&lt;<strong>text</strong>&gt;hi&lt;/<strong>text</strong>&gt;");
+        QTest::newRow("text, choice and words in brackets on a topic page")
+            << inSyntax("<topic name='T'><sample>&lt;choice&gt;<tab/>&lt;text&gt;[words]&lt;/text&gt;&lt;/choice&gt;"
+                        "</sample></topic>")
+            << sampleOnly << "T___.htm"
+            << QByteArray("<span class=\"syntaxChoice\">&lt;choice&gt;&nbsp;&nbsp;&nbsp;<span class=\"syntaxText\">"
+                          "&lt;text&gt;<span class=\"syntaxInline\">[words]</span>&lt;/text&gt;</span>"
+                          "&lt;/choice&gt;</span>");
+        QTest::newRow("one sub-node has no separator")
+            << inSyntax("<topic name='T'><element name='e'><attribute name='a'/></element></topic>")
+            << QByteArray("[subnodes]") << "T_e__.htm"
+            << QByteArray("<p class=\"overviewList\"><strong>Attributes:</strong> <a href=\"T_e_a_.htm\">"
+                          "<img src=\"icon/attribute.gif\" alt=\"\" /> a</a></p>");
+        QTest::newRow("duplicate topics: the second page overwrites the first")
+            << inSyntax("<topic name='T'><keywords>first</keywords></topic><topic name='T'><keywords>second"
+                        "</keywords></topic>")
+            << QByteArray("[keywords]") << "T___.htm" << QByteArray("second");
+        QTest::newRow("topic page of a template without the block marker")
+            << smallSyntax << QByteArray("<hr/>[title]<!-- /moreInfoTable -->[Title]") << "T___.htm"
+            << QByteArray("<hr />Topic \"T\" -->[Title]");
+        QTest::newRow("node without a name has an empty name")
+            << inSyntax("<topic><element name='e'/></topic>") << QByteArray("[title]|[subnodes]|[topicNameOf]")
+            << "___.htm"
+            << QByteArray("Topic \"\"|<p class=\"overviewList\"><strong>Elements:</strong> <a href=\"___e.htm\">"
+                          "<img src=\"icon/element.gif\" alt=\"\" /> e</a></p>|");
+        QTest::newRow("topic names keep their letters, lower case where asked")
+            << inSyntax("<topic name='\xC3\x84rger &amp; Co'/>")
+            << QByteArray("[topicTitleOf]|[topicNameOf]|<div><a href=\"\xC3\x84rger & Co___.htm\">")
+            << QString::fromUtf8("\xC3\x84rger & Co___.htm")
+            << QByteArray("\xC3\x84rger & Co|\xC3\xA4rger & co|<div><a href=\"\xC3\x84rger & Co___.htm\" class=\"current\">");
+    }
+    void page()
+    {
+        QFETCH(QByteArray, syntax);
+        QFETCH(QByteArray, pageTemplate);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, expected);
+        const BaseFolder base(tool(syntax, pageTemplate, "index"));
+        QVERIFY(modMain::generateHelp(base.path()).succeeded());
+        QCOMPARE(base.page(name), expected + "\r\n");
+    }
+
+    void syntaxNotWellFormed()
+    {
+        const BaseFolder base(tool("<syntax>\n<topic name='A'>\n</syntax>", "page", "[A] stays"));
+        const modMain::RunReport report = modMain::generateHelp(base.path());
+        QVERIFY(!report.allRead);
+        QCOMPARE(report.unwritten, 0);
+        QCOMPARE(testDouble::messages(),
+                 QStringList("Invalid XML file!\r\nFile: " + base.path() + "/tool/syntax.xml\r\nLine: 3\r\n"
+                             "Character: 3\r\nSource Text: </syntax>\r\nDescription: Start-end tags mismatch"));
+        QCOMPARE(testDouble::shown()[0].title, QString("Docloom"));
+        QCOMPARE(base.pages(), QStringList("index.htm"));
+        QCOMPARE(base.page("index.htm"), QByteArray("[A] stays\r\n"));
+    }
+
+    void missingTemplate_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("emptyPage");
+        QTest::newRow("page template") << "tool/help.tpl" << "T_e_a_v.htm";
+        QTest::newRow("index template") << "tool/help_index.tpl" << "index.htm";
+    }
+    void missingTemplate()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QString, emptyPage);
+        Files files = tool(smallSyntax, "[title]", "[T]");
+        files.remove(missing);
+        const BaseFolder base(files);
+        const modMain::RunReport report = modMain::generateHelp(base.path());
+        QVERIFY(!report.allRead);
+        QCOMPARE(report.unwritten, 0);
+        const auto boxes = testDouble::shown(testDouble::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, "An error occurred while trying to open file " + base.path() + "/" + missing);
+        QCOMPARE(boxes[0].title, QString("Open"));
+        QCOMPARE(base.page(emptyPage), QByteArray("\r\n"));
+        QCOMPARE(base.pages().size(), 5);
+    }
+
+    void missingHelpFolder()
+    {
+        const BaseFolder base(tool(smallSyntax, "page", "index"), false);
+        const modMain::RunReport report = modMain::generateHelp(base.path());
+        QVERIFY(report.allRead);
+        QCOMPARE(report.unwritten, 5);
+        QCOMPARE(report.firstUnwritten, base.path() + "/help/T___.htm");
+        QVERIFY(testDouble::shown().isEmpty());
+        QVERIFY(!QDir(base.path() + "/help").exists());
+    }
+
+    void unsafePageNames_data()
+    {
+        QTest::addColumn<QByteArray>("syntax");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("escape");
+        QTest::newRow("topic name climbing out of the help folder")
+            << inSyntax("<topic name='../tool/x'/><topic name='ok'/>") << "../tool/x___.htm" << "tool/x___.htm";
+        QTest::newRow("element name holding a slash")
+            << inSyntax("<topic name='ok'><element name='a/b'/></topic>") << "ok_a/b__.htm" << "help/ok_a";
+        QTest::newRow("value name holding a backslash")
+            << inSyntax("<topic name='ok'><element name='e'><attribute name='a'><value name='..\\..\\v'/>"
+                        "</attribute></element></topic>")
+            << "ok_e_a_..\\..\\v.htm" << "help/ok_e_a_..\\..\\v.htm";
+    }
+    void unsafePageNames()
+    {
+        QFETCH(QByteArray, syntax);
+        QFETCH(QString, refused);
+        QFETCH(QString, escape);
+        const BaseFolder base(tool(syntax, "page", "[ok]"));
+        const modMain::RunReport report = modMain::generateHelp(base.path());
+        QCOMPARE(report.unwritten, 1);
+        QCOMPARE(report.firstUnwritten, base.path() + "/help/" + refused);
+        QVERIFY(!QFile::exists(base.path() + "/" + escape));
+        QVERIFY(base.pages().contains("ok___.htm"));
+        QVERIFY(base.page("index.htm").startsWith("<ul>"));
+    }
+
+    void finalMessage_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<bool>("withHelp");
+        QTest::addColumn<QString>("lastMessage");
+        QTest::addColumn<int>("status");
+        QTest::newRow("everything read and written") << tool(smallSyntax, "p", "i") << true << "Done." << 0;
+        QTest::newRow("a template missing") << Files{{"tool/syntax.xml", smallSyntax}} << true << "Done." << 1;
+        QTest::newRow("help folder missing")
+            << tool(smallSyntax, "p", "i") << false
+            << "Done.\r\n5 files could not be written, the first: %1/help/T___.htm" << 1;
+        QTest::newRow("one file refused")
+            << tool(inSyntax("<topic name='a/b'/>"), "p", "i") << true
+            << "Done.\r\n1 file could not be written: %1/help/a/b___.htm" << 1;
+    }
+    void finalMessage()
+    {
+        QFETCH(Files, files);
+        QFETCH(bool, withHelp);
+        QFETCH(QString, lastMessage);
+        QFETCH(int, status);
+        const BaseFolder base(files, withHelp);
+        QCOMPARE(modMain::mainFor(base.path() + "/bin"), status);
+        const auto boxes = testDouble::shown(testDouble::Kind::MessageBox);
+        QVERIFY(!boxes.isEmpty());
+        QCOMPARE(boxes.last().text, lastMessage.contains("%1") ? lastMessage.arg(base.path()) : lastMessage);
+        QCOMPARE(boxes.last().title, QString("Plotmark Help Creator"));
+        QCOMPARE(boxes.last().icon, Icon::None);
+    }
+
+    void programFolderWithoutParent()
+    {
+        QCOMPARE(modMain::mainFor("/"), 1);
+        const auto boxes = testDouble::shown(testDouble::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QString("The folder / has no parent folder to hold tool and help."));
+        QCOMPARE(boxes[0].title, QString("Docloom"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_GenerateHelp)
+#include "tst_generatehelp.moc"

@@ -1,0 +1,119 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "modmisc.h"
+#include "testdouble.h"
+
+using namespace toolkit;
+
+class tst_ModMisc : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { testDouble::enable(); }
+    void cleanup() { testDouble::disable(); }
+
+    void parentFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("hasParent");
+        QTest::newRow("two levels give one") << "/opt/docloom/bin" << "/opt/docloom" << true;
+        QTest::newRow("trailing separator makes no difference") << "/opt/docloom/bin/" << "/opt/docloom" << true;
+        QTest::newRow("one level gives the root") << "/bin" << "" << true;
+        QTest::newRow("the root has no parent") << "/" << "" << false;
+        QTest::newRow("no separator at all") << "bin" << "" << false;
+    }
+    void parentFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QFETCH(bool, hasParent);
+        const std::optional<QString> parent = modMisc::parentFolder(path);
+        QCOMPARE(parent.has_value(), hasParent);
+        if (hasParent)
+            QCOMPARE(*parent, expected);
+    }
+
+    void writeThenRead_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty text gives a lone line end") << QByteArray();
+        QTest::newRow("bytes that are no UTF-8 stay") << QByteArray("caf\xE9\r\n\xFF");
+    }
+    void writeThenRead()
+    {
+        QFETCH(QByteArray, contents);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("page.htm");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older, longer text that must go");
+        old.close();
+        QVERIFY(modMisc::writeWholeFile(path, contents));
+        QCOMPARE(modMisc::readWholeFile(path), std::optional<QByteArray>(contents + "\r\n"));
+        QVERIFY(testDouble::shown().isEmpty());
+    }
+
+    void writeFailsSilently()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!modMisc::writeWholeFile(dir.filePath("missing/page.htm"), "x"));
+        QVERIFY(testDouble::shown().isEmpty());
+    }
+
+    void readFailureShowsOpen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing file") << "missing.tpl";
+        QTest::newRow("a folder") << ".";
+    }
+    void readFailureShowsOpen()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QCOMPARE(modMisc::readWholeFile(path), std::nullopt);
+        const auto boxes = testDouble::shown(testDouble::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, "An error occurred while trying to open file " + path);
+        QCOMPARE(boxes[0].title, QString("Open"));
+        QCOMPARE(boxes[0].icon, Icon::Warning);
+        QCOMPARE(boxes[0].buttons, Buttons::Ok);
+    }
+
+    void replaceAll_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("every occurrence") << QByteArray("[a]-[a]") << QByteArray("[a]") << QByteArray("xy")
+                                          << QByteArray("xy-xy");
+        QTest::newRow("left to right, no overlaps") << QByteArray("aaa") << QByteArray("aa") << QByteArray("b")
+                                                    << QByteArray("ba");
+        QTest::newRow("inserted text is not searched again")
+            << QByteArray("[x]") << QByteArray("[x]") << QByteArray("[x][x]") << QByteArray("[x][x]");
+        QTest::newRow("markup needle among many tags")
+            << QByteArray("<p><b>a<br/></b><br/></p>") << QByteArray("<br/>") << QByteArray("<br />")
+            << QByteArray("<p><b>a<br /></b><br /></p>");
+        QTest::newRow("no match") << QByteArray("<p>") << QByteArray("<br/>") << QByteArray("x") << QByteArray("<p>");
+        QTest::newRow("to nothing") << QByteArray("a[k]b") << QByteArray("[k]") << QByteArray() << QByteArray("ab");
+    }
+    void replaceAll()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, expected);
+        const QByteArray original = text;
+        QByteArray copy = text;     // shares the original's data until it changes
+        modMisc::replaceAll(copy, before, after);
+        QCOMPARE(copy, expected);
+        QCOMPARE(text, original);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ModMisc)
+#include "tst_modmisc.moc"

@@ -1,0 +1,168 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "modxml.h"
+#include "testdouble.h"
+
+using namespace toolkit;
+
+namespace {
+
+pugi::xml_node parsed(pugi::xml_document &document, const char *xml)
+{
+    document.load_string(xml, pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments);
+    return document.document_element();
+}
+
+} // namespace
+
+class tst_ModXml : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { testDouble::enable(); }
+    void cleanup() { testDouble::disable(); }
+
+    void innerXml_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("no children") << QByteArray("<d></d>") << QByteArray();
+        QTest::newRow("text only, escaped") << QByteArray("<d>a &lt; b &amp;&amp; c &gt; \"d\"</d>")
+                                            << QByteArray("a &lt; b &amp;&amp; c &gt; \"d\"");
+        QTest::newRow("empty elements without a blank")
+            << QByteArray("<d><tab /><br></br>x<hr/></d>") << QByteArray("<tab/><br/>x<hr/>");
+        QTest::newRow("attributes in double quotes")
+            << QByteArray("<d><a href='p.htm' title='say \"hi\" &amp; go'>link</a></d>")
+            << QByteArray("<a href=\"p.htm\" title=\"say &quot;hi&quot; &amp; go\">link</a>");
+        QTest::newRow("white space between elements stays")
+            << QByteArray("<d>\n  <p>one</p>\n  <p>two</p>\n</d>") << QByteArray("\n  <p>one</p>\n  <p>two</p>\n");
+        QTest::newRow("nesting, CDATA and comments")
+            << QByteArray("<d><ul><li><b>x</b></li></ul><![CDATA[<i>]]><!-- note --></d>")
+            << QByteArray("<ul><li><b>x</b></li></ul><![CDATA[<i>]]><!-- note -->");
+    }
+    void innerXml()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QByteArray, expected);
+        pugi::xml_document document;
+        QCOMPARE(modXml::innerXml(parsed(document, xml.constData())), expected);
+    }
+
+    void attributeOrEmpty()
+    {
+        pugi::xml_document document;
+        const pugi::xml_node node = parsed(document, "<value name='on' default=''/>");
+        QCOMPARE(modXml::attributeOrEmpty(node, "name"), QByteArray("on"));
+        QCOMPARE(modXml::attributeOrEmpty(node, "default"), QByteArray());
+        QCOMPARE(modXml::attributeOrEmpty(node, "link"), QByteArray());
+    }
+
+    void textContent()
+    {
+        pugi::xml_document document;
+        const pugi::xml_node node = parsed(document, "<keywords>plot, <b>chart</b><![CDATA[ & axis]]></keywords>");
+        QCOMPARE(modXml::textContent(node), QByteArray("plot, chart & axis"));
+        QCOMPARE(modXml::textContent(pugi::xml_node()), QByteArray());
+    }
+
+    void linkSource_data()
+    {
+        QTest::addColumn<QByteArray>("link");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("first element with the id") << QByteArray("shared") << QByteArray("first");
+        QTest::newRow("no link") << QByteArray() << QByteArray("self");
+        QTest::newRow("an id that no element has") << QByteArray("nowhere") << QByteArray("self");
+        QTest::newRow("an apostrophe") << QByteArray("it's") << QByteArray("self");
+    }
+    void linkSource()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(QByteArray, expected);
+        pugi::xml_document document;
+        parsed(document, "<syntax><topic name='T'><element name='self'/></topic>"
+                         "<element name='first' id='shared'><x name='deep' id=\"it's\"/></element>"
+                         "<element name='second' id='shared'/></syntax>");
+        pugi::xml_node self = document.select_node("//element[@name='self']").node();
+        if (!link.isEmpty())
+            self.append_attribute("link").set_value(link.constData());
+        const modXml::IdIndex ids = modXml::indexIds(document);
+        QCOMPARE(modXml::attributeOrEmpty(modXml::linkSource(ids, self), "name"), expected);
+    }
+
+    void descendantsInDocumentOrder()
+    {
+        pugi::xml_document document;
+        const pugi::xml_node topic = parsed(document, "<topic><element name='a'><group><element name='b'/></group>"
+                                                      "<element name='c'/></element><element name='d'/></topic>");
+        QByteArrayList names;
+        for (pugi::xml_node element : modXml::descendants(topic, "element"))
+            names.append(modXml::attributeOrEmpty(element, "name"));
+        QCOMPARE(names, QByteArrayList({"a", "b", "c", "d"}));
+        QCOMPARE(modXml::children(topic, "element").size(), size_t(2));
+    }
+
+    void parseError_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("mismatched end tag on line three")
+            << QByteArray("<syntax>\n<topic name=\"A\">\n  <element></topic>\n</syntax>")
+            << "Line: 3\r\nCharacter: 14\r\nSource Text:   <element></topic>\r\nDescription: Start-end tags mismatch";
+        QTest::newRow("CR LF line ends and a byte order mark")
+            << QByteArray("\xEF\xBB\xBF<syntax>\r\n<topic name=\"A>\r\n</syntax>")
+            << "Line: 2\r\nCharacter: 14\r\nSource Text: <topic name=\"A>\r\nDescription: Error parsing element attribute";
+        QTest::newRow("characters, not bytes, in the line")
+            << QByteArray("<syntax><topic name=\"\xC3\xA9t\xC3\xA9\"></syntax>")
+            << QString::fromUtf8("Line: 1\r\nCharacter: 29\r\nSource Text: <syntax><topic name=\"\xC3\xA9t\xC3\xA9\"></syntax>"
+                                 "\r\nDescription: Start-end tags mismatch");
+    }
+    void parseError()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("syntax.xml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        pugi::xml_document document;
+        const modXml::ParseError error = modXml::loadXmlFile(path, document);
+        QVERIFY(error.errorCode != 0);
+        QVERIFY(!document.first_child());
+        const auto boxes = testDouble::shown(testDouble::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, "Invalid XML file!\r\nFile: " + path + "\r\n" + lines);
+        QCOMPARE(boxes[0].title, QString("Docloom"));
+        QCOMPARE(boxes[0].icon, Icon::None);
+        QCOMPARE(boxes[0].buttons, Buttons::Ok);
+    }
+
+    void missingFile()
+    {
+        pugi::xml_document document;
+        QCOMPARE(modXml::loadXmlFile("/nonexistent/syntax.xml", document).errorCode, int(pugi::status_file_not_found));
+        QCOMPARE(testDouble::messages(),
+                 QStringList("Invalid XML file!\r\nFile: /nonexistent/syntax.xml\r\nLine: 0\r\nCharacter: 0\r\n"
+                             "Source Text: \r\nDescription: File was not found"));
+    }
+
+    void goodLoadKeepsWhiteSpaceAndShowsNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("syntax.xml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<syntax><sample>&lt;a&gt;\r\n<tab/>  <tab/>x</sample></syntax>");
+        file.close();
+        pugi::xml_document document;
+        QCOMPARE(modXml::loadXmlFile(path, document).errorCode, 0);
+        QVERIFY(testDouble::shown().isEmpty());
+        QCOMPARE(modXml::innerXml(document.document_element().first_child()), QByteArray("&lt;a&gt;\n<tab/>  <tab/>x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ModXml)
+#include "tst_modxml.moc"
