@@ -116,4 +116,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(tst_ModMisc)
-#include "tst_modmisc.moc"
+#include "tst_docloom_modmisc.moc"
