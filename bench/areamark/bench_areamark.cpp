@@ -64,10 +64,14 @@ void drawShapes(Areamark &form)
     }
 }
 
+// Made on first use and dropped before the application ends: a window must not outlive it.
+std::unique_ptr<Scene> theScene;
+
 Scene &scene()
 {
-    static Scene s = [] {
-        Scene made;
+    if (!theScene) {
+        theScene = std::make_unique<Scene>();
+        Scene &made = *theScene;
         const QString path = made.dir.filePath("big.bmp");
         makePicture().save(path);
         made.form = std::make_unique<Areamark>();
@@ -75,9 +79,8 @@ Scene &scene()
         made.form->loadPicture();
         drawShapes(*made.form);
         made.picMap = made.form->findChild<QWidget *>("picMap");
-        return made;
-    }();
-    return s;
+    }
+    return *theScene;
 }
 
 // Each step moves the mouse with the left button held and repaints: the part given, or where the
@@ -157,6 +160,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theScene.reset();
     toolkit::testDouble::disable();
     return 0;
 }
