@@ -5,6 +5,7 @@
 #include "toolkit.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QMenu>
@@ -165,9 +166,12 @@ void Areamark::Form_Load()
 
 void Areamark::loadCommandLinePicture()
 {
-    // The whole text is the path, quotes and all: a quoted path does not end in ".jpg".
+    // The whole text is the path, quotes and all: a quoted path does not end in ".jpg". A path
+    // relative to the working folder is made full, as the into-HTML command compares it with the
+    // page's folder.
     if (modMisc::namesPicture(commandLine)) {
-        imagePath = commandLine;
+        const QFileInfo path(commandLine);
+        imagePath = path.isRelative() ? path.absoluteFilePath() : commandLine;
         loadPicture();
     }
 }

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -218,6 +219,18 @@ private slots:
         QCOMPARE(form.tool, loads ? 1 : 0);
         QCOMPARE(form.imagePath, loads ? path : QString());
         QVERIFY(testDouble::messages().isEmpty());
+    }
+
+    void relativeCommandLine()
+    {
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        Areamark form;
+        form.commandLine = "my shot.jpg";
+        form.loadCommandLinePicture();
+        QDir::setCurrent(before);
+        QCOMPARE(form.tool, 1);
+        QCOMPARE(form.imagePath, dir.filePath("my shot.jpg"));
     }
 
     void loadPicture()
