@@ -3,8 +3,10 @@
 #include "toolkit.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace modXml {
 
@@ -107,6 +109,23 @@ bool isLineEnd(char c)
     return c == '\n' || c == '\r';
 }
 
+// The parser reads a file in another encoding as UTF-8 and reports its error offset in that
+// text, so the error is located in the same text.
+QByteArray asParsed(const QByteArray &source, pugi::xml_encoding encoding)
+{
+    std::optional<QStringConverter::Encoding> from;
+    switch (encoding) {
+    case pugi::encoding_latin1: from = QStringConverter::Latin1; break;
+    case pugi::encoding_utf16_le: from = QStringConverter::Utf16LE; break;
+    case pugi::encoding_utf16_be: from = QStringConverter::Utf16BE; break;
+    case pugi::encoding_utf32_le: from = QStringConverter::Utf32LE; break;
+    case pugi::encoding_utf32_be: from = QStringConverter::Utf32BE; break;
+    default: return source;
+    }
+    QStringDecoder decoder(*from, QStringConverter::Flag::ConvertInitialBom);
+    return QString(decoder(source)).toUtf8();
+}
+
 } // namespace
 
 ParseError locateError(const QByteArray &source, qsizetype offset)
@@ -154,7 +173,7 @@ ParseError loadXmlFile(const QString &path, pugi::xml_document &document)
         if (result)
             return error;
         document.reset();
-        error = locateError(source, qsizetype(result.offset));
+        error = locateError(asParsed(source, result.encoding), qsizetype(result.offset));
     }
     error.errorCode = result.status;
     error.url = path;

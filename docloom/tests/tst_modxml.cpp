@@ -117,6 +117,10 @@ private slots:
             << QByteArray("<syntax><topic name=\"\xC3\xA9t\xC3\xA9\"></syntax>")
             << QString::fromUtf8("Line: 1\r\nCharacter: 29\r\nSource Text: <syntax><topic name=\"\xC3\xA9t\xC3\xA9\"></syntax>"
                                  "\r\nDescription: Start-end tags mismatch");
+        QTest::newRow("a file in Latin-1")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<syntax>\n<topic name=\"\xC4\xC4\xC4\xC4\"></x>\n</syntax>")
+            << QString::fromUtf8("Line: 3\r\nCharacter: 22\r\nSource Text: <topic name=\"\xC3\x84\xC3\x84\xC3\x84\xC3\x84\"></x>"
+                                 "\r\nDescription: Start-end tags mismatch");
     }
     void parseError()
     {
