@@ -2,9 +2,13 @@
 
 #include "toolkit.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace modXml {
 
@@ -107,6 +111,23 @@ bool isLineEnd(char c)
     return c == '\n' || c == '\r';
 }
 
+// The parser reads a file in another encoding as UTF-8 and reports its error offset in that
+// text, so the error is located in the same text.
+QByteArray asParsed(const QByteArray &source, pugi::xml_encoding encoding)
+{
+    std::optional<QStringConverter::Encoding> from;
+    switch (encoding) {
+    case pugi::encoding_latin1: from = QStringConverter::Latin1; break;
+    case pugi::encoding_utf16_le: from = QStringConverter::Utf16LE; break;
+    case pugi::encoding_utf16_be: from = QStringConverter::Utf16BE; break;
+    case pugi::encoding_utf32_le: from = QStringConverter::Utf32LE; break;
+    case pugi::encoding_utf32_be: from = QStringConverter::Utf32BE; break;
+    default: return source;
+    }
+    QStringDecoder decoder(*from, QStringConverter::Flag::ConvertInitialBom);
+    return QString(decoder(source)).toUtf8();
+}
+
 } // namespace
 
 ParseError locateError(const QByteArray &source, qsizetype offset)
@@ -136,6 +157,48 @@ ParseError locateError(const QByteArray &source, qsizetype offset)
     return error;
 }
 
+namespace {
+
+void showParseError(const ParseError &error)
+{
+    toolkit::messageBox(parseErrorText(error), toolkit::Buttons::Ok, toolkit::Icon::None,
+                        QStringLiteral("Docloom"));
+}
+
+// The parser takes a bare "&", an undeclared entity, a second root element and the like
+// without a word; a stream reader that keeps to the rules of well-formed XML finds them.
+// Its error is located at the character where it stopped.
+ParseError strictCheck(const QByteArray &source, pugi::xml_encoding encoding)
+{
+    // Read through a device, so the reader decodes the file piece by piece, not all at once.
+    QBuffer device;
+    device.setData(source);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return ParseError();
+    const QByteArray text = asParsed(source, encoding);
+    qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (qint64 line = 1; line < reader.lineNumber() && at < text.size(); ++at) {
+        if (text.at(at) == '\n' || (text.at(at) == '\r' && (at + 1 >= text.size() || text.at(at + 1) != '\n')))
+            ++line;
+    }
+    for (qint64 column = 1; column < reader.columnNumber() && at < text.size(); ++column) {
+        do
+            ++at;
+        while (at < text.size() && (uchar(text.at(at)) & 0xC0) == 0x80);
+    }
+    ParseError error = locateError(text, at);
+    error.errorCode = int(reader.error());
+    error.reason = reader.errorString();
+    return error;
+}
+
+} // namespace
+
 ParseError loadXmlFile(const QString &path, pugi::xml_document &document)
 {
     document.reset();
@@ -151,16 +214,22 @@ ParseError loadXmlFile(const QString &path, pugi::xml_document &document)
         constexpr unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments
                                      | pugi::parse_pi;
         result = document.load_buffer(source.constData(), size_t(source.size()), options);
-        if (result)
+        if (result) {
+            error = strictCheck(source, result.encoding);
+            if (error.errorCode == 0)
+                return error;
+            document.reset();
+            error.url = path;
+            showParseError(error);
             return error;
+        }
         document.reset();
-        error = locateError(source, qsizetype(result.offset));
+        error = locateError(asParsed(source, result.encoding), qsizetype(result.offset));
     }
     error.errorCode = result.status;
     error.url = path;
     error.reason = QString::fromUtf8(result.description());
-    toolkit::messageBox(parseErrorText(error), toolkit::Buttons::Ok, toolkit::Icon::None,
-                        QStringLiteral("Docloom"));
+    showParseError(error);
     return error;
 }
 

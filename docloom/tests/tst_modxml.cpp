@@ -117,6 +117,21 @@ private slots:
             << QByteArray("<syntax><topic name=\"\xC3\xA9t\xC3\xA9\"></syntax>")
             << QString::fromUtf8("Line: 1\r\nCharacter: 29\r\nSource Text: <syntax><topic name=\"\xC3\xA9t\xC3\xA9\"></syntax>"
                                  "\r\nDescription: Start-end tags mismatch");
+        QTest::newRow("a bare ampersand on a later line")
+            << QByteArray("<syntax>\r\n<d>\xC3\xA9 & b</d>\r\n</syntax>")
+            << QString::fromUtf8("Line: 2\r\nCharacter: 7\r\nSource Text: <d>\xC3\xA9 & b</d>\r\n"
+                                 "Description: Expected '#' or '[a-zA-Z]', but got ' '.");
+        QTest::newRow("an entity that is not declared")
+            << QByteArray("<syntax><d>&nbsp;</d></syntax>")
+            << "Line: 1\r\nCharacter: 17\r\nSource Text: <syntax><d>&nbsp;</d></syntax>\r\n"
+               "Description: Entity 'nbsp' not declared.";
+        QTest::newRow("a second root element")
+            << QByteArray("<syntax/>\n<syntax/>")
+            << "Line: 2\r\nCharacter: 9\r\nSource Text: <syntax/>\r\nDescription: Extra content at end of document.";
+        QTest::newRow("a file in Latin-1")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<syntax>\n<topic name=\"\xC4\xC4\xC4\xC4\"></x>\n</syntax>")
+            << QString::fromUtf8("Line: 3\r\nCharacter: 22\r\nSource Text: <topic name=\"\xC3\x84\xC3\x84\xC3\x84\xC3\x84\"></x>"
+                                 "\r\nDescription: Start-end tags mismatch");
     }
     void parseError()
     {
