@@ -496,6 +496,11 @@ void frmMain::updateColor(int source)
                          + percentWholePart(greenPercent->text()) + "%,"
                          + percentWholePart(bluePercent->text()) + "%)");
     hexShow->setText("=\"#" + redHex->text() + greenHex->text() + blueHex->text() + "\"");
+    // Shown from the start: a field that is narrower than its text would show only the tail.
+    for (QLineEdit *field : {txtRgbName, txtRgbMore, redByte, greenByte, blueByte, byteShow,
+                             redPercent, greenPercent, bluePercent, percentShow, redHex, greenHex,
+                             blueHex, hexShow})
+        field->setCursorPosition(0);
     someChange = false;
 }
 

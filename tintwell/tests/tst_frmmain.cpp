@@ -143,6 +143,14 @@ private slots:
         QVERIFY(box("chkWindows")->isChecked());
     }
 
+    void writtenTextsShowTheirStart()
+    {
+        // 29.80392 is wider than its field: the cursor at the end would show only "392".
+        typeAndLeave("redPercent", "30");
+        for (const char *name : {"redPercent", "bluePercent", "percentShow", "txtRgbName"})
+            QCOMPARE(field(name)->cursorPosition(), 0);
+    }
+
     void leavingWithoutTypingChangesNothing()
     {
         // A name typed but not yet left would be replaced by any update.
