@@ -197,6 +197,7 @@ private slots:
         QFETCH(QString, hex);
         auto *blue = form->findChild<QLineEdit *>("blueByte");
         blue->setFocus();
+        QTest::keyClick(blue, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(blue, "7");
         QTest::keyClick(blue, Qt::Key_Return);
         ColorResult answer;
