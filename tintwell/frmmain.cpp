@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -129,6 +130,18 @@ QLabel *sampleLabel(QWidget *parent, const char *name, const QString &accessible
     label->setAcceptDrops(true);
     place(label, 120, top, width, 252);
     return label;
+}
+
+// The platform's font may run wider than the one the page was laid out for: the caption is
+// narrowed until it fits its label, rather than cut off.
+void fitCaption(QLabel *label)
+{
+    QFont font = label->font();
+    const int room = label->contentsRect().width();
+    for (int stretch = 99; stretch >= 50 && QFontMetrics(font).horizontalAdvance(label->text()) > room;
+         --stretch)
+        font.setStretch(stretch);
+    label->setFont(font);
 }
 
 void paintBackground(QWidget *widget, const QColor &color)
@@ -320,6 +333,8 @@ void frmMain::setUpWindow()
         if (control != txtLink && control != txtVLink)
             control->setFont(font);
     }
+    for (QLabel *label : {txtText, txtLink, txtVLink})
+        fitCaption(label);
 
     const QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,

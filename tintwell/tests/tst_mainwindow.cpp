@@ -1,6 +1,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -109,6 +111,23 @@ private slots:
         const QImage on = box->icon().pixmap(16, 16, QIcon::Normal, QIcon::On).toImage();
         QCOMPARE(off.size(), QSize(16, 16));
         QVERIFY(off != on);
+    }
+
+    void sampleCaptionsFit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("points");
+        QTest::newRow("text") << "txtText" << 8.25;
+        QTest::newRow("link") << "txtLink" << 7.8;
+        QTest::newRow("visited link") << "txtVLink" << 7.8;
+    }
+    void sampleCaptionsFit()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, points);
+        auto *label = form->findChild<QLabel *>(name);
+        QCOMPARE(label->font().pointSizeF(), points);
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->contentsRect().width());
     }
 
     void places_data()
