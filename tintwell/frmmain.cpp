@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -131,6 +132,18 @@ QLabel *sampleLabel(QWidget *parent, const char *name, const QString &accessible
     return label;
 }
 
+// The platform's font may run wider than the one the page was laid out for: the caption is
+// narrowed until it fits its label, rather than cut off.
+void fitCaption(QLabel *label)
+{
+    QFont font = label->font();
+    const int room = label->contentsRect().width();
+    for (int stretch = 99; stretch >= 50 && QFontMetrics(font).horizontalAdvance(label->text()) > room;
+         --stretch)
+        font.setStretch(stretch);
+    label->setFont(font);
+}
+
 void paintBackground(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
@@ -158,6 +171,38 @@ QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
 }
 
 } // namespace
+
+// A message box shown while a press moves the focus takes the release of that press; the
+// press itself is delivered after the box has closed. This takes that press once.
+class frmMain::StaleClick : public QObject
+{
+public:
+    StaleClick(QList<QWidget *> dragSources, QObject *parent)
+        : QObject(parent), dragSources(std::move(dragSources))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        qApp->removeEventFilter(this);
+        // The button is already up: no drag can follow it.
+        if (dragSources.contains(watched))
+            return true;
+        // The rest of the click, so that a slider steps once and a button is pressed.
+        const auto *press = static_cast<QMouseEvent *>(event);
+        QCoreApplication::postEvent(watched, new QMouseEvent(QEvent::MouseButtonRelease,
+                                                             press->position(), press->scenePosition(),
+                                                             press->globalPosition(), press->button(),
+                                                             Qt::NoButton, press->modifiers()));
+        return false;
+    }
+
+private:
+    QList<QWidget *> dragSources;
+};
 
 ControlDragData::ControlDragData(QWidget *control) : dragged(control)
 {
@@ -264,6 +309,7 @@ void frmMain::buildSamplePage()
     txtVLink = sampleLabel(picBack, "txtVLink", "Sample visited link",
                            "A visited link to drag and drop a color onto", 600, 3132, true);
     colShow->setAcceptDrops(true);
+    staleClick = new StaleClick({colShow, picBack, txtText, txtLink, txtVLink}, this);
 
     for (QWidget *element : {static_cast<QWidget *>(colShow), static_cast<QWidget *>(picBack),
                              static_cast<QWidget *>(txtText), static_cast<QWidget *>(txtLink),
@@ -320,6 +366,8 @@ void frmMain::setUpWindow()
         if (control != txtLink && control != txtVLink)
             control->setFont(font);
     }
+    for (QLabel *label : {txtText, txtLink, txtVLink})
+        fitCaption(label);
 
     const QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
@@ -381,8 +429,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         // Another window or a pop-up taking the focus is not leaving the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            const int shownBefore = messagesShown;
             runLostFocus(watched);
+            if (reason == Qt::MouseFocusReason && messagesShown != shownBefore)
+                qApp->installEventFilter(staleClick);
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -413,6 +465,7 @@ void frmMain::runLostFocus(QObject *field)
 
 void frmMain::showMessage(const QString &text)
 {
+    ++messagesShown;
     toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::None, programTitle);
 }
 
@@ -496,6 +549,11 @@ void frmMain::updateColor(int source)
                          + percentWholePart(greenPercent->text()) + "%,"
                          + percentWholePart(bluePercent->text()) + "%)");
     hexShow->setText("=\"#" + redHex->text() + greenHex->text() + blueHex->text() + "\"");
+    // Shown from the start: a field that is narrower than its text would show only the tail.
+    for (QLineEdit *field : {txtRgbName, txtRgbMore, redByte, greenByte, blueByte, byteShow,
+                             redPercent, greenPercent, bluePercent, percentShow, redHex, greenHex,
+                             blueHex, hexShow})
+        field->setCursorPosition(0);
     someChange = false;
 }
 

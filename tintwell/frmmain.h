@@ -140,6 +140,9 @@ private:
     // start a second update of the same edit.
     bool updating = false;
     int dialogColor = 0;
+    int messagesShown = 0;
+    class StaleClick;
+    StaleClick *staleClick = nullptr;
 
     QWidget *client = nullptr;
     QGroupBox *rgbByte = nullptr;

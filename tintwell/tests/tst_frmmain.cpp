@@ -11,6 +11,16 @@
 
 using namespace toolkit;
 
+namespace {
+
+// Reaches the slider's pending repeat (page steps while the button is held).
+struct SliderAction : QScrollBar
+{
+    using QAbstractSlider::repeatAction;
+};
+
+} // namespace
+
 class tst_FrmMain : public QObject
 {
     Q_OBJECT
@@ -143,6 +153,14 @@ private slots:
         QVERIFY(box("chkWindows")->isChecked());
     }
 
+    void writtenTextsShowTheirStart()
+    {
+        // 29.80392 is wider than its field: the cursor at the end would show only "392".
+        typeAndLeave("redPercent", "30");
+        for (const char *name : {"redPercent", "bluePercent", "percentShow", "txtRgbName"})
+            QCOMPARE(field(name)->cursorPosition(), 0);
+    }
+
     void leavingWithoutTypingChangesNothing()
     {
         // A name typed but not yet left would be replaced by any update.
@@ -218,6 +236,18 @@ private slots:
         QCOMPARE(shown("redByte"), "10");
         QVERIFY(green->value() > 0);
         QCOMPARE(shown("byteShow"), QStringLiteral("rgb(10,%1,0)").arg(green->value()));
+    }
+
+    void sliderPressWithAMessageStepsOnce()
+    {
+        type("blueByte", "300");
+        QScrollBar *red = slide("redSlide");
+        // The release of this press goes to the range message, which opens on the way.
+        QTest::mousePress(red, Qt::LeftButton, {}, QPoint(red->width() / 2, red->height() * 3 / 4));
+        QCoreApplication::processEvents();
+        QCOMPARE(testDouble::messages(), QStringList{"Value has to be equal or below 255"});
+        QCOMPARE(shown("byteShow"), "rgb(10,0,255)");
+        QCOMPARE((red->*&SliderAction::repeatAction)(), QAbstractSlider::SliderNoAction);
     }
 
     void sliders_data()

@@ -1,6 +1,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -111,6 +113,23 @@ private slots:
         QVERIFY(off != on);
     }
 
+    void sampleCaptionsFit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("points");
+        QTest::newRow("text") << "txtText" << 8.25;
+        QTest::newRow("link") << "txtLink" << 7.8;
+        QTest::newRow("visited link") << "txtVLink" << 7.8;
+    }
+    void sampleCaptionsFit()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, points);
+        auto *label = form->findChild<QLabel *>(name);
+        QCOMPARE(label->font().pointSizeF(), points);
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->contentsRect().width());
+    }
+
     void places_data()
     {
         QTest::addColumn<QString>("name");
@@ -197,6 +216,7 @@ private slots:
         QFETCH(QString, hex);
         auto *blue = form->findChild<QLineEdit *>("blueByte");
         blue->setFocus();
+        QTest::keyClick(blue, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(blue, "7");
         QTest::keyClick(blue, Qt::Key_Return);
         ColorResult answer;

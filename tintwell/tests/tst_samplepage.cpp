@@ -230,6 +230,20 @@ private slots:
         QTest::mouseRelease(w, Qt::MouseButton(button), {}, QPoint(3, 3));
     }
 
+    void pressWithAMessageStartsNoDrag()
+    {
+        auto *blue = form->findChild<QLineEdit *>("blueByte");
+        blue->setFocus();
+        QTest::keyClick(blue, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(blue, "300");
+        // The release of this press goes to the range message, which opens on the way.
+        QTest::mousePress(element("colShow"), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(testDouble::messages().size(), 1);
+        QVERIFY(element("colShow")->findChildren<QDrag *>(Qt::FindDirectChildrenOnly).isEmpty());
+        QTest::mousePress(element("colShow"), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(element("colShow")->findChildren<QDrag *>(Qt::FindDirectChildrenOnly).size(), 1);
+    }
+
     void noPopUpOtherwise()
     {
         QTest::mouseClick(element("txtLink"), Qt::MiddleButton);
