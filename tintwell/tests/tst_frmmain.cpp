@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "formtest.h"
 #include "frmmain.h"
 #include "testdouble.h"
 
@@ -31,39 +32,15 @@ class tst_FrmMain : public QObject
     QScrollBar *slide(const char *name) { return form->findChild<QScrollBar *>(name); }
     QToolButton *box(const char *name) { return form->findChild<QToolButton *>(name); }
 
-    // Replaces the field's text by typing, as a user would.
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *f = field(name);
-        f->setFocus();
-        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(f, Qt::Key_Delete);
-        else
-            QTest::keyClicks(f, text);
-    }
-    void typeAndLeave(const char *name, const QString &text)
-    {
-        type(name, text);
-        QTest::keyClick(field(name), Qt::Key_Tab);
-    }
+    void type(const char *name, const QString &text) { formTest::type(field(name), text); }
+    void typeAndLeave(const char *name, const QString &text) { formTest::typeAndLeave(field(name), text); }
     QString shown(const char *name) { return field(name)->text(); }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
-    void init()
-    {
-        testDouble::enable();
-        form = std::make_unique<frmMain>(QStringLiteral(TINTWELL_TEST_DATA));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-    void cleanup()
-    {
-        form.reset();
-        testDouble::disable();
-    }
+    void init() { QVERIFY(formTest::open(form)); }
+    void cleanup() { formTest::close(form); }
 
     void startsOnBlack()
     {

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "frmabout.h"
+#include "formtest.h"
 #include "frmmain.h"
 #include "testdouble.h"
 #include "toolkit.h"
@@ -44,19 +45,12 @@ class tst_MainWindow : public QObject
     QAction *action(const char *name) { return form->findChild<QAction *>(name); }
 
 private slots:
-    void init()
-    {
-        testDouble::enable();
-        form = std::make_unique<frmMain>(QStringLiteral(TINTWELL_TEST_DATA));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
+    void init() { QVERIFY(formTest::open(form)); }
     void cleanup()
     {
         for (frmAbout *about : visibleAboutWindows())
             about->close();
-        form.reset();
-        testDouble::disable();
+        formTest::close(form);
     }
 
     void window()

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "formtest.h"
 #include "frmmain.h"
 #include "testdouble.h"
 
@@ -33,11 +34,7 @@ class tst_SamplePage : public QObject
 
     void typeAndLeave(const char *name, const QString &text)
     {
-        auto *f = form->findChild<QLineEdit *>(name);
-        f->setFocus();
-        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(f, text);
-        QTest::keyClick(f, Qt::Key_Tab);
+        formTest::typeAndLeave(form->findChild<QLineEdit *>(name), text);
     }
 
     // Drops as the window's drag would: the data names the dragged control. True when taken.
@@ -67,18 +64,8 @@ class tst_SamplePage : public QObject
     }
 
 private slots:
-    void init()
-    {
-        testDouble::enable();
-        form = std::make_unique<frmMain>(QStringLiteral(TINTWELL_TEST_DATA));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-    void cleanup()
-    {
-        form.reset();
-        testDouble::disable();
-    }
+    void init() { QVERIFY(formTest::open(form)); }
+    void cleanup() { formTest::close(form); }
 
     void startColors()
     {
