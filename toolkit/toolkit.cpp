@@ -269,44 +269,29 @@ double logicalDpi()
     return 96.0;
 }
 
+namespace {
+constexpr double twipsPerInch = 1440.0;
+constexpr double himetricPerInch = 2540.0;
+} // namespace
+
 int twipsToPixels(double twips, double dpi)
 {
-    return int(std::lround(twips * dpi / 1440.0));
-}
-
-int twipsToPixels(double twips)
-{
-    return twipsToPixels(twips, logicalDpi());
+    return int(std::lround(twips * dpi / twipsPerInch));
 }
 
 double pixelsToTwips(int pixels, double dpi)
 {
-    return pixels * 1440.0 / dpi;
-}
-
-double pixelsToTwips(int pixels)
-{
-    return pixelsToTwips(pixels, logicalDpi());
+    return pixels * twipsPerInch / dpi;
 }
 
 int himetricToPixels(double himetric, double dpi)
 {
-    return int(std::lround(himetric * dpi / 2540.0));
-}
-
-int himetricToPixels(double himetric)
-{
-    return himetricToPixels(himetric, logicalDpi());
+    return int(std::lround(himetric * dpi / himetricPerInch));
 }
 
 double pixelsToHimetric(int pixels, double dpi)
 {
-    return pixels * 2540.0 / dpi;
-}
-
-double pixelsToHimetric(int pixels)
-{
-    return pixelsToHimetric(pixels, logicalDpi());
+    return pixels * himetricPerInch / dpi;
 }
 
 int colorNumber(const QColor &color)

@@ -76,17 +76,13 @@ bool consoleMode();
 bool displayAvailable();
 
 // Units: 1/1440 inch ("twips") and hundredths of a millimetre ("himetric"), converted through
-// the screen's logical DPI (15 twips a pixel at 96 dpi). The overloads without dpi use the
-// primary screen's, or 96 when there is none.
+// the screen's logical DPI (15 twips a pixel at 96 dpi): the primary screen's by default, or 96
+// when there is none.
 double logicalDpi();
-int twipsToPixels(double twips, double dpi);
-int twipsToPixels(double twips);
-double pixelsToTwips(int pixels, double dpi);
-double pixelsToTwips(int pixels);
-int himetricToPixels(double himetric, double dpi);
-int himetricToPixels(double himetric);
-double pixelsToHimetric(int pixels, double dpi);
-double pixelsToHimetric(int pixels);
+int twipsToPixels(double twips, double dpi = logicalDpi());
+double pixelsToTwips(int pixels, double dpi = logicalDpi());
+int himetricToPixels(double himetric, double dpi = logicalDpi());
+double pixelsToHimetric(int pixels, double dpi = logicalDpi());
 
 // Colour numbers: red + 256 x green + 65536 x blue.
 constexpr int colorNumber(int red, int green, int blue)

@@ -3,15 +3,7 @@
 # the current color, and "Copy as CSS" from the pop-up menu puts it on the clipboard.
 # Usage: xtest_drag.sh PROGRAM DATA_FOLDER XTEST_HELPERS_FOLDER
 set -u
-source "$3/xtest.sh"
-xtest_require xclip
-
-work=$(mktemp -d)
-trap 'xtest_cleanup; rm -rf "$work"' EXIT
-cp "$1" "$work/tintwell"
-cp "$2"/color_names.txt "$2"/netscape.pal "$2"/windows.pal "$work/"
-
-key() { xdotool key --clearmodifiers "$@"; sleep 0.15; }
+source "$(dirname "$0")/xtest_tintwell.sh"
 
 xtest_start_display
 xtest_start "$work/tintwell"

@@ -3,16 +3,7 @@
 # typed into greenByte gives exactly one range message.
 # Usage: xtest_typing.sh PROGRAM DATA_FOLDER XTEST_HELPERS_FOLDER
 set -u
-source "$3/xtest.sh"
-xtest_require xclip
-
-# The program reads its data beside itself: run a copy beside the test data.
-work=$(mktemp -d)
-trap 'xtest_cleanup; rm -rf "$work"' EXIT
-cp "$1" "$work/tintwell"
-cp "$2"/color_names.txt "$2"/netscape.pal "$2"/windows.pal "$work/"
-
-key() { xdotool key --clearmodifiers "$@"; sleep 0.15; }
+source "$(dirname "$0")/xtest_tintwell.sh"
 
 # Copies the focused field's text and prints it.
 copied() {

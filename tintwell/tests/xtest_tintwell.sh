@@ -1,0 +1,12 @@
+# What the Tintwell X tests share. Source it with PROGRAM DATA_FOLDER XTEST_HELPERS_FOLDER as
+# the script's own arguments; it leaves a copy of the program beside the test data in $work.
+source "$3/xtest.sh"
+xtest_require xclip
+
+# The program reads its data beside itself: run a copy beside the test data.
+work=$(mktemp -d)
+trap 'xtest_cleanup; rm -rf "$work"' EXIT
+cp "$1" "$work/tintwell"
+cp "$2"/color_names.txt "$2"/netscape.pal "$2"/windows.pal "$work/"
+
+key() { xdotool key --clearmodifiers "$@"; sleep 0.15; }
