@@ -13,7 +13,7 @@
 
 namespace toolkit::testDouble {
 
-enum class Kind { MessageBox, InputBox, ColorDialog, OpenFile, SaveFile, PopupMenu, Beep, Clipboard };
+enum class Kind { MessageBox, InputBox, ColorDialog, OpenFile, SaveFile, PopupMenu, Beep, Clipboard, FormDialog };
 
 struct Shown
 {
@@ -31,6 +31,7 @@ struct Shown
     QString filter;      // file dialogs: the filter as passed
     QString folder;      // file dialogs: the start folder
     QString menu;        // pop-up menus: the menu's object name
+    QList<FormField> fields; // form dialogs: the fields as passed
 };
 
 void enable();           // also clears everything recorded and queued
@@ -52,5 +53,7 @@ void answerColor(const ColorResult &result);
 void answerFile(const std::optional<QString> &path);
 // The object name of the menu item to choose; an empty name chooses nothing.
 void answerPopup(const QString &actionName);
+// The texts a form dialog gives on OK, or nothing for Cancel.
+void answerForm(const std::optional<QStringList> &texts);
 
 } // namespace toolkit::testDouble
