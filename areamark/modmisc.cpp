@@ -194,6 +194,22 @@ QRect polyOutlineBounds(const QPolygon &outline)
     return outline.boundingRect().adjusted(-2, -2, 2, 2);
 }
 
+// The same bounds from the points alone, without building the outline.
+QRect polyPointsBounds(const PolyShape &points)
+{
+    int left = points[0].x, right = left, top = points[0].y, bottom = top;
+    for (int j = 1; j < pointSlots; ++j) {
+        const PolyPoint &p = points[size_t(j)];
+        left = std::min<int>(left, p.x);
+        right = std::max<int>(right, p.x);
+        top = std::min<int>(top, p.y);
+        bottom = std::max<int>(bottom, p.y);
+        if (!p.used)
+            break;
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-2, -2, 2, 2);
+}
+
 void drawRect(const Target &target, const RectShape &r)
 {
     const QRect full = rectOutline(r);
@@ -393,7 +409,8 @@ void growRange(int value, int &low, int &high)
 QRegion circleRing(int cx, int cy, double outer, double inner)
 {
     QRegion ring;
-    constexpr int band = 8;
+    // Every band is painted on its own: fewer, taller bands for larger circles.
+    const int band = std::clamp(int(outer) / 4, 8, 64);
     const int top = int(std::floor(cy - outer)) - 1;
     const int bottom = int(std::ceil(cy + outer)) + 1;
     for (int y0 = top; y0 <= bottom; y0 += band) {
@@ -737,7 +754,15 @@ QRegion shapeRegion(const Shape &shape)
 
 void drawSelection(QImage &image, const QPoint &origin, const Shape &shape)
 {
-    if (!shapeRegion(shape).boundingRect().intersects(QRect(origin, image.size())))
+    constexpr int m = selectionReach + handleHalf + 2;
+    QRect reach;
+    if (shape.kind == 1)
+        reach = rectOutline(shape.rect);
+    else if (shape.kind == 2)
+        reach = circleOutline(shape.circle) | QRect(handlesOf(shape).at(0), QSize(1, 1));
+    else if (shape.kind == 3 && shape.poly[0].used)
+        reach = polyPointsBounds(shape.poly);
+    if (!reach.adjusted(-m, -m, m, m).intersects(QRect(origin, image.size())))
         return;
     QPainter painter(&image);
     painter.translate(-origin);
@@ -800,9 +825,9 @@ void drawShapes(QImage &image, const QPoint &origin, const ShapeStore &store)
     }
     const int lastPoly = std::min<int>(store.polyCount, polySlots - 1);
     for (int i = 0; i <= lastPoly; ++i) {
-        const QPolygon outline = polyOutline(store.polys[size_t(i)]);
-        if (!outline.isEmpty() && polyOutlineBounds(outline).intersects(reach))
-            drawPolyline(target, outline);
+        const PolyShape &points = store.polys[size_t(i)];
+        if (points[0].used && polyPointsBounds(points).intersects(reach))
+            drawPolyline(target, polyOutline(points));
     }
 }
 
