@@ -446,6 +446,37 @@ private slots:
         QCOMPARE(onScreen(area), fullRepaint(area));
     }
 
+    void escapeDropsTheShapeBeingDrawn_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("rectangle") << "mnuEditRect";
+        QTest::newRow("circle") << "mnuEditCircle";
+    }
+    void escapeDropsTheShapeBeingDrawn()
+    {
+        QFETCH(QString, tool);
+        Areamark form;
+        open(form);
+        drawScene(form);
+        const ShapeStore before = storeOf(form);
+        const QImage shown = fullRepaint(picMapOf(form));
+        QWidget *area = picMapOf(form);
+        form.findChild<QAction *>(tool)->trigger();
+        testDouble::reset();
+        QTest::mousePress(area, Qt::LeftButton, {}, {150, 100});
+        QTest::mouseMove(area, {190, 140});
+        key(form, Qt::Key_Escape);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {190, 140});
+        QVERIFY(testDouble::shown(testDouble::Kind::InputBox).isEmpty());
+        QCOMPARE(areaLines(form), QStringList({sceneRect, sceneCircle, scenePoly}));
+        QCOMPARE(form.undoStack.count(), 3);
+        QCOMPARE(onScreen(area), shown);
+        // The next one is drawn as ever.
+        drag(area, {150, 100}, {160, 110});
+        QCOMPARE(areaLines(form).size(), 4);
+        QVERIFY(!(storeOf(form) == before));
+    }
+
     void properties_data()
     {
         QTest::addColumn<QVariant>("answer");

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -186,7 +187,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, accepted);
         testDouble::disable();
-        QStringList labels, names;
+        QStringList labels, names, spoken;
         QTimer::singleShot(0, [&] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
@@ -196,6 +197,9 @@ private slots:
             }
             const QList<QLineEdit *> edits = dialog->findChildren<QLineEdit *>();
             QCOMPARE(dialog->focusWidget(), edits.at(0));
+            // A screen reader names each field by its visible label.
+            for (QLineEdit *edit : edits)
+                spoken << QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name);
             QTest::keyClicks(edits.at(0), "new.html");
             QWidget *second = edits.at(1);
             second->setFocus();
@@ -208,6 +212,7 @@ private slots:
         testDouble::enable();
         QCOMPARE(labels, QStringList({"&Link:", "&Alternative text:"}));
         QCOMPARE(names, QStringList({"QLineEdit", "QLineEdit"}));
+        QCOMPARE(spoken, QStringList({"Link:", "Alternative text:"}));
         if (accepted)
             QCOMPARE(result, std::optional<QStringList>({"new.html", "Alt!"}));
         else
