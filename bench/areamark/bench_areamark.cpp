@@ -83,16 +83,22 @@ Scene &scene()
     return *theScene;
 }
 
+bool holdsAllShapes(benchmark::State &state, const Scene &s)
+{
+    if (s.form->shapeCount == 300)
+        return true;
+    state.SkipWithError("the scene does not hold 300 shapes");
+    return false;
+}
+
 // Each step moves the mouse with the left button held and repaints: the part given, or where the
 // dragged rectangle was and is, as the window asks for it.
 void dragRepaint(benchmark::State &state, std::optional<QRect> area)
 {
     Scene &s = scene();
-    Areamark &form = *s.form;
-    if (form.shapeCount != 300) {
-        state.SkipWithError("the scene does not hold 300 shapes");
+    if (!holdsAllShapes(state, s))
         return;
-    }
+    Areamark &form = *s.form;
     QImage target(4000, 3000, QImage::Format_ARGB32_Premultiplied);
     form.mnuEditRect_Click();
     form.picMap_MouseDown(1, 0, 500, 400);
@@ -140,11 +146,9 @@ BENCHMARK(BM_DragRepaintWholePicture)->Unit(benchmark::kMillisecond);
 void dragSelected(benchmark::State &state, int index)
 {
     Scene &s = scene();
-    Areamark &form = *s.form;
-    if (form.shapeCount != 300) {
-        state.SkipWithError("the scene does not hold 300 shapes");
+    if (!holdsAllShapes(state, s))
         return;
-    }
+    Areamark &form = *s.form;
     QImage target(4000, 3000, QImage::Format_ARGB32_Premultiplied);
     form.mnuEditSelect_Click();
     const Shape start = modMisc::shapeAt(form, index);
