@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -528,6 +529,55 @@ private slots:
         const QStringList now = answer.isValid() ? answer.toStringList() : QStringList({"r.html", ""});
         QCOMPARE(again.fields.at(0).text, now.at(0));
         QCOMPARE(again.fields.at(1).text, now.at(1));
+    }
+
+    void clipboardAndPage_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("alt");
+        QTest::addColumn<QString>("area");
+        QTest::newRow("only drawn, as ever") << "folder/file.html" << "" << "<area shape=rect coords=\"10,20,110,80\" href=\"folder/file.html\">";
+        QTest::newRow("alternative text") << "folder/file.html" << "Our shop"
+                                          << "<area shape=rect coords=\"10,20,110,80\" href=\"folder/file.html\" alt=\"Our shop\">";
+        QTest::newRow("no link, alternative text") << "" << "Just a picture"
+                                                   << "<area shape=rect coords=\"10,20,110,80\" nohref alt=\"Just a picture\">";
+        QTest::newRow("quotes cannot end the attributes")
+            << "a.html\" onmouseover=\"steal()" << "5\" tall"
+            << "<area shape=rect coords=\"10,20,110,80\" href=\"a.html&quot; onmouseover=&quot;steal()\" alt=\"5&quot; tall\">";
+        QTest::newRow("entities and ampersands stay as typed")
+            << "x.html?a=1&amp;b=2&c" << "Tom &amp; Jerry <3"
+            << "<area shape=rect coords=\"10,20,110,80\" href=\"x.html?a=1&amp;b=2&c\" alt=\"Tom &amp; Jerry <3\">";
+    }
+    void clipboardAndPage()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, alt);
+        QFETCH(QString, area);
+        Areamark form;
+        open(form);
+        testDouble::answerInput(link);
+        drag(picMapOf(form), {10, 20}, {110, 80});
+        if (!alt.isEmpty()) {
+            item(form, "mnuEditSelect")->trigger();
+            click(picMapOf(form), {50, 50});
+            testDouble::answerForm(QStringList({link, alt}));
+            item(form, "mnuEditProperties")->trigger();
+        }
+        const QString map = "<map name=\"imapa\">\r\n" + area + "\r\n</map>";
+        QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(testDouble::clipboard(), map);
+
+        const QString page = dir.filePath("page.htm");
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("<img src=\"plain.png\">\r\n</body>\r\n");
+        file.close();
+        testDouble::answerFile(page);
+        item(form, "mnuFileSaveHTML")->trigger();
+        QVERIFY(testDouble::messages().isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 "<img src=\"plain.png\" usemap=\"#imapa\">\r\n\r\n" + map + "\r\n</body>\r\n");
     }
 
     void keysWithoutSelectionDoNothing()
