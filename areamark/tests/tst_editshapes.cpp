@@ -708,6 +708,36 @@ private slots:
         QCOMPARE(areaLines(form), QStringList({sceneRect, sceneCircle, scenePoly}));
     }
 
+    void arrowMovesInARowAreOneStep()
+    {
+        Areamark form;
+        open(form);
+        drawScene(form);
+        const ShapeStore before = storeOf(form);
+        item(form, "mnuEditSelect")->trigger();
+        click(picMapOf(form), {120, 50});
+        for (int i = 0; i < 5; ++i)
+            key(form, Qt::Key_Right);
+        key(form, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(areaLines(form).at(1), QString("<area shape=circle coords=\"125,60,20\" nohref>"));
+        QCOMPARE(form.undoStack.count(), 4);
+        // Another shape, or the mouse in between, starts a step of its own.
+        click(picMapOf(form), {30, 40});
+        key(form, Qt::Key_Left);
+        drag(picMapOf(form), {30, 40}, {30, 50});
+        key(form, Qt::Key_Left);
+        QCOMPARE(form.undoStack.count(), 7);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(storeOf(form) == before);
+        // Moves that end where they began leave no step.
+        click(picMapOf(form), {120, 50});
+        key(form, Qt::Key_Up);
+        key(form, Qt::Key_Down);
+        QCOMPARE(form.undoStack.count(), 3);
+        QVERIFY(storeOf(form) == before);
+    }
+
     void moveStopsAtTheCoordinateRange()
     {
         Areamark form;
