@@ -1,8 +1,11 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "areamark.h"
 #include "formtest.h"
@@ -578,6 +581,69 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()),
                  "<img src=\"plain.png\" usemap=\"#imapa\">\r\n\r\n" + map + "\r\n</body>\r\n");
+    }
+
+    void browserFollowsTheSameShapes()
+    {
+        // The map as written, read back by a browser: every area keeps its attributes whole,
+        // and at each point of a grid the browser follows the shape a click there picks.
+        const QString chromium = QStandardPaths::findExecutable("chromium");
+        if (chromium.isEmpty())
+            QSKIP("chromium is not installed (scripts/setup installs it)");
+        Areamark form;
+        open(form);
+        const QList<MapArea> areas = {{1, {10, 10, 60, 60}, "r\".html\" onclick=\"x", "zero"},
+                                      {2, {60, 60, 20}, "c.html", "one \"1\""},
+                                      {3, {100, 10, 180, 10, 140, 60}, "", "two"},
+                                      {3, {150, 80, 168, 134, 121, 101, 179, 101, 132, 134}, "s.html", ""},
+                                      {1, {120, 40, 30, 100}, "&amp;", "under"}};
+        QCOMPARE(form.setMap(areas), 5);
+        QTemporaryDir web;
+        QFile page(web.filePath("map.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<!DOCTYPE html><html><body style=\"margin:0\"><img src=\"x.png\" usemap=\"#imapa\" "
+                   "width=\"200\" height=\"150\" style=\"display:block\">\r\n");
+        page.write(form.mapMarkup().toUtf8());
+        page.write("\r\n<pre id=\"out\"></pre><script>\n"
+                   "const areas = [...document.querySelectorAll('area')]; let out = '';\n"
+                   "for (const a of areas) out += 'A ' + [...a.attributes].map(t => t.name + '=' + t.value).join('|') + '\\n';\n"
+                   "for (let y = 3; y < 150; y += 5) for (let x = 2; x < 200; x += 5) {\n"
+                   "  const e = document.elementFromPoint(x, y);\n"
+                   "  out += 'P ' + x + ' ' + y + ' ' + (e && e.tagName == 'AREA' ? areas.indexOf(e) : -1) + '\\n'; }\n"
+                   "document.getElementById('out').textContent = out;\n</script></body></html>\n");
+        page.close();
+        QProcess browser;
+        browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--dump-dom",
+                                 QUrl::fromLocalFile(page.fileName()).toString()});
+        QVERIFY(browser.waitForFinished(120000));
+        const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+        // The dump writes the text as HTML does.
+        const QString out = dom.section("<pre id=\"out\">", 1)
+                                .section("</pre>", 0, 0)
+                                .replace("&lt;", "<")
+                                .replace("&gt;", ">")
+                                .replace("&amp;", "&");
+        QStringList attributes;
+        int points = 0;
+        for (const QString &line : out.split('\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith("A ")) {
+                attributes << line.mid(2);
+                continue;
+            }
+            const QStringList f = line.split(' ');
+            QCOMPARE(f.size(), 4);
+            const QPoint at(f[1].toInt(), f[2].toInt());
+            const int picked = modMisc::shapeAtPoint(form, at, -1);
+            QVERIFY2(picked == f[3].toInt(), qPrintable(QString("at %1,%2 the browser follows %3, a click picks %4")
+                                                            .arg(at.x()).arg(at.y()).arg(f[3]).arg(picked)));
+            ++points;
+        }
+        QCOMPARE(points, 40 * 30);
+        QCOMPARE(attributes, QStringList({"shape=rect|coords=10,10,60,60|href=r\".html\" onclick=\"x|alt=zero",
+                                          "shape=circle|coords=60,60,20|href=c.html|alt=one \"1\"",
+                                          "shape=poly|coords=100,10,180,10,140,60|nohref=|alt=two",
+                                          "shape=poly|coords=150,80,168,134,121,101,179,101,132,134|href=s.html",
+                                          "shape=rect|coords=120,40,30,100|href=&|alt=under"}));
     }
 
     void keysWithoutSelectionDoNothing()
