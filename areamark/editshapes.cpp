@@ -106,13 +106,13 @@ void Areamark::updateEditItems()
     if (polyOpen) {
         mnuEditUndo->setText(QStringLiteral("&Undo Place Point"));
         mnuEditUndo->setEnabled(true);
-        mnuEditRedo->setText(QStringLiteral("Re&do"));
+        mnuEditRedo->setText(QStringLiteral("R&edo"));
         mnuEditRedo->setEnabled(false);
     } else {
         const bool undo = undoStack.canUndo(), redo = undoStack.canRedo();
         mnuEditUndo->setText(undo ? QStringLiteral("&Undo ") + undoStack.undoText() : QStringLiteral("&Undo"));
         mnuEditUndo->setEnabled(undo);
-        mnuEditRedo->setText(redo ? QStringLiteral("Re&do ") + undoStack.redoText() : QStringLiteral("Re&do"));
+        mnuEditRedo->setText(redo ? QStringLiteral("R&edo ") + undoStack.redoText() : QStringLiteral("R&edo"));
         mnuEditRedo->setEnabled(redo);
     }
     mnuEditDelete->setEnabled(selected >= 0);

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,8 +158,14 @@ private slots:
             items << action->objectName() + (action->isSeparator() ? "-" : " " + action->text());
         QCOMPARE(items, QStringList({"mnuEditRect &Rectangle", "mnuEditCircle &Circle", "mnuEditPoly &Polygon",
                                      "mnuEditSelect &Select", "mnuEditDummy1-", "mnuEditUndo &Undo",
-                                     "mnuEditRedo Re&do", "mnuEditDummy2-", "mnuEditDelete &Delete",
+                                     "mnuEditRedo R&edo", "mnuEditDummy2-", "mnuEditDelete &Delete",
                                      "mnuEditProperties Pr&operties..."}));
+        QSet<QChar> keys;
+        for (QAction *action : form.findChild<QMenu *>("mnuEdit")->actions()) {
+            if (!action->isSeparator())
+                keys.insert(action->text().at(action->text().indexOf('&') + 1).toLower());
+        }
+        QCOMPARE(keys.size(), 8);
         QCOMPARE(item(form, "mnuEditUndo")->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
         QCOMPARE(item(form, "mnuEditRedo")->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
@@ -261,7 +268,7 @@ private slots:
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(storeOf(form) == before);
         QCOMPARE(form.mapMarkup(), beforeMap);
-        QCOMPARE(item(form, "mnuEditRedo")->text(), "Re&do " + caption);
+        QCOMPARE(item(form, "mnuEditRedo")->text(), "R&edo " + caption);
         QVERIFY(item(form, "mnuEditRedo")->isEnabled());
         QCOMPARE(onScreen(picMapOf(form)), fullRepaint(picMapOf(form)));
 
@@ -285,7 +292,7 @@ private slots:
             item(form, "mnuEditRedo")->trigger();
         QVERIFY(storeOf(form) == after);
         QVERIFY(!item(form, "mnuEditRedo")->isEnabled());
-        QCOMPARE(item(form, "mnuEditRedo")->text(), QString("Re&do"));
+        QCOMPARE(item(form, "mnuEditRedo")->text(), QString("R&edo"));
         // Undo and redo ask nothing.
         QVERIFY(testDouble::shown(testDouble::Kind::InputBox).size() == (step.startsWith("draw") ? 4 : 3));
     }
