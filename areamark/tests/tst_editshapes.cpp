@@ -374,6 +374,25 @@ private slots:
         QCOMPARE(areaLines(form).at(0), QString("<area shape=rect coords=\"12,20,62,60\" href=\"r.html\">"));
     }
 
+    void dragBackIsNoStep()
+    {
+        Areamark form;
+        open(form);
+        drawScene(form);
+        const ShapeStore before = storeOf(form);
+        QWidget *area = picMapOf(form);
+        item(form, "mnuEditSelect")->trigger();
+        click(area, {50, 110});
+        for (const QPoint &from : {QPoint(80, 90), QPoint(50, 110)}) {
+            QTest::mousePress(area, Qt::LeftButton, {}, from);
+            QTest::mouseMove(area, from + QPoint(30, 20));
+            QTest::mouseMove(area, from);
+            QTest::mouseRelease(area, Qt::LeftButton, {}, from);
+        }
+        QVERIFY(storeOf(form) == before);
+        QCOMPARE(form.undoStack.count(), 3);
+    }
+
     void handleOfTheSelectedShapeComesFirst()
     {
         // The rectangle's corner lies inside the circle, which comes first in the map: pressed
