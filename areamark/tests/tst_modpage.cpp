@@ -153,10 +153,10 @@ private slots:
 
     void rewriteWithoutPath()
     {
-        const QByteArray page = "<img src=\"pic.gif\">\n";
+        const QByteArray page = "<img src=\"pic.gif\">\n</body>\n";
         const Rewrite rewrite = rewritePage(page, std::nullopt, "imapa", [](const QString &) { return QString(); });
         QVERIFY(!rewrite.referenceFound);
-        QCOMPARE(rewrite.page, page);
+        QCOMPARE(rewrite.page, "<img src=\"pic.gif\">\n\n\n</body>\n");
     }
 };
 
