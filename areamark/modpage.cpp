@@ -367,18 +367,18 @@ QString nextMapName(const QString &mapName)
 namespace {
 
 // The name without its last character: the part a bump keeps.
-QString namePrefix(const QString &name)
+QStringView namePrefix(const QString &name)
 {
     qsizetype last = name.size() - 1;
     if (last > 0 && name.at(last).isLowSurrogate() && name.at(last - 1).isHighSurrogate())
         --last;
-    return name.first(last);
+    return QStringView(name).first(last);
 }
 
 // The last character of a name as the lower-case page spells it.
 QByteArray lastKey(const QString &name)
 {
-    return asciiLower(name.sliced(namePrefix(name).size()).toUtf8());
+    return asciiLower(QStringView(name).sliced(namePrefix(name).size()).toUtf8());
 }
 
 // A name of one prefix that the page uses: the bytes of its last character, and the index of
@@ -386,7 +386,7 @@ QByteArray lastKey(const QString &name)
 struct NameUse
 {
     qsizetype line;
-    QByteArray key;
+    QByteArrayView key;
 };
 
 // Every usemap="#PREFIX followed by one character and a double quote, in one pass.
@@ -407,7 +407,7 @@ QList<NameUse> namesInUse(QByteArrayView lower, const QList<Line> &lines, const 
             ++line;
         const bool inLine = line < lines.size() && lines[line].start <= at
                             && quote < lines[line].start + lines[line].length;
-        uses.append(NameUse{inLine ? line : -1, lower.sliced(from, quote - from).toByteArray()});
+        uses.append(NameUse{inLine ? line : -1, lower.sliced(from, quote - from)});
     }
     return uses;
 }
@@ -417,7 +417,7 @@ QString freeMapNameLower(QByteArrayView lower, const QList<Line> &lines, const Q
     QString name = mapName;
     if (name.isEmpty())
         return name;
-    QString prefix = namePrefix(name);
+    QString prefix = namePrefix(name).toString();
     QList<NameUse> uses = namesInUse(lower, lines, prefix);
     // Line by line: a line that names the current name moves it on once, and the lines below
     // are checked against the new one.
@@ -432,7 +432,7 @@ QString freeMapNameLower(QByteArrayView lower, const QList<Line> &lines, const Q
                                      [&](const NameUse &use) { return use.key == key; })) {
             name = nextMapName(name);
             if (namePrefix(name) != prefix) {
-                prefix = namePrefix(name);
+                prefix = namePrefix(name).toString();
                 uses = namesInUse(lower, lines, prefix);
                 end = std::find_if(uses.cbegin(), uses.cend(), [&](const NameUse &use) { return use.line > line; })
                       - uses.cbegin();
@@ -442,14 +442,15 @@ QString freeMapNameLower(QByteArrayView lower, const QList<Line> &lines, const Q
     }
     // A name used further up than the line that moved on to it would repeat.
     for (;;) {
-        QSet<QByteArray> used;
+        QSet<QByteArrayView> used;
+        used.reserve(uses.size());
         for (const NameUse &use : uses)
             used.insert(use.key);
         while (namePrefix(name) == prefix && used.contains(lastKey(name)))
             name = nextMapName(name);
         if (namePrefix(name) == prefix)
             return name;
-        prefix = namePrefix(name);
+        prefix = namePrefix(name).toString();
         uses = namesInUse(lower, lines, prefix);
     }
 }
