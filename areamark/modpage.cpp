@@ -266,7 +266,7 @@ private:
     // beyond what the copy can be given.
     bool takesPlace(const struct stat &st) const
     {
-        if (st.st_nlink != 1 || ::flistxattr(page.get(), nullptr, 0) != 0)
+        if (st.st_nlink != 1 || ::flistxattr(page.get(), nullptr, 0) > 0)
             return false;
         // Owner first: changing it clears the set-user and set-group bits.
         return ::fchown(copy.get(), st.st_uid, st.st_gid) == 0 && ::fchmod(copy.get(), st.st_mode & 07777) == 0;

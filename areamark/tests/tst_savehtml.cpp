@@ -418,13 +418,15 @@ private slots:
         QTest::addColumn<bool>("otherOwner");   // owned by nobody and nogroup
         QTest::addColumn<int>("names");
         QTest::addColumn<bool>("attribute");    // an extended attribute
+        QTest::addColumn<bool>("byNobody");     // written by nobody, who may not give files away
         QTest::addColumn<bool>("replaced");     // a new file takes the page's place
-        QTest::newRow("owner writes, group reads") << 0640u << false << 1 << false << true;
-        QTest::newRow("set-group-ID and execute bits") << 02755u << false << 1 << false << true;
-        QTest::newRow("owned by another user") << 0664u << true << 1 << false << true;
-        QTest::newRow("two names") << 0644u << false << 2 << false << false;
-        QTest::newRow("three names, another owner") << 0606u << true << 3 << false << false;
-        QTest::newRow("extended attribute") << 0644u << false << 1 << true << false;
+        QTest::newRow("owner writes, group reads") << 0640u << false << 1 << false << false << true;
+        QTest::newRow("set-group-ID and execute bits") << 02755u << false << 1 << false << false << true;
+        QTest::newRow("owned by another user") << 0664u << true << 1 << false << false << true;
+        QTest::newRow("two names") << 0644u << false << 2 << false << false << false;
+        QTest::newRow("three names, another owner") << 0606u << true << 3 << false << false << false;
+        QTest::newRow("extended attribute") << 0644u << false << 1 << true << false << false;
+        QTest::newRow("written by a user who is not the owner") << 0666u << false << 1 << false << true << false;
     }
     void keepsFileAttributes()
     {
@@ -432,7 +434,10 @@ private slots:
         QFETCH(bool, otherOwner);
         QFETCH(int, names);
         QFETCH(bool, attribute);
+        QFETCH(bool, byNobody);
         QFETCH(bool, replaced);
+        if (byNobody && ::geteuid() != 0)
+            QSKIP("only root can write as nobody");
         QTemporaryDir dir;
         const QString pagePath = dir.filePath("index.htm");
         const QByteArray page = "<img src=\"pic.gif\">\r\n</body>\r\n";
@@ -451,10 +456,17 @@ private slots:
         struct stat before;
         QCOMPARE(::stat(file.constData(), &before), 0);
         const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        if (byNobody) {
+            QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            QCOMPARE(::seteuid(65534), 0);
+        }
+        const QString kept = modPage::saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa", markup);
+        if (byNobody)
+            QCOMPARE(::seteuid(0), 0);
 
-        QCOMPARE(modPage::saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa", markup), QString("imapa"));
+        QCOMPARE(kept, QString("imapa"));
 
-        QVERIFY(testDouble::messages().isEmpty());
+        QVERIFY2(testDouble::messages().isEmpty(), qPrintable(testDouble::messages().join('|')));
         for (const QString &path : paths)
             QCOMPARE(readAll(path), "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n" + map("imapa") + "</body>\r\n");
         struct stat after;
