@@ -55,6 +55,12 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
+// Every name in a folder, hidden ones too: a temporary file left behind shows.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+}
+
 bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -309,7 +315,7 @@ private slots:
         const QString pagePath = dir.filePath(pageFile);
         QVERIFY(QDir().mkpath(QFileInfo(pagePath).path()));
         QVERIFY(writeAll(pagePath, page));
-        const QStringList entries = QDir(QFileInfo(pagePath).path()).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList entries = entriesOf(QFileInfo(pagePath).path());
         if (!answer.isEmpty())
             testDouble::answerMessage(answer == "Yes" ? Answer::Yes : Answer::No);
 
@@ -324,7 +330,7 @@ private slots:
         }
         QCOMPARE(testDouble::clipboard(), clipboard);
         // No temporary file is left beside the page.
-        QCOMPARE(QDir(QFileInfo(pagePath).path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        QCOMPARE(entriesOf(QFileInfo(pagePath).path()), entries);
     }
 
     void runTwice()
@@ -395,7 +401,7 @@ private slots:
                 setImmutable(locked, false);
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         });
-        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList entries = entriesOf(folder);
 
         const QString kept = modPage::saveIntoPage(pagePath, folder + "/pic.gif", "imapa", markup);
 
@@ -406,7 +412,7 @@ private slots:
         QVERIFY2(messages[0].startsWith(prefix), qPrintable(messages[0]));
         QVERIFY2(messages[0].size() > prefix.size(), "the reason is missing");
         QCOMPARE(testDouble::shown(testDouble::Kind::MessageBox)[0].title, QString("Areamark"));
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        QCOMPARE(entriesOf(folder), entries);
         if (verb == "write")
             QCOMPARE(readAll(pagePath), page);
         QCOMPARE(QFileInfo::exists(pagePath), setup != "missing" && setup != "file as folder");
@@ -455,7 +461,7 @@ private slots:
             QSKIP("the file system keeps no extended attributes");
         struct stat before;
         QCOMPARE(::stat(file.constData(), &before), 0);
-        const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList entries = entriesOf(dir.path());
         if (byNobody) {
             QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
             QCOMPARE(::seteuid(65534), 0);
@@ -482,7 +488,7 @@ private slots:
             QCOMPARE(::getxattr(file.constData(), "user.areamark", value, sizeof value), ssize_t(4));
             QCOMPARE(QByteArray(value), QByteArray("kept"));
         }
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        QCOMPARE(entriesOf(dir.path()), entries);
     }
 
     void fullDisk_data()
@@ -513,7 +519,7 @@ private slots:
             QCOMPARE(::link(QFile::encodeName(pagePath).constData(), QFile::encodeName(paths.last()).constData()), 0);
         }
         QVERIFY(fillBut(disk.filePath("filler"), room));
-        const QStringList entries = QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList entries = entriesOf(disk.path());
 
         const QString kept = modPage::saveIntoPage(pagePath, disk.filePath("pic.gif"), "imapa", markup);
 
@@ -524,7 +530,7 @@ private slots:
             QCOMPARE(readAll(path), expected);
         QCOMPARE(testDouble::messages(),
                  written ? QStringList() : QStringList{"Cannot write \"" + pagePath + "\": No space left on device"});
-        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        QCOMPARE(entriesOf(disk.path()), entries);
     }
 
     void fileSizeLimit()
@@ -534,7 +540,7 @@ private slots:
         const QString pagePath = dir.filePath("index.htm");
         const QByteArray page = threeBlocks;
         QVERIFY(writeAll(pagePath, page));
-        const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList entries = entriesOf(dir.path());
         struct rlimit limit;
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
         const auto signal = ::signal(SIGXFSZ, SIG_IGN);
@@ -548,7 +554,7 @@ private slots:
         QCOMPARE(kept, QString("imapa"));
         QCOMPARE(readAll(pagePath), page);
         QCOMPARE(testDouble::messages(), QStringList{"Cannot write \"" + pagePath + "\": File too large"});
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        QCOMPARE(entriesOf(dir.path()), entries);
     }
 
     void rewritesTheTargetOfALink()
