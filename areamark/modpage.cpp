@@ -244,9 +244,8 @@ public:
         struct stat st;
         if (::fstat(page.get(), &st) != 0)
             return fail();
-        if (takesPlace(st)) {
-            if (::rename(copyPath.constData(), target.constData()) != 0)
-                return fail();
+        // A page that cannot be replaced (a file mounted in its place) may still be rewritten.
+        if (takesPlace(st) && ::rename(copyPath.constData(), target.constData()) == 0) {
             copyPath.clear();
             return true;
         }

@@ -90,9 +90,17 @@ bool canOpenForWriting(const QString &path)
     return file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
-// A small file system of the test's own, mounted in a mount namespace of this process alone,
-// so that nobody else sees it and nothing stays mounted should the test end early. Mounting
-// needs root; mount() says whether it worked.
+// Mounts made from here on happen in a mount namespace of this process alone, so that nobody
+// else sees them and nothing stays mounted should the test end early. False where the process
+// may not mount (it takes root).
+bool ownMountNamespace()
+{
+    static const bool own = ::unshare(CLONE_NEWNS) == 0
+                            && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return own;
+}
+
+// A small file system of the test's own; mount() says whether it could be mounted.
 class SmallDisk
 {
 public:
@@ -103,10 +111,8 @@ public:
     }
     bool mount(int kilobytes)
     {
-        static const bool ownNamespace = ::unshare(CLONE_NEWNS) == 0
-                                         && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-        mounted = ownNamespace && folder.isValid()
+        mounted = ownMountNamespace() && folder.isValid()
                   && ::mount("tmpfs", QFile::encodeName(folder.path()).constData(), "tmpfs", 0, options.constData()) == 0;
         return mounted;
     }
@@ -554,6 +560,31 @@ private slots:
         QCOMPARE(kept, QString("imapa"));
         QCOMPARE(readAll(pagePath), page);
         QCOMPARE(testDouble::messages(), QStringList{"Cannot write \"" + pagePath + "\": File too large"});
+        QCOMPARE(entriesOf(dir.path()), entries);
+    }
+
+    void pageMountedInItsPlace()
+    {
+        // A file mounted over the page, as containers mount single files, cannot be replaced by
+        // another file; it is rewritten in place.
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source.htm");
+        const QString pagePath = dir.filePath("index.htm");
+        QVERIFY(writeAll(source, "<img src=\"pic.gif\">\r\n</body>\r\n"));
+        QVERIFY(writeAll(pagePath, "covered\r\n"));
+        if (!ownMountNamespace()
+            || ::mount(QFile::encodeName(source).constData(), QFile::encodeName(pagePath).constData(), nullptr,
+                       MS_BIND, nullptr) != 0)
+            QSKIP("cannot mount a file over another here (it takes root)");
+        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(pagePath).constData(), MNT_DETACH); });
+        const QStringList entries = entriesOf(dir.path());
+
+        QCOMPARE(modPage::saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa", markup), QString("imapa"));
+
+        QVERIFY2(testDouble::messages().isEmpty(), qPrintable(testDouble::messages().join('|')));
+        const QByteArray expected = "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n" + map("imapa") + "</body>\r\n";
+        QCOMPARE(readAll(pagePath), expected);
+        QCOMPARE(readAll(source), expected);
         QCOMPARE(entriesOf(dir.path()), entries);
     }
 
