@@ -4,8 +4,8 @@
 #include "toolkit.h"
 
 #include <QFile>
-#include <QSet>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>

@@ -72,7 +72,9 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
                     const QString &mapName, const MarkupFor &markup);
 
 // The into-HTML command once the page is chosen: reads the page, asks when the reference is
-// missing, and writes the page back whole or not at all. Boxes are titled "Areamark". Returns
+// missing, and writes the page back whole or not at all, keeping its mode, owner, group and
+// every name it has; a page without any write bit is not written, also by root. Failures name
+// the system's reason. Boxes are titled "Areamark". Returns
 // the map name the form keeps: the one before the command when the page could not be read or
 // written or is too long.
 QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QString &mapName,
