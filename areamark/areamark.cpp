@@ -219,6 +219,7 @@ void Areamark::showMessage(const QString &text)
 bool Areamark::loadPicture()
 {
     QImageReader reader(imagePath);
+    reader.setAutoTransform(true);   // a photo turned as its Exif data says, as browsers show it
     const QImage image = reader.read();
     if (image.isNull()) {
         showMessage(QStringLiteral("The file ") + imagePath + QStringLiteral(" cannot be shown as a picture."));

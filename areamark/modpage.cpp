@@ -4,11 +4,17 @@
 #include "toolkit.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace modPage {
 
@@ -128,6 +134,170 @@ void warn(const QString &what, const QString &path, const QString &reason)
                         toolkit::Buttons::Ok, toolkit::Icon::Warning, title);
 }
 
+// An open file, closed when it goes.
+class Fd
+{
+public:
+    explicit Fd(int fd = -1) : fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return fd; }
+    void reset(int to = -1)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = to;
+    }
+
+private:
+    int fd;
+};
+
+bool writeAllAt(int fd, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Whether the file holds exactly these bytes; errno tells why not.
+bool holds(int fd, QByteArrayView bytes)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    if (st.st_size != off_t(bytes.size())) {
+        errno = EIO;
+        return false;
+    }
+    QByteArray buffer(std::min<qsizetype>(bytes.size(), 1 << 16), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, buffer.data(), size_t(std::min(buffer.size(), bytes.size() - done)), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || std::memcmp(buffer.constData(), bytes.data() + done, size_t(n)) != 0) {
+            if (n >= 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Writing a page back whole or not at all. The new page is first written in full to a copy
+// beside the page (beside a link's target), flushed and read back. The copy then takes the
+// page's place when that loses nothing; a page with further names (hard links), extended
+// attributes (ACLs) or an owner or group the copy cannot take is instead rewritten in place
+// from the same bytes, with the space it needs reserved first, so that a full disk stops the
+// command before the page is touched.
+class PageWriter
+{
+public:
+    ~PageWriter()
+    {
+        if (!copyPath.isEmpty())
+            ::unlink(copyPath.constData());
+    }
+
+    // Whether the page may be written; reason says why not.
+    bool open(const QString &pagePath)
+    {
+        const QString canonical = QFileInfo(pagePath).canonicalFilePath();
+        target = QFile::encodeName(canonical.isEmpty() ? pagePath : canonical);
+        struct stat st;
+        if (::stat(target.constData(), &st) != 0)
+            return fail();
+        // Root writes through the permission bits; a page nobody may write stays as it is.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            errno = EACCES;
+            return fail();
+        }
+        page.reset(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+        if (page.get() < 0)
+            return fail();
+        const qsizetype slash = target.lastIndexOf('/');
+        QByteArray name = target.first(slash + 1) + '.' + target.sliced(slash + 1) + ".XXXXXX";
+        copy.reset(::mkostemp(name.data(), O_CLOEXEC));
+        if (copy.get() < 0)
+            return fail();
+        copyPath = name;
+        return true;
+    }
+
+    bool write(const QByteArray &bytes)
+    {
+        if (!writeAllAt(copy.get(), bytes) || ::fdatasync(copy.get()) != 0 || !holds(copy.get(), bytes))
+            return fail();
+        struct stat st;
+        if (::fstat(page.get(), &st) != 0)
+            return fail();
+        // A page that cannot be replaced (a file mounted in its place) may still be rewritten.
+        if (takesPlace(st) && ::rename(copyPath.constData(), target.constData()) == 0) {
+            copyPath.clear();
+            return true;
+        }
+        return writeInPlace(st, bytes);
+    }
+
+    QString reason;
+
+private:
+    bool fail()
+    {
+        reason = qt_error_string(errno);
+        return false;
+    }
+
+    // Whether the copy can stand for the page: it has the page's only name and no attributes
+    // beyond what the copy can be given.
+    bool takesPlace(const struct stat &st) const
+    {
+        if (st.st_nlink != 1 || ::flistxattr(page.get(), nullptr, 0) > 0)
+            return false;
+        // Owner first: changing it clears the set-user and set-group bits.
+        return ::fchown(copy.get(), st.st_uid, st.st_gid) == 0 && ::fchmod(copy.get(), st.st_mode & 07777) == 0;
+    }
+
+    bool writeInPlace(const struct stat &st, const QByteArray &bytes)
+    {
+        if (!bytes.isEmpty() && ::fallocate(page.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0
+            && errno != EOPNOTSUPP && errno != ENOSYS) {
+            const int error = errno;
+            // Gives back what was reserved; the page itself is as it was.
+            [[maybe_unused]] const int released = ::ftruncate(page.get(), st.st_size);
+            errno = error;
+            return fail();
+        }
+        if (!writeAllAt(page.get(), bytes) || ::ftruncate(page.get(), off_t(bytes.size())) != 0
+            || ::fdatasync(page.get()) != 0 || !holds(page.get(), bytes)) {
+            fail();
+            // The page may be half written: the whole new page stays in the copy.
+            reason += QLatin1String("\rThe new page is kept in ") + QFile::decodeName(copyPath) + QLatin1Char('.');
+            copyPath.clear();
+            return false;
+        }
+        return true;
+    }
+
+    QByteArray target;     // the page, links followed
+    QByteArray copyPath;   // the copy while it is to go again
+    Fd page;
+    Fd copy;
+};
+
 } // namespace
 
 QList<Line> splitLines(QByteArrayView page)
@@ -177,29 +347,111 @@ QString nextMapName(const QString &mapName)
 {
     if (mapName.isEmpty())
         return mapName;
-    QString next = mapName;
-    QChar &last = next[next.size() - 1];
-    last = QChar(char16_t(last.unicode() + 1));
-    return next;
+    // The last character is a code point: a pair of surrogates moves on as one, and the
+    // surrogate codes, which are no text of their own, are passed over.
+    qsizetype last = mapName.size() - 1;
+    char32_t code = mapName.at(last).unicode();
+    if (last > 0 && mapName.at(last).isLowSurrogate() && mapName.at(last - 1).isHighSurrogate()) {
+        --last;
+        code = QChar::surrogateToUcs4(mapName.at(last), mapName.at(last + 1));
+    }
+    ++code;
+    if (code >= 0xD800 && code <= 0xDFFF)
+        code = 0xE000;
+    if (code > 0x10FFFF)
+        return mapName + QLatin1Char('a');   // no code is left above: the name grows instead
+    return mapName.first(last) + QString::fromUcs4(&code, 1);
 }
 
 namespace {
 
+// The name without its last character: the part a bump keeps.
+QStringView namePrefix(const QString &name)
+{
+    qsizetype last = name.size() - 1;
+    if (last > 0 && name.at(last).isLowSurrogate() && name.at(last - 1).isHighSurrogate())
+        --last;
+    return QStringView(name).first(last);
+}
+
+// The last character of a name as the lower-case page spells it.
+QByteArray lastKey(const QString &name)
+{
+    return asciiLower(QStringView(name).sliced(namePrefix(name).size()).toUtf8());
+}
+
+// A name of one prefix that the page uses: the bytes of its last character, and the index of
+// the line that holds the whole attribute (-1 when it runs over a line end).
+struct NameUse
+{
+    qsizetype line;
+    QByteArrayView key;
+};
+
+// Every usemap="#PREFIX followed by one character and a double quote, in one pass.
+QList<NameUse> namesInUse(QByteArrayView lower, const QList<Line> &lines, const QString &prefix)
+{
+    QList<NameUse> uses;
+    const QByteArray needle = usemapNeedle(prefix).chopped(1);   // without the closing quote
+    Finder finder(lower, needle);
+    qsizetype line = 0;
+    for (qsizetype at = finder.find(0, lower.size()); at >= 0; at = finder.find(at + 1, lower.size())) {
+        // A character is one to four bytes in UTF-8, none of them a double quote unless it is
+        // the quote itself.
+        const qsizetype from = at + needle.size();
+        const qsizetype quote = lower.first(std::min(lower.size(), from + 5)).indexOf('"', from + 1);
+        if (quote < 0)
+            continue;
+        while (line < lines.size() && lines[line].start + lines[line].length <= at)
+            ++line;
+        const bool inLine = line < lines.size() && lines[line].start <= at
+                            && quote < lines[line].start + lines[line].length;
+        uses.append(NameUse{inLine ? line : -1, lower.sliced(from, quote - from)});
+    }
+    return uses;
+}
+
 QString freeMapNameLower(QByteArrayView lower, const QList<Line> &lines, const QString &mapName)
 {
     QString name = mapName;
-    auto finder = std::make_unique<Finder>(lower, usemapNeedle(name));
-    for (const Line &line : lines) {
-        if (finder->find(line.start, line.start + line.length) >= 0) {
+    if (name.isEmpty())
+        return name;
+    QString prefix = namePrefix(name).toString();
+    QList<NameUse> uses = namesInUse(lower, lines, prefix);
+    // Line by line: a line that names the current name moves it on once, and the lines below
+    // are checked against the new one.
+    qsizetype next = 0;
+    while (next < uses.size()) {
+        const qsizetype line = uses[next].line;
+        qsizetype end = next + 1;
+        while (end < uses.size() && uses[end].line == line)
+            ++end;
+        const QByteArray key = lastKey(name);
+        if (line >= 0 && std::any_of(uses.cbegin() + next, uses.cbegin() + end,
+                                     [&](const NameUse &use) { return use.key == key; })) {
             name = nextMapName(name);
-            finder = std::make_unique<Finder>(lower, usemapNeedle(name));
+            if (namePrefix(name) != prefix) {
+                prefix = namePrefix(name).toString();
+                uses = namesInUse(lower, lines, prefix);
+                end = std::find_if(uses.cbegin(), uses.cend(), [&](const NameUse &use) { return use.line > line; })
+                      - uses.cbegin();
+            }
         }
+        next = end;
     }
-    // A name used further up than the line that moved on to it would repeat; the guard ends
-    // the search should every name of one code range be taken.
-    for (int guard = 0; guard <= 0xFFFF && !name.isEmpty() && lower.contains(usemapNeedle(name)); ++guard)
-        name = nextMapName(name);
-    return name;
+    // A name used further up than the line that moved on to it would repeat.
+    for (;;) {
+        QSet<QByteArrayView> used;
+        used.reserve(uses.size());
+        for (const NameUse &use : uses)
+            used.insert(use.key);
+        while (namePrefix(name) == prefix && used.contains(lastKey(name)))
+            name = nextMapName(name);
+        if (namePrefix(name) == prefix)
+            return name;
+        prefix = namePrefix(name).toString();
+        uses = namesInUse(lower, lines, prefix);
+    }
 }
 
 } // namespace
@@ -253,22 +505,24 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
     // The map is the same for every end of body: the name no longer changes.
     QByteArray mapBlock;
     bool mapBuilt = false;
+    auto addMap = [&](QByteArray &to) {
+        if (!mapBuilt) {
+            QByteArray map = markup(result.mapName).toUtf8();
+            if (lineEnd != "\r\n")
+                map.replace("\r\n", lineEnd);
+            mapBlock = lineEnd + map + lineEnd;
+            mapBuilt = true;
+        }
+        to += mapBlock;
+    };
 
     QByteArray &out = result.page;
     out.reserve(page.size() + page.size() / 8 + 1024);
     for (const Line &line : lines) {
         const qsizetype end = line.start + line.length;
         const QByteArrayView text = pageView.sliced(line.start, line.length);
-        if (endOfBody.find(line.start, end) >= 0) {
-            if (!mapBuilt) {
-                QByteArray map = markup(result.mapName).toUtf8();
-                if (lineEnd != "\r\n")
-                    map.replace("\r\n", lineEnd);
-                mapBlock = lineEnd + map + lineEnd;
-                mapBuilt = true;
-            }
-            out += mapBlock;
-        }
+        if (endOfBody.find(line.start, end) >= 0)
+            addMap(out);
         const qsizetype at = relPath ? endOfReference(lowerView, line.start, end, bare, bareText.size(), quoted,
                                                       quotedText.size())
                                      : -1;
@@ -285,6 +539,9 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
         else
             out += lineEnd;
     }
+    // HTML lets a page leave out the end of its body: the map then follows the last line.
+    if (!mapBuilt)
+        addMap(out);
     return result;
 }
 
@@ -310,19 +567,9 @@ QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QS
         return mapName;
     }
 
-    // Replacing the page through a new file would succeed even where the page itself may not
-    // be written; the page's own permission decides.
-    QFile probe(pagePath);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        warn(QStringLiteral("Cannot write"), pagePath, probe.errorString());
-        return mapName;
-    }
-    probe.close();
-    // The new page goes to a temporary file beside the page (beside a link's target) and takes
-    // the page's place only once complete.
-    QSaveFile out(pagePath);
-    if (!out.open(QIODevice::WriteOnly)) {
-        warn(QStringLiteral("Cannot write"), pagePath, out.errorString());
+    PageWriter out;
+    if (!out.open(pagePath)) {
+        warn(QStringLiteral("Cannot write"), pagePath, out.reason);
         return mapName;
     }
 
@@ -338,8 +585,8 @@ QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QS
         toolkit::clipboardSetText(usemapText(rewrite.mapName));
     }
 
-    if (out.write(rewrite.page) != rewrite.page.size() || !out.commit()) {
-        warn(QStringLiteral("Cannot write"), pagePath, out.errorString());
+    if (!out.write(rewrite.page)) {
+        warn(QStringLiteral("Cannot write"), pagePath, out.reason);
         return mapName;
     }
     return rewrite.mapName;

@@ -34,12 +34,14 @@ QByteArray pageLineEnd(QByteArrayView page, const QList<Line> &lines);
 // `usemap="#name"`: the attribute that ties a picture to the map (without the leading blank).
 QString usemapText(const QString &mapName);
 
-// The name with its last character moved on by one code (imapa gives imapb).
+// The name with its last character moved on by one code (imapa gives imapb). The surrogate
+// codes are passed over and the character after U+FFFF is U+10000; past U+10FFFF the name gets
+// an "a" more. An empty name stays empty.
 QString nextMapName(const QString &mapName);
 
 // The map name after reading the page: the name moves on at every line that names the current
 // one in a usemap attribute (letter case ignored), and then on until the page does not name it
-// anywhere.
+// anywhere. The names in use are found in one pass over the page.
 QString freeMapName(QByteArrayView page, const QList<Line> &lines, const QString &mapName);
 
 // Where the picture's reference in a line ends (0-based, just after it), letter case ignored;
@@ -63,13 +65,16 @@ struct Rewrite
 };
 
 // The page with the attribute after every line's picture reference and the map before every
-// line that holds "</body>". Inserted lines, and a last line without a line end, get
-// pageLineEnd; every other line keeps its own.
+// line that holds "</body>", or after the last line when none does (the empty page too).
+// Inserted lines, and a last line without a line end, get pageLineEnd; every other line keeps
+// its own.
 Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPath,
                     const QString &mapName, const MarkupFor &markup);
 
 // The into-HTML command once the page is chosen: reads the page, asks when the reference is
-// missing, and writes the page back whole or not at all. Boxes are titled "Areamark". Returns
+// missing, and writes the page back whole or not at all, keeping its mode, owner, group and
+// every name it has; a page without any write bit is not written, also by root. Failures name
+// the system's reason. Boxes are titled "Areamark". Returns
 // the map name the form keeps: the one before the command when the page could not be read or
 // written or is too long.
 QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QString &mapName,

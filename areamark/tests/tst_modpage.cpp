@@ -7,6 +7,33 @@ using namespace modPage;
 using Ends = QList<qsizetype>;
 Q_DECLARE_METATYPE(std::optional<QString>)
 
+namespace {
+
+// The map name that many bumps make of imapa, passing over the surrogates as bumps do.
+QString name(int bumps)
+{
+    char32_t code = U'a' + char32_t(bumps);
+    if (code >= 0xD800)
+        code += 0x800;
+    return QStringLiteral("imap") + QString::fromUcs4(&code, 1);
+}
+
+// A page of count names in usemap attributes, from name(first) on, ten to a line, in the order
+// they follow each other or backwards.
+QByteArray usedNames(int first, int count, int step)
+{
+    QByteArray page;
+    for (int i = 0; i < count; ++i) {
+        const int bumps = step > 0 ? first + i : first + count - 1 - i;
+        page += "<img usemap=\"#" + name(bumps).toUtf8() + "\">";
+        if (i % 10 == 9)
+            page += "\r\n";
+    }
+    return page;
+}
+
+} // namespace
+
 class tst_ModPage : public QObject
 {
     Q_OBJECT
@@ -71,13 +98,66 @@ private slots:
         QTest::newRow("without quotes it is no use") << QByteArray("usemap=#imapa\n") << "imapa" << "imapa";
         QTest::newRow("name that ends another") << QByteArray("usemap=\"#ximapa\"\n") << "imapa" << "imapa";
         QTest::newRow("last character past z") << QByteArray("usemap=\"#imapz\"\n") << "imapz" << "imap{";
+        QTest::newRow("non-ASCII name") << QByteArray("usemap=\"#imap\xC3\xBF\"\n") << "imap\u00FF" << "imap\u0100";
+        QTest::newRow("surrogates passed over") << QByteArray("usemap=\"#imap\xED\x9F\xBF\"\n") << "imap\uD7FF"
+                                                << "imap\uE000";
+        QTest::newRow("past U+FFFF") << QByteArray("usemap=\"#imap\xEF\xBF\xBF\"\n") << "imap\uFFFF"
+                                     << QString::fromUcs4(U"imap\U00010000");
+        QTest::newRow("a pair of surrogates moves on as one")
+            << QByteArray("usemap=\"#imap\xF0\x9F\x98\x80\"\n") << QString::fromUcs4(U"imap\U0001F600")
+            << QString::fromUcs4(U"imap\U0001F601");
+        QTest::newRow("the last code grows the name")
+            << QByteArray("usemap=\"#imap\xF4\x8F\xBF\xBF\"\n") << QString::fromUcs4(U"imap\U0010FFFF")
+            << QString::fromUcs4(U"imap\U0010FFFFa");
+        QTest::newRow("grown name in use too")
+            << QByteArray("usemap=\"#imap\xF4\x8F\xBF\xBF\"\nusemap=\"#imap\xF4\x8F\xBF\xBF" "a\"\n")
+            << QString::fromUcs4(U"imap\U0010FFFF") << QString::fromUcs4(U"imap\U0010FFFFb");
+        QTest::newRow("bytes that are no character") << QByteArray("usemap=\"#imap\xFF\"\n") << "imapa" << "imapa";
+        QTest::newRow("attribute over a line end counts for the page")
+            << QByteArray("usemap=\"#ima\r\"\nusemap=\"#ima\x0E\"\n") << "ima\r" << "ima\x0F";
+        QTest::newRow("one-character name") << QByteArray("usemap=\"#a\" usemap=\"#b\"\n") << "a" << "c";
+        QTest::newRow("empty name stays") << QByteArray("usemap=\"#\"\n") << "" << "";
+        QTest::newRow("55,000 names in order") << usedNames(0, 55000, 1) << "imapa" << name(55000);
+        QTest::newRow("55,000 names backwards") << usedNames(0, 55000, -1) << "imapa" << name(55000);
+        const int toD7F0 = 0xD7F0 - 'a';
+        const int toFFF0 = 0xFFF0 - 'a' - 0x800;
+        QTest::newRow("names across the surrogates") << usedNames(toD7F0, 100, 1) << name(toD7F0) << name(toD7F0 + 100);
+        QTest::newRow("names past U+FFFF") << usedNames(toFFF0, 200, 1) << name(toFFF0) << name(toFFF0 + 200);
     }
     void freeMapName()
     {
         QFETCH(QByteArray, page);
         QFETCH(QString, mapName);
         QFETCH(QString, expected);
-        QCOMPARE(modPage::freeMapName(page, modPage::splitLines(page), mapName), expected);
+        const QString free = modPage::freeMapName(page, modPage::splitLines(page), mapName);
+        QCOMPARE(free, expected);
+        QVERIFY(free.isValidUtf16());
+        QVERIFY(!free.contains(QChar(0)));
+    }
+
+    void nextMapName_data()
+    {
+        QTest::addColumn<QString>("mapName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a gives b") << "imapa" << "imapb";
+        QTest::newRow("past z") << "imapz" << "imap{";
+        QTest::newRow("past ~") << "imap~" << "imap\x7F";
+        QTest::newRow("into two bytes of UTF-8") << "imap\x7F" << "imap\u0080";
+        QTest::newRow("before the surrogates") << "imap\uD7FE" << "imap\uD7FF";
+        QTest::newRow("over the surrogates") << "imap\uD7FF" << "imap\uE000";
+        QTest::newRow("past U+FFFF, not to NUL") << "imap\uFFFF" << QString::fromUcs4(U"imap\U00010000");
+        QTest::newRow("a pair moves on as one") << QString::fromUcs4(U"imap\U0001FFFF")
+                                                << QString::fromUcs4(U"imap\U00020000");
+        QTest::newRow("past the last code") << QString::fromUcs4(U"imap\U0010FFFF")
+                                            << QString::fromUcs4(U"imap\U0010FFFFa");
+        QTest::newRow("one character") << "a" << "b";
+        QTest::newRow("empty stays empty") << "" << "";
+    }
+    void nextMapName()
+    {
+        QFETCH(QString, mapName);
+        QFETCH(QString, expected);
+        QCOMPARE(modPage::nextMapName(mapName), expected);
     }
 
     void referenceEnd_data()
@@ -153,10 +233,10 @@ private slots:
 
     void rewriteWithoutPath()
     {
-        const QByteArray page = "<img src=\"pic.gif\">\n";
+        const QByteArray page = "<img src=\"pic.gif\">\n</body>\n";
         const Rewrite rewrite = rewritePage(page, std::nullopt, "imapa", [](const QString &) { return QString(); });
         QVERIFY(!rewrite.referenceFound);
-        QCOMPARE(rewrite.page, page);
+        QCOMPARE(rewrite.page, "<img src=\"pic.gif\">\n\n\n</body>\n");
     }
 };
 

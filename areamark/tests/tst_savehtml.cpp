@@ -9,9 +9,16 @@
 #include "modpage.h"
 #include "testdouble.h"
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace toolkit;
@@ -48,6 +55,12 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
+// Every name in a folder, hidden ones too: a temporary file left behind shows.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+}
+
 bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -76,6 +89,61 @@ bool canOpenForWriting(const QString &path)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
+
+// Mounts made from here on happen in a mount namespace of this process alone, so that nobody
+// else sees them and nothing stays mounted should the test end early. False where the process
+// may not mount (it takes root).
+bool ownMountNamespace()
+{
+    static const bool own = ::unshare(CLONE_NEWNS) == 0
+                            && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return own;
+}
+
+// A small file system of the test's own; mount() says whether it could be mounted.
+class SmallDisk
+{
+public:
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(folder.path()).constData(), MNT_DETACH);
+    }
+    bool mount(int kilobytes)
+    {
+        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+        mounted = ownMountNamespace() && folder.isValid()
+                  && ::mount("tmpfs", QFile::encodeName(folder.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+        return mounted;
+    }
+    QString filePath(const QString &name) const { return folder.filePath(name); }
+    QString path() const { return folder.path(); }
+
+private:
+    QTemporaryDir folder;
+    bool mounted = false;
+};
+
+// Fills the file system that holds path but for the given number of 4 KiB blocks.
+bool fillBut(const QString &path, qint64 blocks)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    qint64 filled = 0;
+    while (::write(fd, block.constData(), block.size()) == block.size())
+        filled += block.size();
+    const bool done = filled >= blocks * 4096 && ::ftruncate(fd, filled - blocks * 4096) == 0;
+    ::close(fd);
+    return done;
+}
+
+// A page of exactly three 4 KiB blocks, as it is and with the map, which needs a fourth.
+const QByteArray paragraph = "<p>" + QByteArray(3 * 4096 - 39, 'p') + "</p>\r\n";
+const QByteArray threeBlocks = "<img src=\"pic.gif\">\r\n" + paragraph + "</body>\r\n";
+const QByteArray threeBlocksMapped =
+    "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n" + paragraph + map("imapa") + "</body>\r\n";
 
 } // namespace
 
@@ -155,7 +223,7 @@ private slots:
             << none << lines("<img src=\"pic.gif\" usemap=\"#imapa\">", 1999, "</body>") << "imapa"
             << QStringList{tooLong} << none;
         QTest::newRow("empty page, Yes") << "index.htm" << "pic.gif" << "imapa" << QByteArray() << "Yes"
-                                         << QByteArray() << "imapa" << QStringList{question} << attrA;
+                                         << map("imapa") << "imapa" << QStringList{question} << attrA;
         QTest::newRow("empty page, No") << "index.htm" << "pic.gif" << "imapa" << QByteArray() << "No"
                                         << QByteArray() << "imapa" << QStringList{question} << none;
         QTest::newRow("reference and end of body on one line")
@@ -164,8 +232,26 @@ private slots:
             << QStringList() << none;
         QTest::newRow("no end of body")
             << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=\"pic.gif\">\r\n</html>\r\n") << none
-            << QByteArray("<img src=\"pic.gif\" usemap=\"#imapa\">\r\n</html>\r\n") << "imapa" << QStringList()
+            << "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n</html>\r\n" + map("imapa") << "imapa" << QStringList()
             << none;
+        QTest::newRow("no end of body, LF page, last line without line end")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<p>\n<img src=pic.gif>\n<p>the end") << none
+            << "<p>\n<img src=pic.gif usemap=\"#imapa\">\n<p>the end\n" + map("imapa", "\n") << "imapa"
+            << QStringList() << none;
+        QTest::newRow("no end of body, CR page")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=pic.gif>\r<p>\r") << none
+            << "<img src=pic.gif usemap=\"#imapa\">\r<p>\r" + map("imapa", "\r") << "imapa" << QStringList()
+            << none;
+        QTest::newRow("no end of body, one line without line end")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=\"pic.gif\">") << none
+            << "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n" + map("imapa") << "imapa" << QStringList() << none;
+        QTest::newRow("no end of body, name moved on")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=pic.gif usemap=\"#imapa\">\r\n") << none
+            << "<img src=pic.gif usemap=\"#imapb\" usemap=\"#imapa\">\r\n" + map("imapb") << "imapb"
+            << QStringList() << none;
+        QTest::newRow("no end of body, No")
+            << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=other.gif>\r\n") << "No"
+            << QByteArray("<img src=other.gif>\r\n") << "imapa" << QStringList{question} << none;
         QTest::newRow("last line without line end")
             << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=\"pic.gif\">\n</body>") << none
             << "<img src=\"pic.gif\" usemap=\"#imapa\">\n" + map("imapa", "\n") + "</body>\n" << "imapa"
@@ -204,7 +290,7 @@ private slots:
             << "imapa" << QStringList() << none;
         QTest::newRow("pic.gif.bak is not cut open")
             << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=pic.gif.bak>\r\n<img src=pic.gif/>\r\n")
-            << none << QByteArray("<img src=pic.gif.bak>\r\n<img src=pic.gif usemap=\"#imapa\"/>\r\n") << "imapa"
+            << none << "<img src=pic.gif.bak>\r\n<img src=pic.gif usemap=\"#imapa\"/>\r\n" + map("imapa") << "imapa"
             << QStringList() << none;
         QTest::newRow("only pic.gif.bak")
             << "index.htm" << "pic.gif" << "imapa" << QByteArray("<img src=pic.gif.bak>\r\n</body>\r\n") << "No"
@@ -235,7 +321,7 @@ private slots:
         const QString pagePath = dir.filePath(pageFile);
         QVERIFY(QDir().mkpath(QFileInfo(pagePath).path()));
         QVERIFY(writeAll(pagePath, page));
-        const QStringList entries = QDir(QFileInfo(pagePath).path()).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList entries = entriesOf(QFileInfo(pagePath).path());
         if (!answer.isEmpty())
             testDouble::answerMessage(answer == "Yes" ? Answer::Yes : Answer::No);
 
@@ -250,7 +336,7 @@ private slots:
         }
         QCOMPARE(testDouble::clipboard(), clipboard);
         // No temporary file is left beside the page.
-        QCOMPARE(QDir(QFileInfo(pagePath).path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        QCOMPARE(entriesOf(QFileInfo(pagePath).path()), entries);
     }
 
     void runTwice()
@@ -276,6 +362,7 @@ private slots:
         QTest::newRow("page is a folder") << "folder" << "read";
         QTest::newRow("folder of the page is a file") << "file as folder" << "read";
         QTest::newRow("page without write permission") << "read-only page" << "write";
+        QTest::newRow("page nobody may write, even root") << "no write bits" << "write";
         QTest::newRow("page in a read-only folder") << "read-only folder" << "write";
     }
     void failures()
@@ -296,6 +383,8 @@ private slots:
             QVERIFY(writeAll(pagePath, page));
         }
 
+        if (setup == "no write bits")
+            QVERIFY(QFile::setPermissions(pagePath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         // Permission bits do not stop root; the immutable flag does, where it can be set.
         QString locked;
         if (setup == "read-only page" || setup == "read-only folder") {
@@ -318,7 +407,7 @@ private slots:
                 setImmutable(locked, false);
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         });
-        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+        const QStringList entries = entriesOf(folder);
 
         const QString kept = modPage::saveIntoPage(pagePath, folder + "/pic.gif", "imapa", markup);
 
@@ -329,24 +418,174 @@ private slots:
         QVERIFY2(messages[0].startsWith(prefix), qPrintable(messages[0]));
         QVERIFY2(messages[0].size() > prefix.size(), "the reason is missing");
         QCOMPARE(testDouble::shown(testDouble::Kind::MessageBox)[0].title, QString("Areamark"));
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), entries);
-        if (setup == "read-only page" || setup == "read-only folder")
+        QCOMPARE(entriesOf(folder), entries);
+        if (verb == "write")
             QCOMPARE(readAll(pagePath), page);
         QCOMPARE(QFileInfo::exists(pagePath), setup != "missing" && setup != "file as folder");
     }
 
-    void keepsPermissions()
+    void keepsFileAttributes_data()
     {
+        QTest::addColumn<uint>("mode");
+        QTest::addColumn<bool>("otherOwner");   // owned by nobody and nogroup
+        QTest::addColumn<int>("names");
+        QTest::addColumn<bool>("attribute");    // an extended attribute
+        QTest::addColumn<bool>("byNobody");     // written by nobody, who may not give files away
+        QTest::addColumn<bool>("replaced");     // a new file takes the page's place
+        QTest::newRow("owner writes, group reads") << 0640u << false << 1 << false << false << true;
+        QTest::newRow("set-group-ID and execute bits") << 02755u << false << 1 << false << false << true;
+        QTest::newRow("owned by another user") << 0664u << true << 1 << false << false << true;
+        QTest::newRow("two names") << 0644u << false << 2 << false << false << false;
+        QTest::newRow("three names, another owner") << 0606u << true << 3 << false << false << false;
+        QTest::newRow("extended attribute") << 0644u << false << 1 << true << false << false;
+        QTest::newRow("written by a user who is not the owner") << 0666u << false << 1 << false << true << false;
+    }
+    void keepsFileAttributes()
+    {
+        QFETCH(uint, mode);
+        QFETCH(bool, otherOwner);
+        QFETCH(int, names);
+        QFETCH(bool, attribute);
+        QFETCH(bool, byNobody);
+        QFETCH(bool, replaced);
+        if (byNobody && ::geteuid() != 0)
+            QSKIP("only root can write as nobody");
         QTemporaryDir dir;
         const QString pagePath = dir.filePath("index.htm");
-        QVERIFY(writeAll(pagePath, "<img src=\"pic.gif\">\r\n"));
-        const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
-        QVERIFY(QFile::setPermissions(pagePath, permissions));
-        modPage::saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa", markup);
-        QCOMPARE(readAll(pagePath), QByteArray("<img src=\"pic.gif\" usemap=\"#imapa\">\r\n"));
-        // The bits for the running user only mirror the owner, group and other bits.
-        const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-        QCOMPARE(QFile::permissions(pagePath) & ~userBits, permissions);
+        const QByteArray page = "<img src=\"pic.gif\">\r\n</body>\r\n";
+        QVERIFY(writeAll(pagePath, page));
+        const QByteArray file = QFile::encodeName(pagePath);
+        QStringList paths{pagePath};
+        for (int i = 1; i < names; ++i) {
+            paths.append(dir.filePath(QString("name%1.htm").arg(i)));
+            QCOMPARE(::link(file.constData(), QFile::encodeName(paths.last()).constData()), 0);
+        }
+        if (otherOwner && ::chown(file.constData(), 65534, 65534) != 0)
+            QSKIP("only root can give the page to another user");
+        QCOMPARE(::chmod(file.constData(), mode), 0);
+        if (attribute && ::setxattr(file.constData(), "user.areamark", "kept", 4, 0) != 0)
+            QSKIP("the file system keeps no extended attributes");
+        struct stat before;
+        QCOMPARE(::stat(file.constData(), &before), 0);
+        const QStringList entries = entriesOf(dir.path());
+        if (byNobody) {
+            QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            QCOMPARE(::seteuid(65534), 0);
+        }
+        const QString kept = modPage::saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa", markup);
+        if (byNobody)
+            QCOMPARE(::seteuid(0), 0);
+
+        QCOMPARE(kept, QString("imapa"));
+
+        QVERIFY2(testDouble::messages().isEmpty(), qPrintable(testDouble::messages().join('|')));
+        for (const QString &path : paths)
+            QCOMPARE(readAll(path), "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n" + map("imapa") + "</body>\r\n");
+        struct stat after;
+        QCOMPARE(::stat(file.constData(), &after), 0);
+        QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+        QCOMPARE(after.st_mode & 07777, mode_t(mode));
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+        QCOMPARE(after.st_ino != before.st_ino, replaced);
+        if (attribute) {
+            char value[8] = {};
+            QCOMPARE(::getxattr(file.constData(), "user.areamark", value, sizeof value), ssize_t(4));
+            QCOMPARE(QByteArray(value), QByteArray("kept"));
+        }
+        QCOMPARE(entriesOf(dir.path()), entries);
+    }
+
+    void fullDisk_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<int>("room");   // free 4 KiB blocks beside the page
+        QTest::addColumn<bool>("written");
+        QTest::newRow("full, one name") << 1 << 0 << false;
+        QTest::newRow("full, two names") << 2 << 0 << false;
+        QTest::newRow("room for the new page, one name") << 1 << 4 << true;
+        QTest::newRow("room for the new page beside the old, two names") << 2 << 4 << false;
+        QTest::newRow("room for the new page and the longer old, two names") << 2 << 5 << true;
+    }
+    void fullDisk()
+    {
+        QFETCH(int, names);
+        QFETCH(int, room);
+        QFETCH(bool, written);
+        SmallDisk disk;
+        if (!disk.mount(256))
+            QSKIP("cannot mount a small file system here (it takes root)");
+        const QString pagePath = disk.filePath("index.htm");
+        const QByteArray page = threeBlocks;
+        QVERIFY(writeAll(pagePath, page));
+        QStringList paths{pagePath};
+        if (names == 2) {
+            paths.append(disk.filePath("other.htm"));
+            QCOMPARE(::link(QFile::encodeName(pagePath).constData(), QFile::encodeName(paths.last()).constData()), 0);
+        }
+        QVERIFY(fillBut(disk.filePath("filler"), room));
+        const QStringList entries = entriesOf(disk.path());
+
+        const QString kept = modPage::saveIntoPage(pagePath, disk.filePath("pic.gif"), "imapa", markup);
+
+        QCOMPARE(kept, QString("imapa"));
+        QCOMPARE(page.size(), 3 * 4096);
+        const QByteArray expected = written ? threeBlocksMapped : page;
+        for (const QString &path : paths)
+            QCOMPARE(readAll(path), expected);
+        QCOMPARE(testDouble::messages(),
+                 written ? QStringList() : QStringList{"Cannot write \"" + pagePath + "\": No space left on device"});
+        QCOMPARE(entriesOf(disk.path()), entries);
+    }
+
+    void fileSizeLimit()
+    {
+        // Writes past the limit fail with the system's reason, for root too.
+        QTemporaryDir dir;
+        const QString pagePath = dir.filePath("index.htm");
+        const QByteArray page = threeBlocks;
+        QVERIFY(writeAll(pagePath, page));
+        const QStringList entries = entriesOf(dir.path());
+        struct rlimit limit;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const auto signal = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = limit;
+        small.rlim_cur = rlim_t(page.size());
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString kept = modPage::saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa", markup);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, signal);
+
+        QCOMPARE(kept, QString("imapa"));
+        QCOMPARE(readAll(pagePath), page);
+        QCOMPARE(testDouble::messages(), QStringList{"Cannot write \"" + pagePath + "\": File too large"});
+        QCOMPARE(entriesOf(dir.path()), entries);
+    }
+
+    void pageMountedInItsPlace()
+    {
+        // A file mounted over the page, as containers mount single files, cannot be replaced by
+        // another file; it is rewritten in place.
+        QTemporaryDir dir;
+        const QString source = dir.filePath("source.htm");
+        const QString pagePath = dir.filePath("index.htm");
+        QVERIFY(writeAll(source, "<img src=\"pic.gif\">\r\n</body>\r\n"));
+        QVERIFY(writeAll(pagePath, "covered\r\n"));
+        if (!ownMountNamespace()
+            || ::mount(QFile::encodeName(source).constData(), QFile::encodeName(pagePath).constData(), nullptr,
+                       MS_BIND, nullptr) != 0)
+            QSKIP("cannot mount a file over another here (it takes root)");
+        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(pagePath).constData(), MNT_DETACH); });
+        const QStringList entries = entriesOf(dir.path());
+
+        QCOMPARE(modPage::saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa", markup), QString("imapa"));
+
+        QVERIFY2(testDouble::messages().isEmpty(), qPrintable(testDouble::messages().join('|')));
+        const QByteArray expected = "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n" + map("imapa") + "</body>\r\n";
+        QCOMPARE(readAll(pagePath), expected);
+        QCOMPARE(readAll(source), expected);
+        QCOMPARE(entriesOf(dir.path()), entries);
     }
 
     void rewritesTheTargetOfALink()
@@ -361,7 +600,7 @@ private slots:
         modPage::saveIntoPage(link, dir.filePath("pic.gif"), "imapa", markup);
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
-        QCOMPARE(readAll(target), QByteArray("<img src=\"pic.gif\" usemap=\"#imapa\">\r\n"));
+        QCOMPARE(readAll(target), "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n" + map("imapa"));
         QCOMPARE(QDir(dir.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"index.htm"});
     }
 

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 #include "modpage.h"
 #include "testdouble.h"
 
@@ -47,6 +49,59 @@ void BM_rewritePage(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * page.size());
 }
 BENCHMARK(BM_rewritePage)->Unit(benchmark::kMicrosecond);
+
+// A page that already uses count map names, imapa and on, the newest first as running the
+// command again and again leaves them: 30 to a line, then the picture and the end of body.
+QByteArray pageOfNames(int count)
+{
+    QByteArray page;
+    for (int i = count - 1; i >= 0; --i) {
+        char32_t code = U'a' + char32_t(i);
+        if (code >= 0xD800)
+            code += 0x800;   // bumps pass over the surrogates
+        page += "<img usemap=\"#" + (QStringLiteral("imap") + QString::fromUcs4(&code, 1)).toUtf8() + "\">";
+        if (i % 30 == 0)
+            page += "\r\n";
+    }
+    return page + "<img src=\"img/pic.gif\">\r\n</body>\r\n";
+}
+
+double secondsToRewrite(const QByteArray &page)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const modPage::Rewrite rewrite = modPage::rewritePage(page, QString("img/pic.gif"), "imapa", markup);
+    benchmark::DoNotOptimize(rewrite.page.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The rewrite of a page using many map names: the time grows with the page.
+void BM_rewritePageOfNames(benchmark::State &state)
+{
+    const QByteArray page = pageOfNames(int(state.range(0)));
+    for (auto _ : state) {
+        const modPage::Rewrite rewrite = modPage::rewritePage(page, QString("img/pic.gif"), "imapa", markup);
+        benchmark::DoNotOptimize(rewrite.page.data());
+    }
+    state.SetBytesProcessed(state.iterations() * page.size());
+}
+BENCHMARK(BM_rewritePageOfNames)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// 50,000 names against 5,000 in the same run, turn about: ten times the names should take about
+// ten times as long (a search per name would take a hundred).
+void BM_namesRatio(benchmark::State &state)
+{
+    const QByteArray small = pageOfNames(5000);
+    const QByteArray large = pageOfNames(50000);
+    double smallSeconds = 0;
+    double largeSeconds = 0;
+    for (auto _ : state) {
+        smallSeconds += secondsToRewrite(small);
+        largeSeconds += secondsToRewrite(large);
+    }
+    state.counters["ratio"] = largeSeconds / smallSeconds;
+    state.counters["bytes_ratio"] = double(large.size()) / double(small.size());
+}
+BENCHMARK(BM_namesRatio)->Unit(benchmark::kMillisecond);
 
 // The whole command once the page is chosen: read, rewrite, write back through a temporary file
 // that is flushed to disk before it replaces the page.
