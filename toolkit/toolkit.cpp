@@ -23,6 +23,7 @@ namespace toolkit {
 namespace {
 
 bool consoleOn = false;
+int modalsShown = 0;
 
 struct DoubleState
 {
@@ -73,6 +74,7 @@ QWidget *dialogParent()
 std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const QString &startFolder,
                                   bool save)
 {
+    ++modalsShown;
     if (testDouble::enabled()) {
         testDouble::Shown s(save ? testDouble::Kind::SaveFile : testDouble::Kind::OpenFile);
         s.filter = filter;
@@ -97,6 +99,7 @@ std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const 
 
 Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
+    ++modalsShown;
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::MessageBox, title, text, buttons, icon);
         record(s);
@@ -124,6 +127,7 @@ Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString
 
 QString inputBox(const QString &prompt, const QString &title)
 {
+    ++modalsShown;
     if (testDouble::enabled()) {
         record(testDouble::Shown(testDouble::Kind::InputBox, title, prompt));
         return takeFront(state().inputs, QString());
@@ -140,6 +144,7 @@ QString inputBox(const QString &prompt, const QString &title)
 
 ColorResult colorDialog(QWidget *parent)
 {
+    ++modalsShown;
     if (testDouble::enabled()) {
         record(testDouble::Shown(testDouble::Kind::ColorDialog));
         return takeFront(state().colors, ColorResult::cancelled());
@@ -206,11 +211,17 @@ void clipboardSetText(const QString &text)
         clipboard->setText(text);
 }
 
-QAction *popupMenu(QMenu *menu)
+int modalWindowsShown()
+{
+    return modalsShown;
+}
+
+QAction *popupMenu(QMenu *menu, std::optional<QPoint> at)
 {
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::PopupMenu);
         s.menu = menu->objectName();
+        s.at = at;
         record(s);
         const QString name = takeFront(state().popups, QString());
         if (name.isEmpty())
@@ -223,7 +234,7 @@ QAction *popupMenu(QMenu *menu)
         }
         return nullptr;
     }
-    return menu->exec(QCursor::pos());
+    return menu->exec(at.value_or(QCursor::pos()));
 }
 
 void beep()
@@ -277,6 +288,12 @@ constexpr double himetricPerInch = 2540.0;
 int twipsToPixels(double twips, double dpi)
 {
     return int(std::lround(twips * dpi / twipsPerInch));
+}
+
+QRect twipsRect(int left, int top, int width, int height, double dpi)
+{
+    return QRect(twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(width, dpi),
+                 twipsToPixels(height, dpi));
 }
 
 double pixelsToTwips(int pixels, double dpi)

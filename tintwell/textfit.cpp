@@ -1,0 +1,105 @@
+#include "textfit.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+
+#include <cmath>
+
+namespace textFit {
+
+namespace {
+
+int advance(const QFont &font, int stretch, const QString &text)
+{
+    QFont narrowed = font;
+    narrowed.setStretch(stretch);
+    return QFontMetrics(narrowed).horizontalAdvance(text);
+}
+
+// The room a line edit gives its text: inside its frame and the margins the widget keeps.
+int textRoom(const QLineEdit *field)
+{
+    const int frame = field->hasFrame()
+                          ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field)
+                          : 0;
+    const QMargins margins = field->textMargins();
+    // Two pixels each side inside the frame, and one for the cursor.
+    return field->width() - 2 * frame - margins.left() - margins.right() - 5;
+}
+
+// Refits one field whenever its text changes, from the font it had when watching began.
+class FieldFit : public QObject
+{
+public:
+    explicit FieldFit(QLineEdit *field) : QObject(field), field(field), font(field->font())
+    {
+        font.setStretch(QFont::Unstretched);
+        connect(field, &QLineEdit::textChanged, this, &FieldFit::refit);
+        refit();
+    }
+
+private:
+    void refit()
+    {
+        const QString text = field->text();
+        const int room = textRoom(field);
+        const int natural = QFontMetrics(font).horizontalAdvance(text);
+        int stretch = QFont::Unstretched;
+        if (natural > room) {
+            stretch = fittingStretch(font, text, room, legibleStretch);
+            if (advance(font, stretch, text) > room)
+                stretch = QFont::Unstretched;   // cut either way: the letters keep their width
+        }
+        if (stretch != shownStretch) {
+            QFont shown = font;
+            shown.setStretch(stretch);
+            field->setFont(shown);
+            shownStretch = stretch;
+        }
+        const QString tip = natural > room ? text : QString();
+        if (field->toolTip() != tip)
+            field->setToolTip(tip);
+    }
+
+    QLineEdit *field;
+    QFont font;
+    int shownStretch = QFont::Unstretched;
+};
+
+} // namespace
+
+int fittingStretch(const QFont &font, const QString &text, int room, int minimumStretch)
+{
+    const int natural = advance(font, QFont::Unstretched, text);
+    if (natural <= room)
+        return QFont::Unstretched;
+    if (room <= 0)
+        return minimumStretch;
+    // The width follows the stretch nearly in proportion; the glyphs' rounding decides the rest.
+    int stretch = std::clamp(int(std::floor(100.0 * room / natural)), minimumStretch,
+                             int(QFont::Unstretched) - 1);
+    while (stretch < QFont::Unstretched - 1 && advance(font, stretch + 1, text) <= room)
+        ++stretch;
+    while (stretch > minimumStretch && advance(font, stretch, text) > room)
+        --stretch;
+    return stretch;
+}
+
+void fitCaption(QLabel *label)
+{
+    QFont font = label->font();
+    const int stretch = fittingStretch(font, label->text(), label->contentsRect().width(), 50);
+    if (stretch != QFont::Unstretched) {
+        font.setStretch(stretch);
+        label->setFont(font);
+    }
+}
+
+void keepFitted(QLineEdit *field)
+{
+    new FieldFit(field);
+}
+
+} // namespace textFit
