@@ -1,6 +1,7 @@
 #include "textfit.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -41,24 +42,44 @@ public:
     }
 
 private:
+    struct Fit
+    {
+        int stretch = QFont::Unstretched;
+        bool tip = false;      // wider than the field at its normal width
+    };
+
+    Fit fitOf(const QString &text) const
+    {
+        const int room = textRoom(field);
+        Fit fit;
+        if (QFontMetrics(font).horizontalAdvance(text) <= room)
+            return fit;
+        fit.tip = true;
+        fit.stretch = fittingStretch(font, text, room, legibleStretch);
+        // Cut either way: the letters keep their width.
+        if (advance(font, fit.stretch, text) > room)
+            fit.stretch = QFont::Unstretched;
+        return fit;
+    }
+
     void refit()
     {
         const QString text = field->text();
-        const int room = textRoom(field);
-        const int natural = QFontMetrics(font).horizontalAdvance(text);
-        int stretch = QFont::Unstretched;
-        if (natural > room) {
-            stretch = fittingStretch(font, text, room, legibleStretch);
-            if (advance(font, stretch, text) > room)
-                stretch = QFont::Unstretched;   // cut either way: the letters keep their width
+        // The fields show the same few hundred texts again and again; measuring is dear.
+        auto known = fits.constFind(text);
+        if (known == fits.constEnd()) {
+            if (fits.size() > 1024)
+                fits.clear();
+            known = fits.insert(text, fitOf(text));
         }
-        if (stretch != shownStretch) {
+        const Fit fit = *known;
+        if (fit.stretch != shownStretch) {
             QFont shown = font;
-            shown.setStretch(stretch);
+            shown.setStretch(fit.stretch);
             field->setFont(shown);
-            shownStretch = stretch;
+            shownStretch = fit.stretch;
         }
-        const QString tip = natural > room ? text : QString();
+        const QString tip = fit.tip ? text : QString();
         if (field->toolTip() != tip)
             field->setToolTip(tip);
     }
@@ -66,6 +87,7 @@ private:
     QLineEdit *field;
     QFont font;
     int shownStretch = QFont::Unstretched;
+    QHash<QString, Fit> fits;
 };
 
 } // namespace
