@@ -3,6 +3,7 @@
 #include "notation.h"
 
 #include <QFile>
+#include <algorithm>
 #include <optional>
 #include <cstdlib>
 
@@ -77,7 +78,8 @@ private:
     {
         if (!device)
             return false;
-        buffer = device->read(64 * 1024);
+        // Small files in one piece, large ones a piece at a time.
+        buffer = device->read(std::clamp<qint64>(device->bytesAvailable(), 4096, 64 * 1024));
         at = 0;
         return !buffer.isEmpty();
     }

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "abouttext.h"
+#include "pictureicon.h"
 #include "toolkit.h"
 
 namespace {
@@ -28,7 +29,7 @@ frmAbout::frmAbout(QWidget *parent)
 {
     setObjectName("frmAbout");
     setWindowTitle("About");
-    QIcon icon;
+    QIcon icon = pictureIcon();
     icon.addFile(":/pictures/tintwell.png", QSize(32, 32));
     icon.addFile(":/pictures/tintwell16.png", QSize(16, 16));
     setWindowIcon(icon);

@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "abouttext.h"
+#include "pictureicon.h"
 #include "colorviews.h"
 #include "contrast.h"
 #include "focuswatcher.h"
@@ -96,7 +97,7 @@ QToolButton *pictureCheck(QWidget *parent, const char *name, const QString &tip,
     box->setToolTip(tip);
     box->setAccessibleName(tip);
     box->setCheckable(true);
-    QIcon icon;
+    QIcon icon = pictureIcon();
     icon.addFile(off, QSize(16, 16), QIcon::Normal, QIcon::Off);
     icon.addFile(on, QSize(16, 16), QIcon::Normal, QIcon::On);
     box->setIcon(icon);
@@ -168,6 +169,7 @@ frmMain::frmMain(const QString &folder, QWidget *parent)
     : QMainWindow(parent), dataFolder(folder.isEmpty() ? toolkit::programFolder() : folder)
 {
     setObjectName("frmMain");
+    setUpTitleBar();
     buildControls();
     buildSamplePage();
     buildMenus();
@@ -182,6 +184,11 @@ void frmMain::buildControls()
 {
     client = new QWidget(this);
     client->setObjectName("client");
+    // The platform's font at the size the window was laid out for; the links keep their own.
+    // Set before the controls exist, so that each is laid out once.
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.25);
+    client->setFont(font);
     client->setFixedSize(toolkit::twipsToPixels(5124), toolkit::twipsToPixels(4200));
     setCentralWidget(client);
 
@@ -278,17 +285,21 @@ void frmMain::buildMenus()
     mnuQuestionAbout->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
-void frmMain::setUpWindow()
+// Before any control exists: a new icon is announced to every control of the window.
+void frmMain::setUpTitleBar()
 {
     setWindowTitle(programTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QIcon icon;
+    QIcon icon = pictureIcon();
     icon.addFile(":/pictures/tintwell.png", QSize(32, 32));
     icon.addFile(":/pictures/tintwell16.png", QSize(16, 16));
     setWindowIcon(icon);
+}
 
+void frmMain::setUpWindow()
+{
     // The client area below the menu bar has a fixed size and opens at a fixed place.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
@@ -297,10 +308,6 @@ void frmMain::setUpWindow()
     setGeometry(toolkit::twipsToPixels(1068), toolkit::twipsToPixels(1860) - menuHeight, width(),
                 height());
 
-    // The platform's font at the size the window was laid out for; the links keep their own.
-    QFont font = QApplication::font();
-    font.setPointSizeF(8.25);
-    client->setFont(font);
     for (QLabel *label : {txtText, txtLink, txtVLink})
         textFit::fitCaption(label);
     for (QLineEdit *field : {txtRgbName, txtRgbMore, redByte, greenByte, blueByte, byteShow,

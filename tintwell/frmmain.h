@@ -106,6 +106,7 @@ public:
     void mnuFileExit_Click();
 
 private:
+    void setUpTitleBar();
     void buildControls();
     void buildSamplePage();
     void buildMenus();

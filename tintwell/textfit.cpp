@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace textFit {
@@ -102,10 +103,13 @@ int fittingStretch(const QFont &font, const QString &text, int room, int minimum
     // The width follows the stretch nearly in proportion; the glyphs' rounding decides the rest.
     int stretch = std::clamp(int(std::floor(100.0 * room / natural)), minimumStretch,
                              int(QFont::Unstretched) - 1);
-    while (stretch < QFont::Unstretched - 1 && advance(font, stretch + 1, text) <= room)
-        ++stretch;
-    while (stretch > minimumStretch && advance(font, stretch, text) > room)
-        --stretch;
+    if (advance(font, stretch, text) <= room) {
+        while (stretch < QFont::Unstretched - 1 && advance(font, stretch + 1, text) <= room)
+            ++stretch;
+    } else {
+        while (stretch > minimumStretch && advance(font, --stretch, text) > room) {
+        }
+    }
     return stretch;
 }
 

@@ -20,6 +20,7 @@
 
 #include "frmmain.h"
 #include "testdouble.h"
+#include "toolkit.h"
 
 namespace {
 
@@ -38,12 +39,18 @@ protected:
     }
 };
 
-// The controls of the main window, each of its kind, placed but with nothing of the program.
+QRect twips(int left, int top, int width, int height)
+{
+    return toolkit::twipsRect(left, top, width, height);
+}
+
+// The controls of the main window, each of its kind and at its place, with nothing of the
+// program: no data files, pictures, colors or fitted texts.
 std::unique_ptr<QMainWindow> bareWindow()
 {
     auto window = std::make_unique<QMainWindow>();
     auto *client = new QWidget(window.get());
-    client->setFixedSize(342, 280);
+    client->setFixedSize(twips(0, 0, 5124, 4200).size());
     window->setCentralWidget(client);
     window->menuBar()->addMenu("&File")->addAction("E&xit");
     QMenu *question = window->menuBar()->addMenu("&?");
@@ -52,26 +59,40 @@ std::unique_ptr<QMainWindow> bareWindow()
     auto *edit = new QMenu("&Edit", window.get());
     edit->addAction("Copy as CSS");
     edit->addAction("Copy as HTML");
-    QList<QGroupBox *> boxes;
-    for (int i = 0; i < 5; ++i) {
-        auto *box = new QGroupBox("Group", client);
-        box->setGeometry(8, 8 + 48 * i, 209, 41);
-        boxes.append(box);
-    }
-    for (int i = 0; i < 14; ++i) {
-        auto *field = new QLineEdit(QStringLiteral("0"), boxes.at(i / 4 % 4));
-        field->setGeometry(8 + 24 * (i % 4), 16, 25, 19);
-    }
+    edit->addSeparator();
+    edit->addAction("Set Default");
+    const char *captions[] = {"RGB Value for CSS", "RGB Percentage for CSS", "RGB Hexadecimal for HTML"};
     for (int i = 0; i < 3; ++i) {
-        new QToolButton(client);
-        auto *bar = new QScrollBar(Qt::Vertical, boxes.at(4));
-        bar->setGeometry(8 + 24 * i, 24, 17, 161);
-        new QFrame(boxes.at(4));
-        new QLabel(QStringLiteral("A sample text"), client);
+        auto *box = new QGroupBox(captions[i], client);
+        box->setGeometry(twips(120, 120 + 720 * i, 3135, 615));
+        for (int j = 0; j < 3; ++j)
+            new QLineEdit(QStringLiteral("0"), box);
+        for (int j = 0; j < 3; ++j)
+            box->findChildren<QLineEdit *>().at(j)->setGeometry(twips(120 + 360 * j, 240, 375, 285));
+        (new QLineEdit(QStringLiteral("rgb(0,0,0)"), box))->setGeometry(twips(1320, 240, 1695, 285));
     }
-    new QFrame(client);
-    new QFrame(client);
-    new QPushButton(QStringLiteral("Pick color..."), boxes.at(4));
+    auto *name = new QGroupBox("Name", client);
+    name->setGeometry(twips(120, 2280, 3132, 612));
+    (new QLineEdit(QStringLiteral("Black"), name))->setGeometry(twips(120, 240, 1332, 288));
+    (new QLineEdit(name))->setGeometry(twips(1560, 240, 1452, 288));
+    auto *rgb = new QGroupBox("RGB", client);
+    rgb->setGeometry(twips(3840, 120, 1215, 3972));
+    for (int i = 0; i < 3; ++i) {
+        (new QScrollBar(Qt::Vertical, rgb))->setGeometry(twips(120 + 360 * i, 360, 255, 2412));
+        (new QFrame(rgb))->setGeometry(twips(240 + 360 * i, 2760, 15, 120));
+    }
+    (new QToolButton(rgb))->setGeometry(twips(120, 2880, 972, 372));
+    (new QPushButton(QStringLiteral("Pick color..."), rgb))->setGeometry(twips(120, 3480, 972, 432));
+    (new QToolButton(client))->setGeometry(twips(3360, 240, 375, 375));
+    (new QToolButton(client))->setGeometry(twips(3360, 720, 375, 375));
+    (new QFrame(client))->setGeometry(twips(3360, 1200, 375, 1692));
+    auto *page = new QFrame(client);
+    page->setGeometry(twips(120, 3000, 3615, 1092));
+    const char *samples[] = {"A sample text to drag and drop a color onto",
+                             "A link to drag and drop a color onto",
+                             "A visited link to drag and drop a color onto"};
+    for (int i = 0; i < 3; ++i)
+        (new QLabel(samples[i], page))->setGeometry(twips(120, 120 + 240 * i, 3132, 252));
     return window;
 }
 
