@@ -1,6 +1,7 @@
 #include "pictureicon.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
@@ -28,8 +29,10 @@ public:
         if (!entry)
             return QPixmap();
         if (!entry->loaded) {
-            QImageReader reader(entry->file);
-            if (entry->size.isValid() && !reader.size().isValid())
+            // Named by its ending, the format is not guessed by trying every reader in turn.
+            const QByteArray format = QFileInfo(entry->file).suffix().toLower().toLatin1();
+            QImageReader reader(entry->file, format);
+            if (format.startsWith("svg") && entry->size.isValid())
                 reader.setScaledSize(entry->size);
             entry->pixmap = QPixmap::fromImageReader(&reader);
             entry->loaded = true;
