@@ -358,7 +358,7 @@ void frmMain::connectHandlers()
     connect(picBack->linkElement, &DragElement::dropped, this, &frmMain::txtLink_DragDrop);
     connect(picBack->vlinkElement, &DragElement::dropped, this, &frmMain::txtVLink_DragDrop);
     connect(picBack->backElement, &DragElement::dropped, this, &frmMain::picBack_DragDrop);
-    connect(picBack->swatchElement, &DragElement::dropped, this, &frmMain::colShow_DragDrop);
+    connect(picBack->swatchElement.data(), &DragElement::dropped, this, &frmMain::colShow_DragDrop);
     connect(picBack->backElement, &DragElement::released, this, &frmMain::picBack_MouseUp);
     connect(picBack->textElement, &DragElement::released, this, &frmMain::txtText_MouseUp);
     connect(picBack->linkElement, &DragElement::released, this, &frmMain::txtLink_MouseUp);

@@ -153,8 +153,9 @@ SamplePage::SamplePage(QWidget *parent)
         label->installEventFilter(this);
 }
 
-void SamplePage::addSwatch(QWidget *swatch)
+void SamplePage::addSwatch(QWidget *control)
 {
+    swatch = control;
     swatchElement = new DragElement(swatch);
     staleClick->dragSources.append(swatch);
     swatch->setAccessibleDescription("Keys T, B, L and V give the current color to the text, the "
@@ -201,7 +202,7 @@ bool SamplePage::roleKey(QKeyEvent *key, bool onSwatch)
     if (!role || !swatchElement)
         return false;
     if (onSwatch)
-        role->dropFrom(swatchElement->control());
+        role->dropFrom(swatch);
     else
         swatchElement->dropFrom(role->control());
     return true;
@@ -232,7 +233,7 @@ bool SamplePage::event(QEvent *event)
 
 bool SamplePage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (swatchElement && watched == swatchElement->control())
+    if (watched == swatch)
         return event->type() == QEvent::KeyPress && roleKey(static_cast<QKeyEvent *>(event), true);
     return pageKey(static_cast<QWidget *>(watched), event);
 }

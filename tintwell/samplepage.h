@@ -65,8 +65,8 @@ public:
     DragElement *const textElement;
     DragElement *const linkElement;
     DragElement *const vlinkElement;
-    // The window's swatch, once addSwatch has been called.
-    DragElement *swatchElement = nullptr;
+    // The window's swatch, once addSwatch has been called; it goes before the swatch does.
+    QPointer<DragElement> swatchElement;
 
     // The swatch is dragged to and from the page, and its keys give its color to a role.
     void addSwatch(QWidget *swatch);
@@ -94,4 +94,5 @@ private:
     bool pageKey(QWidget *element, QEvent *event);
 
     StaleClick *staleClick;
+    QWidget *swatch = nullptr;
 };
