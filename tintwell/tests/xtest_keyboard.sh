@@ -8,38 +8,34 @@ source "$(dirname "$0")/xtest_tintwell.sh"
 
 tabs() { local i; for ((i = 0; i < $2; i++)); do key "$1"; done; }
 
+# Opens the pop-up menu with the keys given, chooses its item with that many Down keys and
+# compares the clipboard with the text expected.
+copy_by_menu() {
+    local open=$1 downs=$2 expected=$3 got
+    key "$open"
+    sleep 0.5
+    tabs Down "$downs"
+    key Return
+    sleep 0.3
+    got=$(xtest_clipboard)
+    [ "$got" = "$expected" ] || xtest_fail "after $open, the clipboard holds '$got'"
+}
+
 xtest_start_display
 xtest_start "$work/tintwell"
 wid=$(xtest_wait_window Tintwell) || exit 1
 xtest_focus "$wid"
 
 # The current color 5, 10, 200, typed into the byte fields (the focus starts in redByte).
-key ctrl+a; xdotool type 5; key Tab
-key ctrl+a; xdotool type 10; key Tab
-key ctrl+a; xdotool type 200; key Tab
+type_bytes 5 10 200
 # From byteShow, twelve tabs reach the swatch; L gives its color to the link.
 tabs Tab 12
 key l
 # Four tabs on, the sample page; Shift+F10 opens its menu, whose first item copies the CSS.
 tabs Tab 4
-key shift+F10
-sleep 0.5
-key Down
-key Return
-sleep 0.3
-expected='body { color: rgb(0,0,0); background-color: rgb(255,255,255) } a:link { color: rgb(5,10,200) } a:visited { color: rgb(79,16,128) }'
-got=$(xtest_clipboard)
-[ "$got" = "$expected" ] || xtest_fail "after L on the swatch and Shift+F10, the clipboard holds '$got'"
-
+copy_by_menu shift+F10 1 'body { color: rgb(0,0,0); background-color: rgb(255,255,255) } a:link { color: rgb(5,10,200) } a:visited { color: rgb(79,16,128) }'
 # The Menu key opens the same menu; its second item copies the HTML.
-key Menu
-sleep 0.5
-key Down Down
-key Return
-sleep 0.3
-expected='<body text="#000000" bgcolor="#FFFFFF" link="#050AC8" vlink="#4F1080">'
-got=$(xtest_clipboard)
-[ "$got" = "$expected" ] || xtest_fail "after the Menu key, the clipboard holds '$got'"
+copy_by_menu Menu 2 '<body text="#000000" bgcolor="#FFFFFF" link="#050AC8" vlink="#4F1080">'
 
 # V on the sample page: the visited link's color becomes the current color, shown in byteShow.
 key v
