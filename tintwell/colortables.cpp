@@ -31,47 +31,54 @@ public:
     explicit FieldReader(const QByteArray &bytes) : buffer(bytes) {}
     explicit FieldReader(QIODevice &device) : device(&device) {}
 
-    // The next field, or nothing at the end.
-    std::optional<QByteArray> next()
+    // The next field, or nothing at the end. The field is valid until the next call.
+    std::optional<QByteArrayView> next()
     {
-        for (;;) {
-            while (isBlank(char(peek())))
-                ++at;
-            if (peek() < 0)
-                return std::nullopt;
-            if (!isLineBreak(char(peek())))
-                break;
+        // Blanks before a field and empty lines.
+        if (!skip([](char c) { return isBlank(c) || isLineBreak(c); }))
+            return std::nullopt;
+        QByteArrayView field;
+        if (buffer.at(at) == '"') {
             ++at;
-        }
-        QByteArray field;
-        if (peek() == '"') {
-            ++at;
-            takeUntil(field, [](char c) { return c == '"'; });
+            field = takeUntil([](char c) { return c == '"'; });
             if (peek() == '"')
                 ++at;
-            QByteArray rest;
-            takeUntil(rest, [](char c) { return c == ',' || isLineBreak(c); });
+            // What follows the closing quote up to the separator is not part of the field.
+            skip([](char c) { return c != ',' && !isLineBreak(c); });
         } else {
-            takeUntil(field, [](char c) { return c == ',' || isLineBreak(c); });
+            field = takeUntil([](char c) { return c == ',' || isLineBreak(c); });
             while (!field.isEmpty() && isBlank(field.back()))
                 field.chop(1);
         }
         if (peek() == ',') {
             ++at;
             // A comma at the end of a line ends that line's fields, and no empty field follows.
-            while (isBlank(char(peek())))
-                ++at;
+            skip([](char c) { return isBlank(c); });
         }
         return field;
     }
 
 private:
+    // Passes the bytes that match; false at the end.
+    template <typename Match>
+    bool skip(Match match)
+    {
+        for (;;) {
+            while (at < buffer.size() && match(buffer.at(at)))
+                ++at;
+            if (at < buffer.size())
+                return true;
+            if (!refill())
+                return false;
+        }
+    }
+
     // The next byte, or -1 at the end.
     int peek()
     {
         if (at >= buffer.size() && !refill())
             return -1;
-        return static_cast<unsigned char>(buffer[at]);
+        return static_cast<unsigned char>(buffer.at(at));
     }
 
     bool refill()
@@ -84,29 +91,43 @@ private:
         return !buffer.isEmpty();
     }
 
+    // The bytes up to the first that stops the field; only a field that runs on into the next
+    // piece of the file is copied.
     template <typename Stop>
-    void takeUntil(QByteArray &field, Stop stop)
+    QByteArrayView takeUntil(Stop stop)
     {
-        while (peek() >= 0) {
-            const qsizetype from = at;
-            while (at < buffer.size() && !stop(buffer[at]))
+        qsizetype from = at;
+        bool spilled = false;
+        for (;;) {
+            while (at < buffer.size() && !stop(buffer.at(at)))
                 ++at;
-            field.append(buffer.constData() + from, at - from);
-            if (at < buffer.size())
-                return;
+            if (at < buffer.size() || !device)
+                break;
+            if (!spilled)
+                spill.clear();
+            spilled = true;
+            spill.append(buffer.constData() + from, at - from);
+            if (!refill())
+                return spill;
+            from = 0;
         }
+        if (!spilled)
+            return QByteArrayView(buffer.constData() + from, at - from);
+        spill.append(buffer.constData() + from, at - from);
+        return spill;
     }
 
     QIODevice *device = nullptr;
     QByteArray buffer;
+    QByteArray spill;
     qsizetype at = 0;
 };
 
 // A field as the message shows it: at most its first 40 characters.
-QString shownField(const QByteArray &field)
+QString shownField(QByteArrayView field)
 {
     constexpr qsizetype shown = 40;
-    QString text = QString::fromLocal8Bit(field.left(shown * 4));
+    QString text = QString::fromLocal8Bit(field.first(std::min(field.size(), shown * 4)));
     if (text.size() <= shown && field.size() <= shown * 4)
         return text;
     qsizetype cut = shown;
@@ -115,7 +136,7 @@ QString shownField(const QByteArray &field)
     return text.left(cut) + QStringLiteral("...");
 }
 
-bool channelField(const QByteArray &field, quint8 &value)
+bool channelField(QByteArrayView field, quint8 &value)
 {
     if (field.isEmpty())
         return false;
@@ -140,21 +161,24 @@ QString readError(const QString &path)
 
 namespace {
 
-QList<NamedColor> readColorNames(FieldReader &reader)
+QList<NamedColor> readColorNames(FieldReader &reader, qsizetype sizeHint)
 {
     QList<NamedColor> colors;
+    colors.reserve(sizeHint);
     for (;;) {
-        std::optional<QByteArray> record[4];
-        for (auto &field : record)
-            field = reader.next();
-        if (!record[3])
-            return colors;
-        NamedColor color;
-        if (channelField(*record[1], color.red) && channelField(*record[2], color.green)
-            && channelField(*record[3], color.blue)) {
-            color.name = QString::fromLocal8Bit(*record[0]);
-            colors.append(color);
+        // Decoded before the next field is read, which may refill the buffer under it.
+        const std::optional<QByteArrayView> name = reader.next();
+        QString nameText = name ? QString::fromLocal8Bit(*name) : QString();
+        quint8 channels[3] = {0, 0, 0};
+        bool valid = true;
+        for (quint8 &channel : channels) {
+            const std::optional<QByteArrayView> field = reader.next();
+            if (!field)
+                return colors;
+            valid = channelField(*field, channel) && valid;
         }
+        if (valid)
+            colors.append(NamedColor{channels[0], channels[1], channels[2], std::move(nameText)});
     }
 }
 
@@ -164,7 +188,7 @@ PaletteResult readPalette(FieldReader &reader, int count, const QString &path)
     const int needed = count * 3;
     quint8 channels[3] = {0, 0, 0};
     for (int i = 0; i < needed; ++i) {
-        const std::optional<QByteArray> field = reader.next();
+        const std::optional<QByteArrayView> field = reader.next();
         if (!field) {
             result.error = QStringLiteral("The file %1 holds only %2 of the %3 numbers needed.")
                                .arg(path).arg(i).arg(needed);
@@ -187,7 +211,10 @@ PaletteResult readPalette(FieldReader &reader, int count, const QString &path)
 QList<NamedColor> parseColorNames(const QByteArray &bytes)
 {
     FieldReader reader(bytes);
-    return readColorNames(reader);
+    // A record takes some 15 bytes at the least.
+    QList<NamedColor> colors = readColorNames(reader, bytes.size() / 15);
+    colors.squeeze();
+    return colors;
 }
 
 NamesResult readColorNames(const QString &path)
@@ -195,11 +222,11 @@ NamesResult readColorNames(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return NamesResult{{}, false};
-    FieldReader reader(file);
-    QList<NamedColor> colors = readColorNames(reader);
+    // Every record is needed: the file is read whole.
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return NamesResult{{}, false};
-    return NamesResult{std::move(colors), true};
+    return NamesResult{parseColorNames(bytes), true};
 }
 
 PaletteResult parsePalette(const QByteArray &bytes, int count, const QString &path)

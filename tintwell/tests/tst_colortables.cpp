@@ -208,6 +208,29 @@ private slots:
                                    .arg(path).arg(line.count(',') + 2));
     }
 
+    // A file is read a piece at a time; fields that run on from one piece into the next, quoted
+    // or not, come out as they do from the whole file.
+    void readInPiecesAsWhole()
+    {
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 300 * 1024; ++i)
+            bytes += (i % 3 ? "Name" + QByteArray::number(i) : "\"A, quoted " + QByteArray::number(i) + "\"")
+                     + ", " + QByteArray::number(i % 256) + ",  " + QByteArray::number(i % 7) + " ,"
+                     + QByteArray(i % 5, ' ') + QByteArray::number(i % 13) + (i % 2 ? "\r\n" : "\n");
+        QTemporaryDir dir;
+        QFile file(dir.filePath("color_names.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const QList<NamedColor> whole = parseColorNames(bytes);
+        const NamesResult pieces = readColorNames(file.fileName());
+        QVERIFY(pieces.readable);
+        QVERIFY(whole.size() > 10000);
+        QCOMPARE(describe(pieces.colors), describe(whole));
+        QCOMPARE(whole.at(3).name, "A, quoted 3");
+        QCOMPARE(whole.last().blue, quint8((whole.size() - 1) % 13));
+    }
+
     void hugeBadFieldIsCut()
     {
         const PaletteResult result = parsePalette(QByteArray(4 * 1024 * 1024, '7'), 1, "p.pal");
