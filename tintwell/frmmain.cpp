@@ -1,11 +1,11 @@
 #include "frmmain.h"
 
 #include "abouttext.h"
-#include "pictureicon.h"
 #include "colorviews.h"
 #include "contrast.h"
 #include "focuswatcher.h"
 #include "frmabout.h"
+#include "pictureicon.h"
 #include "styleexport.h"
 #include "textfit.h"
 #include "toolkit.h"
