@@ -3,6 +3,8 @@
 #include "notation.h"
 
 #include <QFile>
+#include <algorithm>
+#include <optional>
 #include <cstdlib>
 
 namespace colorTables {
@@ -19,57 +21,119 @@ bool isLineBreak(char c)
     return c == '\r' || c == '\n';
 }
 
-QByteArrayView trimmed(QByteArrayView field)
-{
-    while (!field.isEmpty() && isBlank(field.front()))
-        field = field.sliced(1);
-    while (!field.isEmpty() && isBlank(field.back()))
-        field.chop(1);
-    return field;
-}
-
 // Fields separated by commas or line breaks, blanks before a field skipped, a field in double
 // quotes may hold commas. Empty lines separate nothing. The separators are ASCII, so the
-// bytes are split before any text is decoded.
-QList<QByteArrayView> readFields(QByteArrayView text)
+// bytes are split before any text is decoded. A file is read a piece at a time, only as far
+// as the fields asked for.
+class FieldReader
 {
-    QList<QByteArrayView> fields;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && isBlank(text[i]))
-            ++i;
-        if (i >= n)
-            break;
-        if (isLineBreak(text[i])) {
-            ++i;
-            continue;
-        }
-        if (text[i] == '"') {
-            qsizetype close = i + 1;
-            while (close < n && text[close] != '"')
-                ++close;
-            fields.append(text.sliced(i + 1, close - i - 1));
-            i = close < n ? close + 1 : n;
-            while (i < n && text[i] != ',' && !isLineBreak(text[i]))
-                ++i;
+public:
+    explicit FieldReader(const QByteArray &bytes) : buffer(bytes) {}
+    explicit FieldReader(QIODevice &device) : device(&device) {}
+
+    // The next field, or nothing at the end. The field is valid until the next call.
+    std::optional<QByteArrayView> next()
+    {
+        // Blanks before a field and empty lines.
+        if (!skip([](char c) { return isBlank(c) || isLineBreak(c); }))
+            return std::nullopt;
+        QByteArrayView field;
+        if (buffer.at(at) == '"') {
+            ++at;
+            field = takeUntil([](char c) { return c == '"'; });
+            if (peek() == '"')
+                ++at;
+            // What follows the closing quote up to the separator is not part of the field.
+            skip([](char c) { return c != ',' && !isLineBreak(c); });
         } else {
-            const qsizetype start = i;
-            while (i < n && text[i] != ',' && !isLineBreak(text[i]))
-                ++i;
-            fields.append(trimmed(text.sliced(start, i - start)));
+            field = takeUntil([](char c) { return c == ',' || isLineBreak(c); });
+            while (!field.isEmpty() && isBlank(field.back()))
+                field.chop(1);
         }
-        if (i < n && text[i] == ',') {
-            ++i;
+        if (peek() == ',') {
+            ++at;
             // A comma at the end of a line ends that line's fields, and no empty field follows.
-            qsizetype j = i;
-            while (j < n && isBlank(text[j]))
-                ++j;
-            if (j < n && isLineBreak(text[j]))
-                i = j;
+            skip([](char c) { return isBlank(c); });
+        }
+        return field;
+    }
+
+private:
+    // Passes the bytes that match; false at the end.
+    template <typename Match>
+    bool skip(Match match)
+    {
+        for (;;) {
+            while (at < buffer.size() && match(buffer.at(at)))
+                ++at;
+            if (at < buffer.size())
+                return true;
+            if (!refill())
+                return false;
         }
     }
-    return fields;
+
+    // The next byte, or -1 at the end.
+    int peek()
+    {
+        if (at >= buffer.size() && !refill())
+            return -1;
+        return static_cast<unsigned char>(buffer.at(at));
+    }
+
+    bool refill()
+    {
+        if (!device)
+            return false;
+        // Small files in one piece, large ones a piece at a time.
+        buffer = device->read(std::clamp<qint64>(device->bytesAvailable(), 4096, 64 * 1024));
+        at = 0;
+        return !buffer.isEmpty();
+    }
+
+    // The bytes up to the first that stops the field; only a field that runs on into the next
+    // piece of the file is copied.
+    template <typename Stop>
+    QByteArrayView takeUntil(Stop stop)
+    {
+        qsizetype from = at;
+        bool spilled = false;
+        for (;;) {
+            while (at < buffer.size() && !stop(buffer.at(at)))
+                ++at;
+            if (at < buffer.size() || !device)
+                break;
+            if (!spilled)
+                spill.clear();
+            spilled = true;
+            spill.append(buffer.constData() + from, at - from);
+            if (!refill())
+                return spill;
+            from = 0;
+        }
+        if (!spilled)
+            return QByteArrayView(buffer.constData() + from, at - from);
+        spill.append(buffer.constData() + from, at - from);
+        return spill;
+    }
+
+    QIODevice *device = nullptr;
+    QByteArray buffer;
+    QByteArray spill;
+    qsizetype at = 0;
+};
+
+// A field as the message shows it: at most its first 40 characters.
+QString shownField(QByteArrayView field)
+{
+    constexpr qsizetype shown = 40;
+    QString text = QString::fromLocal8Bit(field.first(std::min(field.size(), shown * 4)));
+    if (text.size() <= shown && field.size() <= shown * 4)
+        return text;
+    qsizetype cut = shown;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QStringLiteral("...");
 }
 
 bool channelField(QByteArrayView field, quint8 &value)
@@ -95,49 +159,45 @@ QString readError(const QString &path)
 
 } // namespace
 
-QList<NamedColor> parseColorNames(const QByteArray &bytes)
+namespace {
+
+QList<NamedColor> readColorNames(FieldReader &reader, qsizetype sizeHint)
 {
-    const QList<QByteArrayView> fields = readFields(bytes);
     QList<NamedColor> colors;
-    colors.reserve(fields.size() / 4);
-    for (qsizetype i = 0; i + 3 < fields.size(); i += 4) {
-        NamedColor color;
-        if (channelField(fields.at(i + 1), color.red) && channelField(fields.at(i + 2), color.green)
-            && channelField(fields.at(i + 3), color.blue)) {
-            color.name = QString::fromLocal8Bit(fields.at(i));
-            colors.append(color);
+    colors.reserve(sizeHint);
+    for (;;) {
+        // Decoded before the next field is read, which may refill the buffer under it.
+        const std::optional<QByteArrayView> name = reader.next();
+        QString nameText = name ? QString::fromLocal8Bit(*name) : QString();
+        quint8 channels[3] = {0, 0, 0};
+        bool valid = true;
+        for (quint8 &channel : channels) {
+            const std::optional<QByteArrayView> field = reader.next();
+            if (!field)
+                return colors;
+            valid = channelField(*field, channel) && valid;
         }
+        if (valid)
+            colors.append(NamedColor{channels[0], channels[1], channels[2], std::move(nameText)});
     }
-    return colors;
 }
 
-NamesResult readColorNames(const QString &path)
+PaletteResult readPalette(FieldReader &reader, int count, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return NamesResult{{}, false};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return NamesResult{{}, false};
-    return NamesResult{parseColorNames(bytes), true};
-}
-
-PaletteResult parsePalette(const QByteArray &bytes, int count, const QString &path)
-{
-    const QList<QByteArrayView> fields = readFields(bytes);
     PaletteResult result;
     const int needed = count * 3;
     quint8 channels[3] = {0, 0, 0};
     for (int i = 0; i < needed; ++i) {
-        if (i >= fields.size()) {
+        const std::optional<QByteArrayView> field = reader.next();
+        if (!field) {
             result.error = QStringLiteral("The file %1 holds only %2 of the %3 numbers needed.")
-                               .arg(path).arg(fields.size()).arg(needed);
+                               .arg(path).arg(i).arg(needed);
             return result;
         }
-        if (!channelField(fields.at(i), channels[i % 3])) {
+        if (!channelField(*field, channels[i % 3])) {
             result.error = QStringLiteral("The file %1 holds \"%2\" as number %3, which is not a "
                                           "whole number from 0 to 255.")
-                               .arg(path, QString::fromLocal8Bit(fields.at(i))).arg(i + 1);
+                               .arg(path, shownField(*field)).arg(i + 1);
             return result;
         }
         if (i % 3 == 2)
@@ -146,15 +206,45 @@ PaletteResult parsePalette(const QByteArray &bytes, int count, const QString &pa
     return result;
 }
 
+} // namespace
+
+QList<NamedColor> parseColorNames(const QByteArray &bytes)
+{
+    FieldReader reader(bytes);
+    // A record takes some 15 bytes at the least.
+    QList<NamedColor> colors = readColorNames(reader, bytes.size() / 15);
+    colors.squeeze();
+    return colors;
+}
+
+NamesResult readColorNames(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return NamesResult{{}, false};
+    // Every record is needed: the file is read whole.
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return NamesResult{{}, false};
+    return NamesResult{parseColorNames(bytes), true};
+}
+
+PaletteResult parsePalette(const QByteArray &bytes, int count, const QString &path)
+{
+    FieldReader reader(bytes);
+    return readPalette(reader, count, path);
+}
+
 PaletteResult readPalette(const QString &path, int count)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return PaletteResult{{}, readError(path)};
-    const QByteArray bytes = file.readAll();
+    FieldReader reader(file);
+    PaletteResult result = readPalette(reader, count, path);
     if (file.error() != QFileDevice::NoError)
         return PaletteResult{{}, readError(path)};
-    return parsePalette(bytes, count, path);
+    return result;
 }
 
 void findColorByName(const QList<NamedColor> &table, const QString &name, int &red, int &green,

@@ -5,15 +5,10 @@
 #include <QLabel>
 
 #include "abouttext.h"
+#include "pictureicon.h"
 #include "toolkit.h"
 
 namespace {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(toolkit::twipsToPixels(left), toolkit::twipsToPixels(top),
-                 toolkit::twipsToPixels(width), toolkit::twipsToPixels(height));
-}
 
 void paintWhite(QWidget *widget)
 {
@@ -34,7 +29,7 @@ frmAbout::frmAbout(QWidget *parent)
 {
     setObjectName("frmAbout");
     setWindowTitle("About");
-    QIcon icon;
+    QIcon icon = pictureIcon();
     icon.addFile(":/pictures/tintwell.png", QSize(32, 32));
     icon.addFile(":/pictures/tintwell16.png", QSize(16, 16));
     setWindowIcon(icon);
@@ -43,15 +38,14 @@ frmAbout::frmAbout(QWidget *parent)
 
     Picture1->setObjectName("Picture1");
     Picture1->setAccessibleName("Tintwell logo");
-    Picture1->setGeometry(twipsRect(120, 120, 855, 732));
+    Picture1->setGeometry(toolkit::twipsRect(120, 120, 855, 732));
     Picture1->setFrameShape(QFrame::NoFrame);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1->setPixmap(QPixmap(":/pictures/logo.png"));
     paintWhite(Picture1);
 
     lblInfo->setObjectName("lblInfo");
-    lblInfo->setAccessibleName("About Tintwell");
-    lblInfo->setGeometry(twipsRect(1080, 120, 3492, 732));
+    lblInfo->setGeometry(toolkit::twipsRect(1080, 120, 3492, 732));
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblInfo->setTextFormat(Qt::PlainText);
     lblInfo->setWordWrap(true);
@@ -59,5 +53,7 @@ frmAbout::frmAbout(QWidget *parent)
     font.setPointSizeF(6.6);
     lblInfo->setFont(font);
     lblInfo->setText(aboutText::aboutBody());
+    // A screen reader reads the text itself, not a title in its place.
+    lblInfo->setAccessibleName(lblInfo->text());
     paintWhite(lblInfo);
 }

@@ -1,17 +1,17 @@
 #include "frmmain.h"
 
 #include "abouttext.h"
+#include "colorviews.h"
+#include "contrast.h"
+#include "focuswatcher.h"
 #include "frmabout.h"
+#include "pictureicon.h"
 #include "styleexport.h"
+#include "textfit.h"
 #include "toolkit.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDrag>
-#include <QDropEvent>
-#include <QEvent>
-#include <QFocusEvent>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -20,11 +20,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 
 using namespace notation;
@@ -36,14 +36,36 @@ const QString programTitle = QStringLiteral("Tintwell");
 // Places and sizes are given in 1/1440 inch relative to the container.
 void place(QWidget *widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(toolkit::twipsToPixels(left), toolkit::twipsToPixels(top),
-                        toolkit::twipsToPixels(width), toolkit::twipsToPixels(height));
+    widget->setGeometry(toolkit::twipsRect(left, top, width, height));
 }
+
+// A frame whose caption sits on its top line, so that the frame holds the whole of its fields.
+class CaptionFrame : public QGroupBox
+{
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics = fontMetrics();
+        const int lineTop = fontInfo().pixelSize() / 2;
+        // The caption stands 6 pixels in, with 2 pixels of free line each side.
+        const QRect caption(6, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+        painter.setClipRegion(QRegion(rect()) - QRegion(caption));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, lineTop, -1, -1));
+        painter.setClipping(false);
+        style()->drawItemText(&painter, caption.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignTop,
+                              palette(), isEnabled(), title(), QPalette::WindowText);
+    }
+};
 
 QGroupBox *groupBox(QWidget *parent, const char *name, const QString &caption, int left, int top,
                     int width, int height)
 {
-    auto *box = new QGroupBox(caption, parent);
+    auto *box = new CaptionFrame(caption, parent);
     box->setObjectName(name);
     box->setAccessibleName(caption);
     place(box, left, top, width, height);
@@ -75,7 +97,7 @@ QToolButton *pictureCheck(QWidget *parent, const char *name, const QString &tip,
     box->setToolTip(tip);
     box->setAccessibleName(tip);
     box->setCheckable(true);
-    QIcon icon;
+    QIcon icon = pictureIcon();
     icon.addFile(off, QSize(16, 16), QIcon::Normal, QIcon::Off);
     icon.addFile(on, QSize(16, 16), QIcon::Normal, QIcon::On);
     box->setIcon(icon);
@@ -115,35 +137,6 @@ QFrame *mark(QWidget *parent, const char *name, const QString &accessibleName, i
     return line;
 }
 
-QLabel *sampleLabel(QWidget *parent, const char *name, const QString &accessibleName,
-                    const QString &caption, int top, int width, bool link)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setAccessibleName(accessibleName);
-    if (link) {
-        QFont font = QApplication::font();
-        font.setPointSizeF(7.8);
-        font.setUnderline(true);
-        label->setFont(font);
-    }
-    label->setAcceptDrops(true);
-    place(label, 120, top, width, 252);
-    return label;
-}
-
-// The platform's font may run wider than the one the page was laid out for: the caption is
-// narrowed until it fits its label, rather than cut off.
-void fitCaption(QLabel *label)
-{
-    QFont font = label->font();
-    const int room = label->contentsRect().width();
-    for (int stretch = 99; stretch >= 50 && QFontMetrics(font).horizontalAdvance(label->text()) > room;
-         --stretch)
-        font.setStretch(stretch);
-    label->setFont(font);
-}
-
 void paintBackground(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
@@ -172,47 +165,11 @@ QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
 
 } // namespace
 
-// A message box shown while a press moves the focus takes the release of that press; the
-// press itself is delivered after the box has closed. This takes that press once.
-class frmMain::StaleClick : public QObject
-{
-public:
-    StaleClick(QList<QWidget *> dragSources, QObject *parent)
-        : QObject(parent), dragSources(std::move(dragSources))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
-            return false;
-        qApp->removeEventFilter(this);
-        // The button is already up: no drag can follow it.
-        if (dragSources.contains(watched))
-            return true;
-        // The rest of the click, so that a slider steps once and a button is pressed.
-        const auto *press = static_cast<QMouseEvent *>(event);
-        QCoreApplication::postEvent(watched, new QMouseEvent(QEvent::MouseButtonRelease,
-                                                             press->position(), press->scenePosition(),
-                                                             press->globalPosition(), press->button(),
-                                                             Qt::NoButton, press->modifiers()));
-        return false;
-    }
-
-private:
-    QList<QWidget *> dragSources;
-};
-
-ControlDragData::ControlDragData(QWidget *control) : dragged(control)
-{
-    setData(format, QByteArray());
-}
-
 frmMain::frmMain(const QString &folder, QWidget *parent)
     : QMainWindow(parent), dataFolder(folder.isEmpty() ? toolkit::programFolder() : folder)
 {
     setObjectName("frmMain");
+    setUpTitleBar();
     buildControls();
     buildSamplePage();
     buildMenus();
@@ -227,9 +184,11 @@ void frmMain::buildControls()
 {
     client = new QWidget(this);
     client->setObjectName("client");
-    // Captions on the frame line, so that the frame holds the whole of its fields.
-    client->setStyleSheet("QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
-                          "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }");
+    // The platform's font at the size the window was laid out for; the links keep their own.
+    // Set before the controls exist, so that each is laid out once.
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.25);
+    client->setFont(font);
     client->setFixedSize(toolkit::twipsToPixels(5124), toolkit::twipsToPixels(4200));
     setCentralWidget(client);
 
@@ -286,35 +245,19 @@ void frmMain::buildControls()
 
     cmdPickColor = new QPushButton("Pick color...", rgbSetSpace);
     cmdPickColor->setObjectName("cmdPickColor");
-    cmdPickColor->setAccessibleName("Pick color");
+    cmdPickColor->setAccessibleName(cmdPickColor->text());
     place(cmdPickColor, 120, 3480, 972, 432);
 }
 
 void frmMain::buildSamplePage()
 {
-    picBack = new QFrame(client);
-    picBack->setObjectName("picBack");
-    picBack->setAccessibleName("Sample page");
-    picBack->setFrameStyle(QFrame::Box | QFrame::Plain);
-    picBack->setAutoFillBackground(true);
-    picBack->setFocusPolicy(Qt::StrongFocus);
-    picBack->setAcceptDrops(true);
+    picBack = new SamplePage(client);
     paintBackground(picBack, Qt::white);
     place(picBack, 120, 3000, 3615, 1092);
-
-    txtText = sampleLabel(picBack, "txtText", "Sample text", "A sample text to drag and drop a color onto",
-                          120, 3132, false);
-    txtLink = sampleLabel(picBack, "txtLink", "Sample link", "A link to drag and drop a color onto", 360,
-                          2652, true);
-    txtVLink = sampleLabel(picBack, "txtVLink", "Sample visited link",
-                           "A visited link to drag and drop a color onto", 600, 3132, true);
-    colShow->setAcceptDrops(true);
-    staleClick = new StaleClick({colShow, picBack, txtText, txtLink, txtVLink}, this);
-
-    for (QWidget *element : {static_cast<QWidget *>(colShow), static_cast<QWidget *>(picBack),
-                             static_cast<QWidget *>(txtText), static_cast<QWidget *>(txtLink),
-                             static_cast<QWidget *>(txtVLink)})
-        element->installEventFilter(this);
+    txtText = picBack->txtText;
+    txtLink = picBack->txtLink;
+    txtVLink = picBack->txtVLink;
+    picBack->addSwatch(colShow);
 }
 
 void frmMain::buildMenus()
@@ -331,6 +274,9 @@ void frmMain::buildMenus()
     mnuEditSep = mnuEdit->addSeparator();
     mnuEditSep->setObjectName("mnuEditSep");
     mnuEditSetDef = menuItem(mnuEdit, "mnuEditSetDef", "Set Default");
+    mnuEditContrastSep = mnuEdit->addSeparator();
+    mnuEditContrastSep->setObjectName("mnuEditContrastSep");
+    mnuEditCheckContrast = menuItem(mnuEdit, "mnuEditCheckContrast", "Check Contrast");
 
     mnuQuestion = menuBar()->addMenu("&?");
     mnuQuestion->setObjectName("mnuQuestion");
@@ -339,17 +285,21 @@ void frmMain::buildMenus()
     mnuQuestionAbout->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
-void frmMain::setUpWindow()
+// Before any control exists: a new icon is announced to every control of the window.
+void frmMain::setUpTitleBar()
 {
     setWindowTitle(programTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QIcon icon;
+    QIcon icon = pictureIcon();
     icon.addFile(":/pictures/tintwell.png", QSize(32, 32));
     icon.addFile(":/pictures/tintwell16.png", QSize(16, 16));
     setWindowIcon(icon);
+}
 
+void frmMain::setUpWindow()
+{
     // The client area below the menu bar has a fixed size and opens at a fixed place.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
@@ -358,16 +308,12 @@ void frmMain::setUpWindow()
     setGeometry(toolkit::twipsToPixels(1068), toolkit::twipsToPixels(1860) - menuHeight, width(),
                 height());
 
-    // The platform's font at the size the window was laid out for. Set on each control, as
-    // the frames' style sheet stops fonts passing from a parent to its children.
-    QFont font = QApplication::font();
-    font.setPointSizeF(8.25);
-    for (QWidget *control : client->findChildren<QWidget *>()) {
-        if (control != txtLink && control != txtVLink)
-            control->setFont(font);
-    }
     for (QLabel *label : {txtText, txtLink, txtVLink})
-        fitCaption(label);
+        textFit::fitCaption(label);
+    for (QLineEdit *field : {txtRgbName, txtRgbMore, redByte, greenByte, blueByte, byteShow,
+                             redPercent, greenPercent, bluePercent, percentShow, redHex, greenHex,
+                             blueHex, hexShow})
+        textFit::keepFitted(field);
 
     const QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
@@ -390,12 +336,16 @@ void frmMain::connectHandlers()
     connect(greenHex, &QLineEdit::textChanged, this, &frmMain::greenHex_Change);
     connect(blueHex, &QLineEdit::textChanged, this, &frmMain::blueHex_Change);
 
-    // Return applies the field as leaving it would, and the focus stays.
-    for (QLineEdit *field : {redByte, greenByte, blueByte, redPercent, greenPercent, bluePercent,
-                             redHex, greenHex, blueHex, txtRgbName}) {
-        field->installEventFilter(this);
-        connect(field, &QLineEdit::returnPressed, this, [this, field] { runLostFocus(field); });
-    }
+    watchFocus(redByte, &frmMain::redByte_LostFocus);
+    watchFocus(greenByte, &frmMain::greenByte_LostFocus);
+    watchFocus(blueByte, &frmMain::blueByte_LostFocus);
+    watchFocus(redPercent, &frmMain::redPercent_LostFocus);
+    watchFocus(greenPercent, &frmMain::greenPercent_LostFocus);
+    watchFocus(bluePercent, &frmMain::bluePercent_LostFocus);
+    watchFocus(redHex, &frmMain::redHex_LostFocus);
+    watchFocus(greenHex, &frmMain::greenHex_LostFocus);
+    watchFocus(blueHex, &frmMain::blueHex_LostFocus);
+    watchFocus(txtRgbName, &frmMain::txtRgbName_LostFocus);
 
     connect(redSlide, &QScrollBar::valueChanged, this, &frmMain::redSlide_Change);
     connect(greenSlide, &QScrollBar::valueChanged, this, &frmMain::greenSlide_Change);
@@ -404,11 +354,23 @@ void frmMain::connectHandlers()
     connect(chkNetscape, &QToolButton::toggled, this, &frmMain::chkNetscape_Click);
     connect(chkWindows, &QToolButton::toggled, this, &frmMain::chkWindows_Click);
 
+    connect(picBack->textElement, &DragElement::dropped, this, &frmMain::txtText_DragDrop);
+    connect(picBack->linkElement, &DragElement::dropped, this, &frmMain::txtLink_DragDrop);
+    connect(picBack->vlinkElement, &DragElement::dropped, this, &frmMain::txtVLink_DragDrop);
+    connect(picBack->backElement, &DragElement::dropped, this, &frmMain::picBack_DragDrop);
+    connect(picBack->swatchElement.data(), &DragElement::dropped, this, &frmMain::colShow_DragDrop);
+    connect(picBack->backElement, &DragElement::released, this, &frmMain::picBack_MouseUp);
+    connect(picBack->textElement, &DragElement::released, this, &frmMain::txtText_MouseUp);
+    connect(picBack->linkElement, &DragElement::released, this, &frmMain::txtLink_MouseUp);
+    connect(picBack->vlinkElement, &DragElement::released, this, &frmMain::txtVLink_MouseUp);
+    connect(picBack, &SamplePage::menuRequested, this, &frmMain::picBack_MenuKey);
+
     connect(cmdPickColor, &QPushButton::clicked, this, &frmMain::cmdPickColor_Click);
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
     connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
     connect(mnuEditSetDef, &QAction::triggered, this, &frmMain::mnuEditSetDef_Click);
+    connect(mnuEditCheckContrast, &QAction::triggered, this, &frmMain::mnuEditCheckContrast_Click);
     connect(mnuQuestionInfo, &QAction::triggered, this, &frmMain::mnuQuestionInfo_Click);
     connect(mnuQuestionAbout, &QAction::triggered, this, &frmMain::mnuQuestionAbout_Click);
 }
@@ -421,60 +383,40 @@ void frmMain::formLoad()
     updateColor(srcSliders);
 }
 
-bool frmMain::eventFilter(QObject *watched, QEvent *event)
+// Leaving the field, and Return in it, which applies the field and keeps the focus there.
+void frmMain::watchFocus(QLineEdit *field, void (frmMain::*lostFocus)())
 {
-    if (watched == colShow || watched == picBack || watched == txtText || watched == txtLink
-        || watched == txtVLink)
-        return sampleEvent(static_cast<QWidget *>(watched), event);
-    if (event->type() == QEvent::FocusOut) {
-        // Another window or a pop-up taking the focus is not leaving the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            const int shownBefore = messagesShown;
-            runLostFocus(watched);
-            if (reason == Qt::MouseFocusReason && messagesShown != shownBefore)
-                qApp->installEventFilter(staleClick);
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void frmMain::runLostFocus(QObject *field)
-{
-    if (field == redByte)
-        redByte_LostFocus();
-    else if (field == greenByte)
-        greenByte_LostFocus();
-    else if (field == blueByte)
-        blueByte_LostFocus();
-    else if (field == redPercent)
-        redPercent_LostFocus();
-    else if (field == greenPercent)
-        greenPercent_LostFocus();
-    else if (field == bluePercent)
-        bluePercent_LostFocus();
-    else if (field == redHex)
-        redHex_LostFocus();
-    else if (field == greenHex)
-        greenHex_LostFocus();
-    else if (field == blueHex)
-        blueHex_LostFocus();
-    else if (field == txtRgbName)
-        txtRgbName_LostFocus();
+    auto *watcher = new FocusWatcher(field);
+    connect(watcher, &FocusWatcher::lostFocus, this, lostFocus);
+    connect(watcher, &FocusWatcher::pressOutlived, picBack, &SamplePage::takeStalePress);
+    connect(field, &QLineEdit::returnPressed, this, lostFocus);
 }
 
 void frmMain::showMessage(const QString &text)
 {
-    ++messagesShown;
     toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::None, programTitle);
 }
 
-void frmMain::updateColor(int source)
+void frmMain::updateColor(Source source)
 {
     const QScopedValueRollback<bool> busy(updating, true);
     double red = 0;
     double green = 0;
     double blue = 0;
+    readSource(source, red, green, blue);
+
+    internChange = true;
+    const int r = checkRange(roundHalfEven(red), source);
+    const int g = checkRange(roundHalfEven(green), source);
+    const int b = checkRange(roundHalfEven(blue), source);
+    namesOfColor = QStringList();
+    collectColorNames(namesOfColor, r, g, b);
+    writeViews(colorViews::texts(r, g, b, namesOfColor), r, g, b);
+    someChange = false;
+}
+
+void frmMain::readSource(Source source, double &red, double &green, double &blue)
+{
     switch (source) {
     case srcByte:
         red = leadingNumber(redByte->text());
@@ -511,53 +453,55 @@ void frmMain::updateColor(int source)
         green = (dialogColor >> 8) & 255;
         blue = (dialogColor >> 16) & 255;
         break;
-    default:
-        break;
     }
-
-    internChange = true;
-    const int r = checkRange(roundHalfEven(red), source);
-    const int g = checkRange(roundHalfEven(green), source);
-    const int b = checkRange(roundHalfEven(blue), source);
-
-    namesOfColor = QStringList();
-    collectColorNames(namesOfColor, r, g, b);
-
-    txtRgbName->setText(namesOfColor.value(0));
-    txtRgbMore->setText(colorTables::joinOtherNames(namesOfColor));
-    redByte->setText(trimmedNumber(r));
-    greenByte->setText(trimmedNumber(g));
-    blueByte->setText(trimmedNumber(b));
-    redPercent->setText(percentText(percentOf(float(r), 255)));
-    greenPercent->setText(percentText(percentOf(float(g), 255)));
-    bluePercent->setText(percentText(percentOf(float(b), 255)));
-    redHex->setText(byteToHex2(r));
-    greenHex->setText(byteToHex2(g));
-    blueHex->setText(byteToHex2(b));
-    redSlide->setValue(r);
-    greenSlide->setValue(g);
-    blueSlide->setValue(b);
-    chkNetscape->setChecked(boolToCheck(isNetscapeColor(r, g, b)) == 1);
-    chkWindows->setChecked(boolToCheck(isWindowsColor(r, g, b)) == 1);
-    internChange = false;
-
-    QPalette palette = colShow->palette();
-    palette.setColor(QPalette::Window, toolkit::colorFromNumber(toolkit::colorNumber(r, g, b)));
-    colShow->setPalette(palette);
-    byteShow->setText("rgb(" + redByte->text() + "," + greenByte->text() + "," + blueByte->text() + ")");
-    percentShow->setText("rgb(" + percentWholePart(redPercent->text()) + "%,"
-                         + percentWholePart(greenPercent->text()) + "%,"
-                         + percentWholePart(bluePercent->text()) + "%)");
-    hexShow->setText("=\"#" + redHex->text() + greenHex->text() + blueHex->text() + "\"");
-    // Shown from the start: a field that is narrower than its text would show only the tail.
-    for (QLineEdit *field : {txtRgbName, txtRgbMore, redByte, greenByte, blueByte, byteShow,
-                             redPercent, greenPercent, bluePercent, percentShow, redHex, greenHex,
-                             blueHex, hexShow})
-        field->setCursorPosition(0);
-    someChange = false;
 }
 
-int frmMain::checkRange(double value, int notation)
+namespace {
+
+// Shown from the start: a field that is narrower than its text would show only the tail. A
+// text that is already there is not set again; laying out a field's text is the dearest part
+// of an update.
+void showText(QLineEdit *field, const QString &text)
+{
+    if (field->text() != text)
+        field->setText(text);
+    if (field->hasSelectedText())
+        field->deselect();
+    if (field->cursorPosition() != 0)
+        field->setCursorPosition(0);
+}
+
+} // namespace
+
+// Called with internChange set; the fields, sliders and boxes are written in this order, and
+// their change events find the flag set.
+void frmMain::writeViews(const colorViews::Texts &texts, int red, int green, int blue)
+{
+    showText(txtRgbName, texts.name);
+    showText(txtRgbMore, texts.moreNames);
+    showText(redByte, texts.bytes[0]);
+    showText(greenByte, texts.bytes[1]);
+    showText(blueByte, texts.bytes[2]);
+    showText(redPercent, texts.percents[0]);
+    showText(greenPercent, texts.percents[1]);
+    showText(bluePercent, texts.percents[2]);
+    showText(redHex, texts.hexes[0]);
+    showText(greenHex, texts.hexes[1]);
+    showText(blueHex, texts.hexes[2]);
+    redSlide->setValue(red);
+    greenSlide->setValue(green);
+    blueSlide->setValue(blue);
+    chkNetscape->setChecked(boolToCheck(isNetscapeColor(red, green, blue)) == 1);
+    chkWindows->setChecked(boolToCheck(isWindowsColor(red, green, blue)) == 1);
+    internChange = false;
+
+    paintBackground(colShow, toolkit::colorFromNumber(toolkit::colorNumber(red, green, blue)));
+    showText(byteShow, texts.byteShow);
+    showText(percentShow, texts.percentShow);
+    showText(hexShow, texts.hexShow);
+}
+
+int frmMain::checkRange(double value, Source notation)
 {
     if (const std::optional<QString> message = rangeMessage(value, notation))
         showMessage(*message);
@@ -622,7 +566,7 @@ void frmMain::notationChange()
         someChange = true;   // typing only marks the edit; leaving the field applies it
 }
 
-void frmMain::notationLostFocus(int notation)
+void frmMain::notationLostFocus(Source notation)
 {
     if (!internChange && someChange && !updating)
         updateColor(notation);
@@ -712,75 +656,12 @@ void frmMain::applySampleColors()
     paintText(txtLink, colorOf(sampleLinkRgb));
     sampleVLinkRgb = {79, 16, 128};
     paintText(txtVLink, colorOf(sampleVLinkRgb));
+    showContrast();
 }
 
-bool frmMain::sampleEvent(QWidget *element, QEvent *event)
+void frmMain::showContrast()
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        // Taken here, so that a press on a label does not reach the panel behind it as well.
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            startDrag(element);
-        return true;
-    case QEvent::MouseButtonRelease: {
-        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
-        if (element == picBack)
-            picBack_MouseUp(button);
-        else if (element == txtText)
-            txtText_MouseUp(button);
-        else if (element == txtLink)
-            txtLink_MouseUp(button);
-        else if (element == txtVLink)
-            txtVLink_MouseUp(button);
-        return true;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        const auto *data = dynamic_cast<const ControlDragData *>(drop->mimeData());
-        QWidget *source = data ? data->control() : nullptr;
-        // Only the controls of this window are dragged here; anything else is refused.
-        if (!source || source->window() != this) {
-            drop->ignore();
-            return true;
-        }
-        drop->acceptProposedAction();
-        if (event->type() != QEvent::Drop)
-            return true;
-        if (element == colShow)
-            colShow_DragDrop(source);
-        else if (element == picBack)
-            picBack_DragDrop(source);
-        else if (element == txtText)
-            txtText_DragDrop(source);
-        else if (element == txtLink)
-            txtLink_DragDrop(source);
-        else if (element == txtVLink)
-            txtVLink_DragDrop(source);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-void frmMain::startDrag(QWidget *element)
-{
-    // The outline of the control follows the pointer.
-    QPixmap outline(element->size());
-    outline.fill(Qt::transparent);
-    {
-        QPainter painter(&outline);
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        painter.drawRect(outline.rect().adjusted(0, 0, -1, -1));
-    }
-    auto *drag = new QDrag(element);
-    drag->setMimeData(new ControlDragData(element));
-    drag->setPixmap(outline);
-    drag->setHotSpot(element->mapFromGlobal(QCursor::pos()));
-    drag->exec(Qt::MoveAction);
+    picBack->showContrast(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb);
 }
 
 void frmMain::dropOnRole(QWidget *source, QWidget *target, colorTables::PaletteColor &member)
@@ -793,6 +674,7 @@ void frmMain::dropOnRole(QWidget *source, QWidget *target, colorTables::PaletteC
     else
         paintText(target, swatch);
     member = {quint8(redSlide->value()), quint8(greenSlide->value()), quint8(blueSlide->value())};
+    showContrast();
 }
 
 void frmMain::txtText_DragDrop(QWidget *source) { dropOnRole(source, txtText, sampleTextRgb); }
@@ -849,6 +731,17 @@ void frmMain::mnuEditCopyHTML_Click()
 void frmMain::mnuEditSetDef_Click()
 {
     applySampleColors();
+}
+
+void frmMain::mnuEditCheckContrast_Click()
+{
+    showMessage(contrast::report(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb));
+}
+
+// The Menu key or Shift+F10 on the sample page opens the menu of a right click, at the page.
+void frmMain::picBack_MenuKey(QPoint at)
+{
+    toolkit::popupMenu(mnuEdit, at);
 }
 
 void frmMain::cmdPickColor_Click()

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QMimeData>
-#include <QPointer>
 #include <QStringList>
 #include <memory>
 
 #include "colortables.h"
 #include "notation.h"
+#include "samplepage.h"
 
 class QAction;
 class QFrame;
@@ -19,18 +18,9 @@ class QPushButton;
 class QScrollBar;
 class QToolButton;
 class frmAbout;
-
-// What a drag between the controls of the window carries: the dragged control itself.
-class ControlDragData : public QMimeData
-{
-public:
-    static inline const QString format = QStringLiteral("application/x-tintwell-control");
-    explicit ControlDragData(QWidget *control);
-    QWidget *control() const { return dragged; }
-
-private:
-    QPointer<QWidget> dragged;
-};
+namespace colorViews {
+struct Texts;
+}
 
 class frmMain : public QMainWindow
 {
@@ -54,9 +44,9 @@ public:
     colorTables::PaletteColor sampleLinkRgb;
     colorTables::PaletteColor sampleVLinkRgb;
 
-    void updateColor(int source);
+    void updateColor(notation::Source source);
 
-    int checkRange(double value, int notation);
+    int checkRange(double value, notation::Source notation);
     void loadPalettes();
     void loadColorNames();
     void findColorByName(const QString &name, int &red, int &green, int &blue) const;
@@ -107,16 +97,16 @@ public:
     void mnuEditCopyCSS_Click();
     void mnuEditCopyHTML_Click();
     void mnuEditSetDef_Click();
+    void mnuEditCheckContrast_Click();
+    void picBack_MenuKey(QPoint at);
 
     void cmdPickColor_Click();
     void mnuQuestionInfo_Click();
     void mnuQuestionAbout_Click();
     void mnuFileExit_Click();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    void setUpTitleBar();
     void buildControls();
     void buildSamplePage();
     void buildMenus();
@@ -124,25 +114,23 @@ private:
     void connectHandlers();
     void formLoad();
 
+    void watchFocus(QLineEdit *field, void (frmMain::*lostFocus)());
     void notationChange();
-    void notationLostFocus(int notation);
+    void notationLostFocus(notation::Source notation);
+    void readSource(notation::Source source, double &red, double &green, double &blue);
+    void writeViews(const colorViews::Texts &texts, int red, int green, int blue);
     void sliderChange(QScrollBar *slider);
     void paletteClick(QToolButton *box, bool netscape);
     void showMessage(const QString &text);
-    void runLostFocus(QObject *field);
-    bool sampleEvent(QWidget *element, QEvent *event);
-    void startDrag(QWidget *element);
     void dropOnRole(QWidget *source, QWidget *target, colorTables::PaletteColor &member);
     void mouseUp(Qt::MouseButton button);
+    void showContrast();
 
     QString dataFolder;
     // True while updateColor runs: a message box it shows moves the focus, and that must not
     // start a second update of the same edit.
     bool updating = false;
     int dialogColor = 0;
-    int messagesShown = 0;
-    class StaleClick;
-    StaleClick *staleClick = nullptr;
 
     QWidget *client = nullptr;
     QGroupBox *rgbByte = nullptr;
@@ -179,7 +167,7 @@ private:
     QFrame *Line3 = nullptr;
     QPushButton *cmdPickColor = nullptr;
 
-    QFrame *picBack = nullptr;
+    SamplePage *picBack = nullptr;
     QLabel *txtText = nullptr;
     QLabel *txtLink = nullptr;
     QLabel *txtVLink = nullptr;
@@ -191,6 +179,8 @@ private:
     QAction *mnuEditCopyHTML = nullptr;
     QAction *mnuEditSep = nullptr;
     QAction *mnuEditSetDef = nullptr;
+    QAction *mnuEditContrastSep = nullptr;
+    QAction *mnuEditCheckContrast = nullptr;
     QMenu *mnuQuestion = nullptr;
     QAction *mnuQuestionInfo = nullptr;
     QAction *mnuQuestionAbout = nullptr;

@@ -28,6 +28,7 @@ struct Shown
     QString text;        // box text, input prompt, clipboard text (empty after a clear)
     Buttons buttons;
     Icon icon;
+    std::optional<QPoint> at;   // pop-up menus: the point asked for, none for the pointer
     QString filter;      // file dialogs: the filter as passed
     QString folder;      // file dialogs: the start folder
     QString menu;        // pop-up menus: the menu's object name

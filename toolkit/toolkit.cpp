@@ -28,6 +28,7 @@ namespace toolkit {
 namespace {
 
 bool consoleOn = false;
+int modalsShown = 0;
 
 struct DoubleState
 {
@@ -79,6 +80,7 @@ QWidget *dialogParent()
 std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const QString &startFolder,
                                   bool save)
 {
+    ++modalsShown;
     if (testDouble::enabled()) {
         testDouble::Shown s(save ? testDouble::Kind::SaveFile : testDouble::Kind::OpenFile);
         s.filter = filter;
@@ -103,6 +105,7 @@ std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const 
 
 Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
+    ++modalsShown;
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::MessageBox, title, text, buttons, icon);
         record(s);
@@ -130,6 +133,7 @@ Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString
 
 QString inputBox(const QString &prompt, const QString &title)
 {
+    ++modalsShown;
     if (testDouble::enabled()) {
         record(testDouble::Shown(testDouble::Kind::InputBox, title, prompt));
         return takeFront(state().inputs, QString());
@@ -146,6 +150,7 @@ QString inputBox(const QString &prompt, const QString &title)
 
 std::optional<QStringList> formDialog(const QString &title, const QList<FormField> &fields)
 {
+    ++modalsShown;
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::FormDialog, title);
         s.fields = fields;
@@ -186,6 +191,7 @@ std::optional<QStringList> formDialog(const QString &title, const QList<FormFiel
 
 ColorResult colorDialog(QWidget *parent)
 {
+    ++modalsShown;
     if (testDouble::enabled()) {
         record(testDouble::Shown(testDouble::Kind::ColorDialog));
         return takeFront(state().colors, ColorResult::cancelled());
@@ -252,11 +258,17 @@ void clipboardSetText(const QString &text)
         clipboard->setText(text);
 }
 
-QAction *popupMenu(QMenu *menu)
+int modalWindowsShown()
+{
+    return modalsShown;
+}
+
+QAction *popupMenu(QMenu *menu, std::optional<QPoint> at)
 {
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::PopupMenu);
         s.menu = menu->objectName();
+        s.at = at;
         record(s);
         const QString name = takeFront(state().popups, QString());
         if (name.isEmpty())
@@ -269,7 +281,7 @@ QAction *popupMenu(QMenu *menu)
         }
         return nullptr;
     }
-    return menu->exec(QCursor::pos());
+    return menu->exec(at.value_or(QCursor::pos()));
 }
 
 void beep()
@@ -323,6 +335,12 @@ constexpr double himetricPerInch = 2540.0;
 int twipsToPixels(double twips, double dpi)
 {
     return int(std::lround(twips * dpi / twipsPerInch));
+}
+
+QRect twipsRect(int left, int top, int width, int height, double dpi)
+{
+    return QRect(twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(width, dpi),
+                 twipsToPixels(height, dpi));
 }
 
 double pixelsToTwips(int pixels, double dpi)

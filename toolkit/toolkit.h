@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -72,8 +74,13 @@ QString qtFileFilter(const QString &filter);
 void clipboardClear();
 void clipboardSetText(const QString &text);
 
-// Shows the menu at the mouse pointer and runs the chosen item. Returns that item, or nullptr.
-QAction *popupMenu(QMenu *menu);
+// Shows the menu at the mouse pointer, or at a point given in screen coordinates, and runs the
+// chosen item. Returns that item, or nullptr.
+QAction *popupMenu(QMenu *menu, std::optional<QPoint> at = std::nullopt);
+
+// How many message boxes, input boxes and dialogs have been shown so far, the double's included:
+// a modal window takes the mouse release of a press that was on its way when it opened.
+int modalWindowsShown();
 
 void beep();
 
@@ -95,6 +102,8 @@ double logicalDpi();
 int twipsToPixels(double twips, double dpi = logicalDpi());
 double pixelsToTwips(int pixels, double dpi = logicalDpi());
 int himetricToPixels(double himetric, double dpi = logicalDpi());
+// A place and size given in twips, in pixels.
+QRect twipsRect(int left, int top, int width, int height, double dpi = logicalDpi());
 double pixelsToHimetric(int pixels, double dpi = logicalDpi());
 
 // Colour numbers: red + 256 x green + 65536 x blue.

@@ -54,6 +54,31 @@ void loadColorNames(benchmark::State &state)
 }
 BENCHMARK(loadColorNames)->Unit(benchmark::kMillisecond);
 
+// A palette of one 50 MB line beside the real cube: only the 648 numbers needed are read, so
+// both take about as long.
+void readPalette(benchmark::State &state)
+{
+    static const QString huge = [] {
+        const QString path = dataFolder().filePath("huge.pal");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            QByteArray line = "0,0,0";
+            while (line.size() < 50 * 1024 * 1024)
+                line += ",255,255,255";
+            file.write(line);
+        }
+        return path;
+    }();
+    const QString path = state.range(0) ? huge : dataFolder().filePath("netscape.pal");
+    for (auto _ : state) {
+        colorTables::PaletteResult result = colorTables::readPalette(path, 216);
+        benchmark::DoNotOptimize(result.entries.size());
+        if (!result.error.isEmpty())
+            state.SkipWithError("the palette was not read");
+    }
+}
+BENCHMARK(readPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void updateColor(benchmark::State &state)
 {
     frmMain form(dataFolder().path());

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -165,6 +166,14 @@ private slots:
         QTest::newRow("not a number") << QByteArray("1,2,three\r\n4,5,6") << 0
                                       << "The file p.pal holds \"three\" as number 3, which is not a whole number from 0 to 255.";
         QTest::newRow("empty file") << QByteArray() << 0 << "The file p.pal holds only 0 of the 6 numbers needed.";
+        QTest::newRow("a long bad field shows its first 40 characters")
+            << QByteArray("1,2,3\r\n" + QByteArray(39, 'x') + "yz,5,6") << 1
+            << "The file p.pal holds \"" + QString(39, u'x') + "y...\" as number 4, which is not a whole number from 0 to 255.";
+        QTest::newRow("a bad field of 40 characters is shown whole")
+            << QByteArray(40, 'x') << 0
+            << "The file p.pal holds \"" + QString(40, u'x') + "\" as number 1, which is not a whole number from 0 to 255.";
+        QTest::newRow("cut by characters, not bytes") << QByteArray(50, 'x').replace(0, 2, "\xc3\xa9") << 0
+            << QString("The file p.pal holds \"\u00e9" + QString(39, u'x') + "...\" as number 1, which is not a whole number from 0 to 255.");
     }
     void paletteFaults()
     {
@@ -174,6 +183,58 @@ private slots:
         const PaletteResult result = parsePalette(file, 2, "p.pal");
         QCOMPARE(result.entries.size(), entries);
         QCOMPARE(result.error, error);
+    }
+
+    // One line of millions of numbers: only the first entries are read, the rest is left alone.
+    void hugeOneLinePalette()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("windows.pal");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray line = "0,0,0,128,0,0";
+        line.reserve(8 * 1024 * 1024);
+        while (line.size() < 8 * 1024 * 1024)
+            line += ",255";
+        file.write(line);
+        file.write(",300," + QByteArray(1024 * 1024, '9'));
+        file.close();
+        const PaletteResult result = readPalette(path, 2);
+        QCOMPARE(result.error, QString());
+        QCOMPARE(result.entries.size(), 2);
+        QCOMPARE(result.entries.at(1).red, 128);
+        const PaletteResult tooFew = readPalette(path, 16 * 1024 * 1024);
+        QCOMPARE(tooFew.error, QString("The file %1 holds \"300\" as number %2, which is not a whole number from 0 to 255.")
+                                   .arg(path).arg(line.count(',') + 2));
+    }
+
+    // A file is read a piece at a time; fields that run on from one piece into the next, quoted
+    // or not, come out as they do from the whole file.
+    void readInPiecesAsWhole()
+    {
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 300 * 1024; ++i)
+            bytes += (i % 3 ? "Name" + QByteArray::number(i) : "\"A, quoted " + QByteArray::number(i) + "\"")
+                     + ", " + QByteArray::number(i % 256) + ",  " + QByteArray::number(i % 7) + " ,"
+                     + QByteArray(i % 5, ' ') + QByteArray::number(i % 13) + (i % 2 ? "\r\n" : "\n");
+        QTemporaryDir dir;
+        QFile file(dir.filePath("color_names.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const QList<NamedColor> whole = parseColorNames(bytes);
+        const NamesResult pieces = readColorNames(file.fileName());
+        QVERIFY(pieces.readable);
+        QVERIFY(whole.size() > 10000);
+        QCOMPARE(describe(pieces.colors), describe(whole));
+        QCOMPARE(whole.at(3).name, "A, quoted 3");
+        QCOMPARE(whole.last().blue, quint8((whole.size() - 1) % 13));
+    }
+
+    void hugeBadFieldIsCut()
+    {
+        const PaletteResult result = parsePalette(QByteArray(4 * 1024 * 1024, '7'), 1, "p.pal");
+        QCOMPARE(result.error, "The file p.pal holds \"" + QString(40, u'7') + "...\" as number 1, which is not a whole number from 0 to 255.");
     }
 
     void paletteFileMissing()

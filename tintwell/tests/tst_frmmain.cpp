@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -136,6 +137,43 @@ private slots:
         typeAndLeave("redPercent", "30");
         for (const char *name : {"redPercent", "bluePercent", "percentShow", "txtRgbName"})
             QCOMPARE(field(name)->cursorPosition(), 0);
+    }
+
+    // Fields narrower than their text: narrowed while that keeps the letters legible, and the
+    // whole text in the tool tip whenever it does not fit at the normal width.
+    void wideTextsInTheirToolTips()
+    {
+        typeAndLeave("redByte", "255");
+        typeAndLeave("greenByte", "143");
+        typeAndLeave("blueByte", "128");
+        QCOMPARE(field("greenPercent")->text(), "56.07843");
+        QCOMPARE(field("percentShow")->text(), "rgb(100%,56%,50%)");
+        QCOMPARE(field("greenPercent")->toolTip(), "56.07843");
+        for (const char *name : {"redByte", "greenByte", "blueByte", "byteShow", "redPercent",
+                                 "greenPercent", "bluePercent", "percentShow", "redHex", "hexShow"}) {
+            QLineEdit *f = field(name);
+            QFont normal = f->font();
+            normal.setStretch(QFont::Unstretched);
+            const int natural = QFontMetrics(normal).horizontalAdvance(f->text());
+            const int shown = QFontMetrics(f->font()).horizontalAdvance(f->text());
+            QVERIFY2(f->font().stretch() == QFont::AnyStretch || f->font().stretch() >= QFont::Condensed, name);
+            QVERIFY2(shown <= natural, name);
+            // A narrowed text fits; a text too wide for that is left at its width, with its tip.
+            if (f->font().stretch() != QFont::AnyStretch && f->font().stretch() != QFont::Unstretched)
+                QVERIFY2(shown < f->width(), name);
+            if (!f->toolTip().isEmpty())
+                QCOMPARE(f->toolTip(), f->text());
+            if (natural > f->width())
+                QCOMPARE(f->toolTip(), f->text());
+        }
+        // The percent line is legible whole, narrowed if need be, inside its frame.
+        QLineEdit *line = field("percentShow");
+        QVERIFY(QFontMetrics(line->font()).horizontalAdvance(line->text()) < line->width());
+        // Typing follows too, and a text that fits takes its tip away.
+        type("greenPercent", "5");
+        QVERIFY(field("greenPercent")->toolTip().isEmpty());
+        type("greenPercent", "56.078431");
+        QCOMPARE(field("greenPercent")->toolTip(), "56.078431");
     }
 
     void leavingWithoutTypingChangesNothing()

@@ -80,7 +80,8 @@ private slots:
         QStringList edit;
         for (QAction *a : form->findChild<QMenu *>("mnuEdit")->actions())
             edit.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "-", "Set Default"}));
+        // The design's items first, then the contrast check after a separator of its own.
+        QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "-", "Set Default", "-", "Check Contrast"}));
         QCOMPARE(form->findChild<QMenu *>("mnuEdit")->title(), "&Edit");
     }
 

@@ -238,6 +238,128 @@ private slots:
         QTest::mouseClick(element("colShow"), Qt::RightButton);
         QVERIFY(testDouble::shown(testDouble::Kind::PopupMenu).isEmpty());
     }
+
+    void popUpFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void popUpFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QWidget *page = element("picBack");
+        page->setFocus();
+        QVERIFY(page->hasFocus());
+        testDouble::answerPopup("mnuEditCopyHTML");
+        QTest::keyClick(page, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        const QList<testDouble::Shown> popups = testDouble::shown(testDouble::Kind::PopupMenu);
+        QCOMPARE(popups.size(), 1);
+        QCOMPARE(popups.at(0).menu, "mnuEdit");
+        // At the page, not wherever the mouse pointer happens to be.
+        QCOMPARE(popups.at(0).at, std::optional<QPoint>(page->mapToGlobal(page->rect().center())));
+        QCOMPARE(testDouble::clipboard(), startHtml);
+    }
+
+    void otherKeysOpenNoPopUp()
+    {
+        QWidget *page = element("picBack");
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_F10);
+        QTest::keyClick(page, Qt::Key_Menu, Qt::ControlModifier);
+        QTest::keyClick(element("colShow"), Qt::Key_Menu);
+        QVERIFY(testDouble::shown(testDouble::Kind::PopupMenu).isEmpty());
+    }
+
+    void keyboardDragOfTheSwatch_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("T: text") << int(Qt::Key_T)
+                                 << "<body text=\"#050AC8\" bgcolor=\"#FFFFFF\" link=\"#E60000\" vlink=\"#4F1080\">";
+        QTest::newRow("B: background") << int(Qt::Key_B)
+                                       << "<body text=\"#000000\" bgcolor=\"#050AC8\" link=\"#E60000\" vlink=\"#4F1080\">";
+        QTest::newRow("L: link") << int(Qt::Key_L)
+                                 << "<body text=\"#000000\" bgcolor=\"#FFFFFF\" link=\"#050AC8\" vlink=\"#4F1080\">";
+        QTest::newRow("V: visited link") << int(Qt::Key_V)
+                                         << "<body text=\"#000000\" bgcolor=\"#FFFFFF\" link=\"#E60000\" vlink=\"#050AC8\">";
+        QTest::newRow("another letter") << int(Qt::Key_X) << startHtml;
+    }
+    void keyboardDragOfTheSwatch()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, html);
+        typeAndLeave("redByte", "5");
+        typeAndLeave("greenByte", "10");
+        typeAndLeave("blueByte", "200");
+        QWidget *swatch = element("colShow");
+        swatch->setFocus();
+        QTest::keyClick(swatch, Qt::Key(key));
+        QCOMPARE(copied("mnuEditCopyHTML"), html);
+        QCOMPARE(shown("byteShow"), "rgb(5,10,200)");
+    }
+
+    void keyboardDragOntoTheSwatch_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("bytes");
+        QTest::newRow("B: background") << int(Qt::Key_B) << "rgb(255,255,255)";
+        QTest::newRow("T: text") << int(Qt::Key_T) << "rgb(0,0,0)";
+        QTest::newRow("L: link") << int(Qt::Key_L) << "rgb(230,0,0)";
+        QTest::newRow("V: visited link") << int(Qt::Key_V) << "rgb(79,16,128)";
+    }
+    void keyboardDragOntoTheSwatch()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, bytes);
+        typeAndLeave("greenByte", "33");
+        QWidget *page = element("picBack");
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key(key));
+        QCOMPARE(shown("byteShow"), bytes);
+        QCOMPARE(copied("mnuEditCopyCSS"), startCss);
+        QVERIFY(page->hasFocus());
+    }
+
+    void contrastTipsFollowTheColors()
+    {
+        auto *text = form->findChild<QLabel *>("txtText");
+        auto *link = form->findChild<QLabel *>("txtLink");
+        auto *vlink = form->findChild<QLabel *>("txtVLink");
+        QCOMPARE(text->toolTip(), "Text on the background: 21.00:1, passes AA and AAA");
+        QCOMPARE(vlink->toolTip(), "Visited link on the background: 12.22:1, passes AA and AAA\n"
+                                   "Visited link beside the text: 1.71:1, does not stand out from the text (3:1)");
+        // Grey 777777 as the text: just below AA on white.
+        typeAndLeave("redHex", "77");
+        typeAndLeave("greenHex", "77");
+        typeAndLeave("blueHex", "77");
+        QVERIFY(drop(element("colShow"), element("txtText")));
+        QCOMPARE(text->toolTip(), "Text on the background: 4.47:1, fails AA");
+        QCOMPARE(link->toolTip(), "Link on the background: 4.81:1, passes AA\n"
+                                  "Link beside the text: 1.07:1, does not stand out from the text (3:1)");
+        QVERIFY(drop(element("colShow"), element("picBack")));
+        QCOMPARE(text->toolTip(), "Text on the background: 1.00:1, fails AA");
+        choose("mnuEditSetDef");
+        QCOMPARE(text->toolTip(), "Text on the background: 21.00:1, passes AA and AAA");
+    }
+
+    void checkContrast()
+    {
+        choose("mnuEditCheckContrast");
+        const QList<testDouble::Shown> boxes = testDouble::shown(testDouble::Kind::MessageBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, "Tintwell");
+        QCOMPARE(boxes.at(0).buttons, Buttons::Ok);
+        QCOMPARE(boxes.at(0).icon, Icon::None);
+        QCOMPARE(boxes.at(0).text,
+                 "Text on the background: 21.00:1, passes AA and AAA\r\n"
+                 "Link on the background: 4.81:1, passes AA\r\n"
+                 "Visited link on the background: 12.22:1, passes AA and AAA\r\n"
+                 "Link beside the text: 4.36:1, stands out from the text (3:1)\r\n"
+                 "Visited link beside the text: 1.71:1, does not stand out from the text (3:1)");
+    }
 };
 
 QTEST_MAIN(tst_SamplePage)

@@ -11,9 +11,7 @@ wid=$(xtest_wait_window Tintwell) || exit 1
 xtest_focus "$wid"
 
 # The current color 5, 10, 200, typed into the byte fields (the focus starts in redByte).
-key ctrl+a; xdotool type 5; key Tab
-key ctrl+a; xdotool type 10; key Tab
-key ctrl+a; xdotool type 200; key Tab
+type_bytes 5 10 200
 
 # Places in the client area at 96 dpi; the menu bar lies above it.
 eval "$(xdotool getwindowgeometry --shell "$wid")"

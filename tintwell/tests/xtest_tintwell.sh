@@ -10,3 +10,12 @@ cp "$1" "$work/tintwell"
 cp "$2"/color_names.txt "$2"/netscape.pal "$2"/windows.pal "$work/"
 
 key() { xdotool key --clearmodifiers "$@"; sleep 0.15; }
+
+# Types the current color into the three byte fields; the focus must be in redByte and ends
+# in byteShow.
+type_bytes() {
+    local value
+    for value in "$@"; do
+        key ctrl+a; xdotool type "$value"; key Tab
+    done
+}

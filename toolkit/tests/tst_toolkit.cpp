@@ -219,6 +219,33 @@ private slots:
             QCOMPARE(result, std::nullopt);
     }
 
+    void popupAtAPoint()
+    {
+        QMenu menu;
+        popupMenu(&menu);
+        popupMenu(&menu, QPoint(40, 30));
+        const auto popups = testDouble::shown(testDouble::Kind::PopupMenu);
+        QCOMPARE(popups.size(), 2);
+        QCOMPARE(popups[0].at, std::nullopt);
+        QCOMPARE(popups[1].at, std::optional<QPoint>(QPoint(40, 30)));
+    }
+
+    void modalWindowsAreCounted()
+    {
+        const int before = modalWindowsShown();
+        messageBox("Text", Buttons::Ok, Icon::None, "Title");
+        inputBox("Prompt", "Title");
+        colorDialog(nullptr);
+        openFileDialog(nullptr, "All|*.*|");
+        formDialog("Title", {{"&Link:", ""}});
+        QCOMPARE(modalWindowsShown(), before + 5);
+        clipboardSetText("no window");
+        beep();
+        QMenu menu;
+        popupMenu(&menu);
+        QCOMPARE(modalWindowsShown(), before + 5);
+    }
+
     void doubleKeepsClipboardAndBeeps()
     {
         clipboardSetText("body { }");

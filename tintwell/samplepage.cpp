@@ -1,0 +1,239 @@
+#include "samplepage.h"
+
+#include "contrast.h"
+#include "toolkit.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+QLabel *sampleLabel(QWidget *page, const char *name, const QString &caption, int top, int width,
+                    bool link)
+{
+    auto *label = new QLabel(caption, page);
+    label->setObjectName(name);
+    // A screen reader reads the caption, as it is on the screen.
+    label->setAccessibleName(caption);
+    if (link) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(7.8);
+        font.setUnderline(true);
+        label->setFont(font);
+    }
+    label->setAcceptDrops(true);
+    label->setGeometry(toolkit::twipsRect(120, top, width, 252));
+    return label;
+}
+
+bool isMenuKey(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier)
+           || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+}
+
+} // namespace
+
+ControlDragData::ControlDragData(QWidget *control) : dragged(control)
+{
+    setData(format, QByteArray());
+}
+
+DragElement::DragElement(QWidget *control) : QObject(control), watched(control)
+{
+    control->setAcceptDrops(true);
+    control->installEventFilter(this);
+}
+
+bool DragElement::eventFilter(QObject *object, QEvent *event)
+{
+    if (object != watched)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Taken here, so that a press on a label does not reach the panel behind it as well.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            startDrag();
+        return true;
+    case QEvent::MouseButtonRelease:
+        emit released(static_cast<QMouseEvent *>(event)->button());
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const auto *data = dynamic_cast<const ControlDragData *>(drop->mimeData());
+        QWidget *source = data ? data->control() : nullptr;
+        // Only the controls of this window are dragged here; anything else is refused.
+        if (!source || source->window() != watched->window()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            emit dropped(source);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void DragElement::startDrag()
+{
+    // The outline of the control follows the pointer.
+    QPixmap outline(watched->size());
+    outline.fill(Qt::transparent);
+    {
+        QPainter painter(&outline);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(outline.rect().adjusted(0, 0, -1, -1));
+    }
+    auto *drag = new QDrag(watched);
+    drag->setMimeData(new ControlDragData(watched));
+    drag->setPixmap(outline);
+    drag->setHotSpot(watched->mapFromGlobal(QCursor::pos()));
+    drag->exec(Qt::MoveAction);
+}
+
+// A modal window shown while a press moves the focus takes the release of that press; the
+// press itself is delivered after the window has closed. This takes that press once.
+class SamplePage::StaleClick : public QObject
+{
+public:
+    explicit StaleClick(QObject *parent) : QObject(parent) {}
+    QList<QWidget *> dragSources;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        qApp->removeEventFilter(this);
+        // The button is already up: no drag can follow it.
+        if (dragSources.contains(watched))
+            return true;
+        // The rest of the click, so that a slider steps once and a button is pressed.
+        const auto *press = static_cast<QMouseEvent *>(event);
+        QCoreApplication::postEvent(watched, new QMouseEvent(QEvent::MouseButtonRelease,
+                                                             press->position(), press->scenePosition(),
+                                                             press->globalPosition(), press->button(),
+                                                             Qt::NoButton, press->modifiers()));
+        return false;
+    }
+};
+
+SamplePage::SamplePage(QWidget *parent)
+    : QFrame(parent),
+      txtText(sampleLabel(this, "txtText", "A sample text to drag and drop a color onto", 120, 3132, false)),
+      txtLink(sampleLabel(this, "txtLink", "A link to drag and drop a color onto", 360, 2652, true)),
+      txtVLink(sampleLabel(this, "txtVLink", "A visited link to drag and drop a color onto", 600, 3132, true)),
+      backElement(new DragElement(this)),
+      textElement(new DragElement(txtText)),
+      linkElement(new DragElement(txtLink)),
+      vlinkElement(new DragElement(txtVLink)),
+      staleClick(new StaleClick(this))
+{
+    setObjectName("picBack");
+    setAccessibleName("Sample page");
+    setAccessibleDescription("Keys T, B, L and V make the color of the text, the background, the "
+                             "link or the visited link the current color");
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    staleClick->dragSources = {this, txtText, txtLink, txtVLink};
+    for (QLabel *label : {txtText, txtLink, txtVLink})
+        label->installEventFilter(this);
+}
+
+void SamplePage::addSwatch(QWidget *control)
+{
+    swatch = control;
+    swatchElement = new DragElement(swatch);
+    staleClick->dragSources.append(swatch);
+    swatch->setAccessibleDescription("Keys T, B, L and V give the current color to the text, the "
+                                     "background, the link or the visited link of the sample page");
+    swatch->installEventFilter(this);
+}
+
+void SamplePage::showContrast(const colorTables::PaletteColor &text,
+                              const colorTables::PaletteColor &back,
+                              const colorTables::PaletteColor &link,
+                              const colorTables::PaletteColor &vlink)
+{
+    txtText->setToolTip(contrast::textTip(text, back));
+    txtLink->setToolTip(contrast::linkTip("Link", link, text, back));
+    txtVLink->setToolTip(contrast::linkTip("Visited link", vlink, text, back));
+}
+
+void SamplePage::takeStalePress()
+{
+    qApp->installEventFilter(staleClick);
+}
+
+DragElement *SamplePage::roleForKey(int key) const
+{
+    switch (key) {
+    case Qt::Key_T:
+        return textElement;
+    case Qt::Key_B:
+        return backElement;
+    case Qt::Key_L:
+        return linkElement;
+    case Qt::Key_V:
+        return vlinkElement;
+    default:
+        return nullptr;
+    }
+}
+
+// The keyboard's drag: on the swatch a role's key drops the swatch onto that role; on the page
+// it drops that role onto the swatch.
+bool SamplePage::roleKey(QKeyEvent *key, bool onSwatch)
+{
+    DragElement *role = key->modifiers() == Qt::NoModifier ? roleForKey(key->key()) : nullptr;
+    if (!role || !swatchElement)
+        return false;
+    if (onSwatch)
+        role->dropFrom(swatch);
+    else
+        swatchElement->dropFrom(role->control());
+    return true;
+}
+
+// The Menu key comes as a context-menu event from the window system and as a key press from
+// elsewhere; a right click comes as a release instead.
+bool SamplePage::pageKey(QWidget *element, QEvent *event)
+{
+    bool menu = false;
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!isMenuKey(key))
+            return roleKey(key, false);
+        menu = true;
+    } else if (event->type() == QEvent::ContextMenu) {
+        menu = static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
+    }
+    if (menu)
+        emit menuRequested(element->mapToGlobal(element->rect().center()));
+    return menu;
+}
+
+bool SamplePage::event(QEvent *event)
+{
+    return pageKey(this, event) || QFrame::event(event);
+}
+
+bool SamplePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == swatch)
+        return event->type() == QEvent::KeyPress && roleKey(static_cast<QKeyEvent *>(event), true);
+    return pageKey(static_cast<QWidget *>(watched), event);
+}
