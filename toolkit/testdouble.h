@@ -13,7 +13,7 @@
 
 namespace toolkit::testDouble {
 
-enum class Kind { MessageBox, InputBox, ColorDialog, OpenFile, SaveFile, PopupMenu, Beep, Clipboard };
+enum class Kind { MessageBox, InputBox, ColorDialog, OpenFile, SaveFile, PopupMenu, Beep, Clipboard, ChoiceBox };
 
 struct Shown
 {
@@ -31,6 +31,7 @@ struct Shown
     QString filter;      // file dialogs: the filter as passed
     QString folder;      // file dialogs: the start folder
     QString menu;        // pop-up menus: the menu's object name
+    QStringList items;   // choice boxes: the items offered
 };
 
 void enable();           // also clears everything recorded and queued
@@ -48,6 +49,8 @@ QString clipboard();
 void answerMessage(Answer answer);
 void answerInput(const QString &text);
 void answerInputCancel();
+// The index a choice box returns; none stands for Cancel.
+void answerChoice(std::optional<int> index);
 void answerColor(const ColorResult &result);
 void answerFile(const std::optional<QString> &path);
 // The object name of the menu item to choose; an empty name chooses nothing.

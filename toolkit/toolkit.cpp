@@ -30,6 +30,7 @@ struct DoubleState
     QList<testDouble::Shown> shown;
     std::deque<Answer> messages;
     std::deque<QString> inputs;          // a null text stands for Cancel
+    std::deque<std::optional<int>> choices;
     std::deque<ColorResult> colors;
     std::deque<QString> files;           // a null text stands for Cancel
     std::deque<QString> popups;
@@ -136,6 +137,31 @@ QString inputBox(const QString &prompt, const QString &title)
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.textValue();
+}
+
+std::optional<int> choiceBox(const QString &prompt, const QStringList &items, const QString &title)
+{
+    if (testDouble::enabled()) {
+        testDouble::Shown s(testDouble::Kind::ChoiceBox, title, prompt);
+        s.items = items;
+        record(s);
+        return takeFront(state().choices, std::optional<int>());
+    }
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(displayText(prompt));
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    if (!items.isEmpty())
+        dialog.setTextValue(items.first());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    // Items that read alike stand for the same choice.
+    const qsizetype index = items.indexOf(dialog.textValue());
+    if (index < 0)
+        return std::nullopt;
+    return int(index);
 }
 
 ColorResult colorDialog(QWidget *parent)
@@ -329,6 +355,7 @@ void reset()
     s.shown.clear();
     s.messages.clear();
     s.inputs.clear();
+    s.choices.clear();
     s.colors.clear();
     s.files.clear();
     s.popups.clear();
@@ -376,6 +403,11 @@ void answerInput(const QString &text)
 void answerInputCancel()
 {
     state().inputs.push_back(QString());
+}
+
+void answerChoice(std::optional<int> index)
+{
+    state().choices.push_back(index);
 }
 
 void answerColor(const ColorResult &result)

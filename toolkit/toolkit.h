@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QAction;
@@ -25,6 +26,10 @@ Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString
 
 // A modal input box with an empty answer field. Cancel gives the empty text.
 QString inputBox(const QString &prompt, const QString &title);
+
+// A modal box that lists items for the user to pick one, the first preselected. Returns the
+// index of the chosen item; Cancel gives none.
+std::optional<int> choiceBox(const QString &prompt, const QStringList &items, const QString &title);
 
 struct ColorResult
 {

@@ -129,6 +129,21 @@ private slots:
         QCOMPARE(saves[0].folder, QString("/tmp"));
     }
 
+    void doubleAnswersChoices()
+    {
+        testDouble::answerChoice(1);
+        testDouble::answerChoice(std::nullopt);
+        const QStringList items{"a.gif (#one)", "b.gif (#two)"};
+        QCOMPARE(choiceBox("Which?", items, "Areamark"), std::optional<int>(1));
+        QCOMPARE(choiceBox("Which?", items, "Areamark"), std::nullopt);
+        QCOMPARE(choiceBox("Which?", items, "Areamark"), std::nullopt);
+        const auto boxes = testDouble::shown(testDouble::Kind::ChoiceBox);
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes[0].text, QString("Which?"));
+        QCOMPARE(boxes[0].title, QString("Areamark"));
+        QCOMPARE(boxes[0].items, items);
+    }
+
     void doublePopupRunsTheChosenItem()
     {
         QMenu menu;
