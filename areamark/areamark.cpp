@@ -241,7 +241,14 @@ void Areamark::clearShapes()
     dragKind = 0;
     releaseAfterDblClick = false;
     lastLive = QRegion();
+    undoStack.clear();
     picMap->update();
+}
+
+int Areamark::setMap(const QList<MapArea> &areas)
+{
+    clearShapes();
+    return modMisc::appendAreas(*this, areas);
 }
 
 void Areamark::chooseTool(int newTool)

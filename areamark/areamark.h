@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QRegion>
 #include <QString>
+#include <QUndoStack>
 
 class PictureBox;
 class QAction;
@@ -26,11 +27,17 @@ public:
     int tool = 0;               // 0 none yet, 1 rectangle, 2 circle, 3 polygon
     bool examplesShown = false; // the link prompt has shown its examples in this run
     QString mapName;            // "imapa" after every picture load
+    QUndoStack undoStack;       // the changes to the shapes; emptied with the store
 
     // Shows the picture at imagePath and starts an empty map. When the file cannot be read as a
     // picture a message names it, imagePath goes back to the shown picture and false is returned.
     bool loadPicture();
+    // Empties the shape store and its history.
     void clearShapes();
+    // The areas become the current map in their order, replacing every shape (a polygon in
+    // progress too) and starting an empty history. Areas that do not fit the store are left
+    // out; returns how many were taken.
+    int setMap(const QList<MapArea> &areas);
     void askLink(int kind);
     void closePolygon();
     void redrawShapes();

@@ -22,11 +22,54 @@ namespace {
 constexpr int int16Min = std::numeric_limits<qint16>::min();
 constexpr int int16Max = std::numeric_limits<qint16>::max();
 
-QString linkPart(const QString &link)
+// A double quote would end the attribute early; everything else stays as typed, so that links
+// already written with entities are not escaped twice.
+QString attributeValue(QString text)
 {
-    if (link.isEmpty())
-        return QStringLiteral(" nohref>");
-    return QLatin1String(" href=\"") + link + QLatin1String("\">");
+    return text.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+}
+
+QString linkPart(const ShapeEntry &entry)
+{
+    QString part = entry.link.isEmpty()
+        ? QStringLiteral(" nohref")
+        : QLatin1String(" href=\"") + attributeValue(entry.link) + QLatin1Char('"');
+    if (!entry.alt.isEmpty())
+        part += QLatin1String(" alt=\"") + attributeValue(entry.alt) + QLatin1Char('"');
+    return part + QLatin1Char('>');
+}
+
+qint16 &countOf(ShapeStore &store, int kind)
+{
+    return kind == 1 ? store.rectCount : kind == 2 ? store.circleCount : store.polyCount;
+}
+
+int slotsOf(int kind)
+{
+    return kind == 1 ? rectSlots : kind == 2 ? circleSlots : polySlots;
+}
+
+// Makes room at slot; the slot after the count (a shape in progress) moves up with the rest
+// while the array has room for it.
+template <typename Array>
+void openSlot(Array &cells, int slot, int count)
+{
+    const int last = std::min(count, int(cells.size()) - 2);
+    if (last >= slot)
+        std::move_backward(cells.begin() + slot, cells.begin() + last + 1, cells.begin() + last + 2);
+}
+
+template <typename Array>
+void closeSlot(Array &cells, int slot, int count)
+{
+    const int last = std::min(count, int(cells.size()) - 1);
+    std::move(cells.begin() + slot + 1, cells.begin() + last + 1, cells.begin() + slot);
+    cells[size_t(last)] = {};
+}
+
+bool fitsInt16(int value)
+{
+    return value >= int16Min && value <= int16Max;
 }
 
 QString numbers(std::initializer_list<int> values)
@@ -310,10 +353,133 @@ QString mapMarkup(const ShapeStore &store, const QString &mapName)
         default:
             return text + QLatin1String("</map>");
         }
-        text += linkPart(entry.link);
+        text += linkPart(entry);
     }
     // A full list leaves no empty entry to end the map, so the end tag follows the last area.
     return text + QLatin1String("</map>");
+}
+
+int kindSlot(const ShapeStore &store, int index)
+{
+    const int kind = store.shapes[size_t(index)].kind;
+    int slot = 0;
+    for (int i = 0; i < index; ++i) {
+        if (store.shapes[size_t(i)].kind == kind)
+            ++slot;
+    }
+    return slot;
+}
+
+Shape shapeAt(const ShapeStore &store, int index)
+{
+    const ShapeEntry &entry = store.shapes[size_t(index)];
+    Shape shape;
+    shape.kind = entry.kind;
+    shape.link = entry.link;
+    shape.alt = entry.alt;
+    const size_t slot = size_t(kindSlot(store, index));
+    if (entry.kind == 1)
+        shape.rect = store.rects[slot];
+    else if (entry.kind == 2)
+        shape.circle = store.circles[slot];
+    else if (entry.kind == 3)
+        shape.poly = store.polys[slot];
+    return shape;
+}
+
+void replaceShape(ShapeStore &store, int index, const Shape &shape)
+{
+    ShapeEntry &entry = store.shapes[size_t(index)];
+    entry.link = shape.link;
+    entry.alt = shape.alt;
+    const size_t slot = size_t(kindSlot(store, index));
+    if (entry.kind == 1)
+        store.rects[slot] = shape.rect;
+    else if (entry.kind == 2)
+        store.circles[slot] = shape.circle;
+    else if (entry.kind == 3)
+        store.polys[slot] = shape.poly;
+}
+
+bool insertShape(ShapeStore &store, int index, const Shape &shape)
+{
+    if (shape.kind < 1 || shape.kind > 3 || index < 0 || index > store.shapeCount)
+        return false;
+    qint16 &count = countOf(store, shape.kind);
+    // An open polygon holds its place in the list and among the polygons.
+    const int pending = store.polyOpen ? 1 : 0;
+    if (store.shapeCount + pending >= shapeSlots
+        || count + (shape.kind == 3 ? pending : 0) >= slotsOf(shape.kind))
+        return false;
+    int slot = 0;
+    for (int i = 0; i < index; ++i) {
+        if (store.shapes[size_t(i)].kind == shape.kind)
+            ++slot;
+    }
+    if (shape.kind == 1) {
+        openSlot(store.rects, slot, count);
+        store.rects[size_t(slot)] = shape.rect;
+    } else if (shape.kind == 2) {
+        openSlot(store.circles, slot, count);
+        store.circles[size_t(slot)] = shape.circle;
+    } else {
+        openSlot(store.polys, slot, count);
+        store.polys[size_t(slot)] = shape.poly;
+    }
+    ++count;
+    openSlot(store.shapes, index, store.shapeCount);
+    store.shapes[size_t(index)] = ShapeEntry{shape.kind, shape.link, shape.alt};
+    ++store.shapeCount;
+    return true;
+}
+
+void removeShape(ShapeStore &store, int index)
+{
+    if (index < 0 || index >= store.shapeCount)
+        return;
+    const int kind = store.shapes[size_t(index)].kind;
+    const int slot = kindSlot(store, index);
+    qint16 &count = countOf(store, kind);
+    if (kind == 1)
+        closeSlot(store.rects, slot, count);
+    else if (kind == 2)
+        closeSlot(store.circles, slot, count);
+    else
+        closeSlot(store.polys, slot, count);
+    --count;
+    closeSlot(store.shapes, index, store.shapeCount - 1);
+    --store.shapeCount;
+}
+
+int appendAreas(ShapeStore &store, const QList<MapArea> &areas)
+{
+    int taken = 0;
+    for (const MapArea &area : areas) {
+        const QList<int> &c = area.coords;
+        if (!std::all_of(c.begin(), c.end(), fitsInt16))
+            continue;
+        Shape shape;
+        shape.kind = area.kind;
+        shape.link = area.link;
+        shape.alt = area.alt;
+        if (area.kind == 1 && c.size() == 4) {
+            shape.rect = RectShape{qint16(c[0]), qint16(c[1]), qint16(c[2]), qint16(c[3]), true};
+        } else if (area.kind == 2 && c.size() == 3 && c[2] >= 0) {
+            shape.circle = CircleShape{qint16(c[0]), qint16(c[1]), qint16(c[2]), true};
+        } else if (area.kind == 3 && !c.isEmpty() && c.size() % 2 == 0 && c.size() <= 2 * (pointSlots - 1)) {
+            const int points = int(c.size()) / 2;
+            for (int j = 0; j < points; ++j)
+                shape.poly[size_t(j)] = PolyPoint{qint16(c[2 * j]), qint16(c[2 * j + 1]), true};
+            // The outline runs through the point after the placed ones: at the first point it
+            // closes the polygon as the map does.
+            shape.poly[size_t(points)] = PolyPoint{qint16(c[0]), qint16(c[1]), false};
+        } else {
+            continue;
+        }
+        if (insertShape(store, store.shapeCount, shape))
+            ++taken;
+    }
+    return taken;
 }
 
 QRegion liveRegion(const ShapeStore &store)

@@ -3,6 +3,7 @@
 // The shape store of the editor and the plain functions around it: distances, the map text,
 // the drawing of the outlines and the window size for a picture. Nothing here touches a window.
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -22,6 +23,8 @@ struct RectShape
     qint16 x2 = 0;
     qint16 y2 = 0;
     bool visible = false;
+
+    bool operator==(const RectShape &) const = default;
 };
 
 struct CircleShape
@@ -30,6 +33,8 @@ struct CircleShape
     qint16 y = 0;
     qint16 r = 0;
     bool visible = false;
+
+    bool operator==(const CircleShape &) const = default;
 };
 
 struct PolyPoint
@@ -37,6 +42,8 @@ struct PolyPoint
     qint16 x = 0;
     qint16 y = 0;
     bool used = false;
+
+    bool operator==(const PolyPoint &) const = default;
 };
 
 // kind: 0 empty, 1 rectangle, 2 circle, 3 polygon (the numbers of the tools).
@@ -44,6 +51,9 @@ struct ShapeEntry
 {
     int kind = 0;
     QString link;
+    QString alt;        // alternative text; empty writes no alt attribute
+
+    bool operator==(const ShapeEntry &) const = default;
 };
 
 constexpr int rectSlots = 101;
@@ -67,6 +77,32 @@ struct ShapeStore
     bool polyOpen = false;
     std::array<ShapeEntry, shapeSlots> shapes{};
     qint16 shapeCount = 0;
+
+    bool operator==(const ShapeStore &) const = default;
+};
+
+// One finished shape with everything its slot and its entry hold, the rubber-band point of a
+// polygon included, so that taking it out and putting it back leaves the store as it was.
+struct Shape
+{
+    int kind = 0;
+    RectShape rect;
+    CircleShape circle;
+    PolyShape poly{};
+    QString link;
+    QString alt;
+
+    bool operator==(const Shape &) const = default;
+};
+
+// A finished area as a page's map gives it: kind 1 rectangle (x1,y1,x2,y2), 2 circle (x,y,r) or
+// 3 polygon (x,y of each point, 1 to 40 points); an empty link is a no-link area.
+struct MapArea
+{
+    int kind = 0;
+    QList<int> coords;
+    QString link;
+    QString alt;
 };
 
 namespace modMisc {
@@ -87,6 +123,23 @@ bool namesPicture(const QString &commandLine);
 // The outer window size, in pixels, for a picture of the given pixel size: width W / 1.45 and
 // height H in 1/1440 inch, where W and H are the picture's size in hundredths of a millimetre.
 QSize outerWindowSize(const QSize &picture, double dpi);
+
+// Finished shapes by their place in the shape list (0 to shapeCount-1). The slots of a kind stay
+// in list order: putting a shape in or taking one out moves the later slots of its kind, and
+// the slot after the finished ones (a polygon in progress) moves with them.
+Shape shapeAt(const ShapeStore &store, int index);
+// False, with the store unchanged, when the list or the shape's kind is full.
+bool insertShape(ShapeStore &store, int index, const Shape &shape);
+void removeShape(ShapeStore &store, int index);
+// The shape at index becomes the given one, of the same kind.
+void replaceShape(ShapeStore &store, int index, const Shape &shape);
+// The slot of its kind that the entry at index describes.
+int kindSlot(const ShapeStore &store, int index);
+
+// Appends the areas in order as finished shapes; areas with the wrong number of coordinates,
+// coordinates outside 16 bits, or no room left in the store are left out. Returns how many
+// were taken.
+int appendAreas(ShapeStore &store, const QList<MapArea> &areas);
 
 // The client-side image map of the finished shapes, lines joined by CR LF, no line end at the end.
 QString mapMarkup(const ShapeStore &store, const QString &mapName);

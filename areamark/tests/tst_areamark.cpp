@@ -487,6 +487,32 @@ private slots:
         QCOMPARE(shown, expected);
     }
 
+    void setMapReplacesEverything()
+    {
+        Areamark form;
+        form.show();
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        drag(area, {10, 20}, {110, 80});
+        item(form, "mnuEditPoly")->trigger();
+        click(area, {20, 20});
+        click(area, {60, 20});
+        QVERIFY(form.polyOpen);
+        const int taken = form.setMap({{2, {50, 60, 10}, "", "Ball"}, {1, {0, 0, 5, 5}, "x\"y", ""}, {1, {1}, "", ""}});
+        QCOMPARE(taken, 2);
+        QVERIFY(!form.polyOpen);
+        QCOMPARE(form.undoStack.count(), 0);
+        QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=circle coords=\"50,60,10\" nohref alt=\"Ball\">\r\n"
+                                           "<area shape=rect coords=\"0,0,5,5\" href=\"x&quot;y\">\r\n</map>"));
+        QCOMPARE(pixel(area, {60, 60}), inverted);
+        QCOMPARE(pixel(area, {110, 50}), paper);
+        // Drawing goes on after the areas taken.
+        item(form, "mnuEditRect")->trigger();
+        drag(area, {100, 100}, {120, 120});
+        QCOMPARE(form.shapes[2].kind, 1);
+        QCOMPARE(QPoint(form.rects[1].x1, form.rects[1].y1), QPoint(100, 100));
+    }
+
     void invertedOutline()
     {
         Areamark form;

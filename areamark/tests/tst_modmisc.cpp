@@ -1,3 +1,5 @@
+#include <QMap>
+#include <QPoint>
 #include <QSize>
 #include <QTest>
 
@@ -14,13 +16,13 @@ struct Point
 void addRect(ShapeStore &store, int x1, int y1, int x2, int y2, const QString &link)
 {
     store.rects[size_t(store.rectCount++)] = RectShape{qint16(x1), qint16(y1), qint16(x2), qint16(y2), true};
-    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{1, link};
+    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{1, link, QString()};
 }
 
 void addCircle(ShapeStore &store, int x, int y, int r, const QString &link)
 {
     store.circles[size_t(store.circleCount++)] = CircleShape{qint16(x), qint16(y), qint16(r), true};
-    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{2, link};
+    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{2, link, QString()};
 }
 
 // The point after the placed ones holds a rubber-band position, as a finished polygon does.
@@ -37,7 +39,7 @@ void addPoly(ShapeStore &store, std::initializer_list<Point> points, const QStri
         return;
     }
     ++store.polyCount;
-    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{3, link};
+    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{3, link, QString()};
 }
 
 QString lines(const QStringList &list)
@@ -45,9 +47,25 @@ QString lines(const QStringList &list)
     return list.join(QStringLiteral("\r\n"));
 }
 
+// Two shapes of each kind, interleaved, and a polygon in progress after them.
+ShapeStore mixedStore()
+{
+    ShapeStore store;
+    addRect(store, 1, 2, 3, 4, "r0");
+    addPoly(store, {{10, 10}, {20, 10}, {15, 20}}, "p0");
+    addCircle(store, 50, 50, 5, "c0");
+    addRect(store, 5, 6, 7, 8, "");
+    addCircle(store, 60, 60, 6, "");
+    store.shapes[4].alt = "c1 alt";
+    addPoly(store, {{30, 30}, {40, 40}}, "p1");
+    addPoly(store, {{70, 70}, {80, 70}}, "", false);
+    return store;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ShapeStore)
+Q_DECLARE_METATYPE(QList<MapArea>)
 
 class tst_ModMisc : public QObject
 {
@@ -197,10 +215,27 @@ private slots:
         ShapeStore blank;
         addCircle(blank, 1, 1, 1, " ");
         addCircle(blank, 2, 2, 2, "a b&c=\"d\"");
-        QTest::newRow("links as typed, a blank is a link")
+        addCircle(blank, 3, 3, 3, "x.html?a=1&amp;b=2");
+        QTest::newRow("links as typed but for quotes, a blank is a link")
             << blank << "imapb"
             << lines({"<map name=\"imapb\">", "<area shape=circle coords=\"1,1,1\" href=\" \">",
-                      "<area shape=circle coords=\"2,2,2\" href=\"a b&c=\"d\"\">", "</map>"});
+                      "<area shape=circle coords=\"2,2,2\" href=\"a b&c=&quot;d&quot;\">",
+                      "<area shape=circle coords=\"3,3,3\" href=\"x.html?a=1&amp;b=2\">", "</map>"});
+
+        ShapeStore alt;
+        addRect(alt, 1, 2, 3, 4, "a.html");
+        alt.shapes[0].alt = "Shop";
+        addCircle(alt, 5, 6, 7, "");
+        alt.shapes[1].alt = "Say \"hi\" & go";
+        addPoly(alt, {{1, 1}, {2, 2}}, "b\".html\" onclick=\"x");
+        addRect(alt, 8, 8, 9, 9, "c.html");
+        alt.shapes[3].alt = " ";
+        QTest::newRow("alternative text after href or nohref")
+            << alt << "imapa"
+            << lines({"<map name=\"imapa\">", "<area shape=rect coords=\"1,2,3,4\" href=\"a.html\" alt=\"Shop\">",
+                      "<area shape=circle coords=\"5,6,7\" nohref alt=\"Say &quot;hi&quot; & go\">",
+                      "<area shape=poly coords=\"1,1,2,2\" href=\"b&quot;.html&quot; onclick=&quot;x\">",
+                      "<area shape=rect coords=\"8,8,9,9\" href=\"c.html\" alt=\" \">", "</map>"});
 
         ShapeStore order;
         addPoly(order, {{1, 1}, {2, 2}}, "p1");
@@ -241,6 +276,141 @@ private slots:
         QCOMPARE(result.last(), QString("<area shape=poly coords=\"99,0,0,99\" nohref></map>"));
     }
 
+    void removeAndInsertGiveTheStoreBack_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("areasLeft");
+        QTest::newRow("first rectangle") << 0 << QStringList({"p0", "c0", "r1", "c1", "p1"});
+        QTest::newRow("first polygon, the open one moves down") << 1 << QStringList({"r0", "c0", "r1", "c1", "p1"});
+        QTest::newRow("middle circle") << 2 << QStringList({"r0", "p0", "r1", "c1", "p1"});
+        QTest::newRow("last rectangle") << 3 << QStringList({"r0", "p0", "c0", "c1", "p1"});
+        QTest::newRow("last shape") << 5 << QStringList({"r0", "p0", "c0", "r1", "c1"});
+    }
+    void removeAndInsertGiveTheStoreBack()
+    {
+        QFETCH(int, index);
+        QFETCH(QStringList, areasLeft);
+        const ShapeStore before = mixedStore();
+        const QStringList all = modMisc::mapMarkup(before, "m").split("\r\n");
+        const QMap<QString, QString> areaOf = {{"r0", all[1]}, {"p0", all[2]}, {"c0", all[3]},
+                                               {"r1", all[4]}, {"c1", all[5]}, {"p1", all[6]}};
+        ShapeStore store = before;
+        const Shape taken = modMisc::shapeAt(store, index);
+        modMisc::removeShape(store, index);
+        QStringList expected = {"<map name=\"m\">"};
+        for (const QString &name : areasLeft)
+            expected << areaOf[name];
+        expected << "</map>";
+        QCOMPARE(modMisc::mapMarkup(store, "m"), lines(expected));
+        QCOMPARE(int(store.shapeCount), 5);
+        QCOMPARE(int(store.rectCount + store.circleCount + store.polyCount), 5);
+        // The polygon in progress stays the one after the finished ones.
+        const PolyShape &open = store.polys[size_t(store.polyCount)];
+        QCOMPARE(QPoint(open[1].x, open[1].y), QPoint(80, 70));
+        QVERIFY(store.polyOpen);
+        QVERIFY(modMisc::insertShape(store, index, taken));
+        QVERIFY(store == before);
+    }
+
+    void replaceKeepsTheOthers()
+    {
+        ShapeStore store = mixedStore();
+        Shape circle = modMisc::shapeAt(store, 4);
+        QCOMPARE(circle.kind, 2);
+        QCOMPARE(QPoint(circle.circle.x, circle.circle.y), QPoint(60, 60));
+        QCOMPARE(circle.alt, QString("c1 alt"));
+        circle.circle.r = 9;
+        circle.link = "new.html";
+        circle.alt.clear();
+        modMisc::replaceShape(store, 4, circle);
+        QCOMPARE(modMisc::mapMarkup(store, "m").split("\r\n").at(5), QString("<area shape=circle coords=\"60,60,9\" href=\"new.html\">"));
+        QCOMPARE(modMisc::shapeAt(store, 4), circle);
+        QCOMPARE(int(store.circles[0].r), 5);
+    }
+
+    void insertRefusedWhenFull_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("101 rectangles") << 1 << 101 << false;
+        QTest::newRow("101 circles") << 2 << 101 << false;
+        QTest::newRow("100 polygons and one open") << 3 << 100 << true;
+    }
+    void insertRefusedWhenFull()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, count);
+        QFETCH(bool, open);
+        ShapeStore store;
+        for (int i = 0; i < count; ++i) {
+            if (kind == 1)
+                addRect(store, i, i, i, i, "");
+            else if (kind == 2)
+                addCircle(store, i, i, i, "");
+            else
+                addPoly(store, {{i, i}}, "");
+        }
+        if (open)
+            addPoly(store, {{1, 1}, {2, 2}}, "", false);
+        const ShapeStore before = store;
+        Shape shape = modMisc::shapeAt(store, 0);
+        QVERIFY(!modMisc::insertShape(store, 0, shape));
+        QVERIFY(store == before);
+    }
+
+    void appendAreas_data()
+    {
+        QTest::addColumn<QList<MapArea>>("areas");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one of each kind")
+            << QList<MapArea>({{1, {10, 20, 5, 8}, "a.html", ""}, {2, {-3, 4, 0}, "", "Round"},
+                               {3, {1, 2, 3, 4, 5, 6}, "#x", "Tri \"3\""}})
+            << 3
+            << lines({"<map name=\"m\">", "<area shape=rect coords=\"10,20,5,8\" href=\"a.html\">",
+                      "<area shape=circle coords=\"-3,4,0\" nohref alt=\"Round\">",
+                      "<area shape=poly coords=\"1,2,3,4,5,6\" href=\"#x\" alt=\"Tri &quot;3&quot;\">", "</map>"});
+        QTest::newRow("wrong counts and ranges are left out")
+            << QList<MapArea>({{1, {1, 2, 3}, "", ""}, {2, {1, 2, -1}, "", ""}, {3, {1, 2, 3}, "", ""},
+                               {3, {}, "", ""}, {1, {0, 0, 40000, 1}, "", ""}, {0, {1, 2}, "", ""},
+                               {2, {7, 8, 9}, "kept", ""}})
+            << 1 << lines({"<map name=\"m\">", "<area shape=circle coords=\"7,8,9\" href=\"kept\">", "</map>"});
+        QList<int> forty, fortyOne;
+        for (int j = 0; j < 40; ++j)
+            forty << j << 2 * j;
+        fortyOne = forty;
+        fortyOne << 1 << 1;
+        QString fortyText;
+        for (int j = 0; j < 40; ++j)
+            fortyText += (j ? "," : "") + QString::number(j) + "," + QString::number(2 * j);
+        QTest::newRow("40 points fit, 41 do not")
+            << QList<MapArea>({{3, fortyOne, "", ""}, {3, forty, "", ""}}) << 1
+            << lines({"<map name=\"m\">", "<area shape=poly coords=\"" + fortyText + "\" nohref>", "</map>"});
+    }
+    void appendAreas()
+    {
+        QFETCH(QList<MapArea>, areas);
+        QFETCH(int, taken);
+        QFETCH(QString, expected);
+        ShapeStore store;
+        QCOMPARE(modMisc::appendAreas(store, areas), taken);
+        QCOMPARE(modMisc::mapMarkup(store, "m"), expected);
+        QCOMPARE(int(store.shapeCount), taken);
+    }
+
+    void appendAreasStopsAtTheLimits()
+    {
+        QList<MapArea> areas;
+        for (int i = 0; i < 102; ++i)
+            areas << MapArea{1, {i, i, i, i}, "", ""} << MapArea{2, {i, i, i}, "", ""} << MapArea{3, {i, i}, "", ""};
+        ShapeStore store;
+        QCOMPARE(modMisc::appendAreas(store, areas), shapeSlots);
+        QCOMPARE(int(store.rectCount), 101);
+        QCOMPARE(int(store.circleCount), 100);
+        QCOMPARE(int(store.polyCount), 100);
+    }
+
     void mapMarkupFortyPoints()
     {
         // A polygon may place 40 points; all of them are written.
@@ -249,7 +419,7 @@ private slots:
         for (int j = 0; j < pointSlots - 1; ++j)
             poly[size_t(j)] = PolyPoint{qint16(j), qint16(2 * j), true};
         ++store.polyCount;
-        store.shapes[0] = ShapeEntry{3, ""};
+        store.shapes[0] = ShapeEntry{3, "", ""};
         store.shapeCount = 1;
         const QString area = modMisc::mapMarkup(store, "m").split("\r\n").at(1);
         QCOMPARE(area.count(','), 2 * 40 - 1);
