@@ -114,9 +114,9 @@ int shapeKind(const GumboNode *area)
     return 1;
 }
 
-std::optional<Area> readArea(const GumboNode *node)
+std::optional<MapArea> readArea(const GumboNode *node)
 {
-    Area area;
+    MapArea area;
     area.kind = shapeKind(node);
     const GumboAttribute *coords = attribute(node, "coords");
     if (area.kind == 0 || !coords)
@@ -168,7 +168,7 @@ bool endsWithMapTag(const GumboStringPiece &endTag)
 // What one map element holds, and where it ends.
 struct MapContent
 {
-    QList<Area> areas;
+    QList<MapArea> areas;
     int leftOut = 0;
     bool otherContent = false;
     qsizetype end = 0;
@@ -182,7 +182,7 @@ MapContent readMap(GumboNode *map, const char *page)
         if (node == map)
             return;
         if (isHtml(node, GUMBO_TAG_AREA)) {
-            if (const std::optional<Area> area = readArea(node))
+            if (const std::optional<MapArea> area = readArea(node))
                 content.areas.append(*area);
             else
                 ++content.leftOut;

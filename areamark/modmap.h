@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modmisc.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -11,17 +13,6 @@
 // place. The page is handled as bytes: positions are byte offsets into the page as read, and
 // writing back changes no byte outside the map element.
 namespace modMap {
-
-// One area of a map, as the page gives it. kind uses the numbers of the shape store: 1
-// rectangle, 2 circle, 3 polygon. link and alt are the attribute texts as written in the page
-// (character references stay as they are) except that "&quot;" stands as the quote it writes.
-struct Area
-{
-    int kind = 0;
-    QList<int> coords;   // x1,y1,x2,y2; x,y,r; or x,y of every point
-    QString link;        // empty for an area without href (nohref)
-    QString alt;
-};
 
 // Where a map element stands in the page: from the "<" of its start tag to the ">" of its end
 // tag, or, for a map left without an end tag, to the end of its last area.
@@ -37,7 +28,11 @@ struct PictureMap
 {
     QString src;             // the picture's src, character references decoded
     QString mapName;         // the name usemap refers to, as the matching attribute writes it
-    QList<Area> areas;       // the areas that can be taken, in the map's order
+    // The areas that can be taken, in the map's order; polygons of any number of points. Links
+    // and alternative texts are the attribute texts as the page writes them (character
+    // references stay as they are, so that they are written back alike), except that "&quot;"
+    // stands as the quote that mapMarkup writes so.
+    QList<MapArea> areas;
     int leftOut = 0;         // areas that cannot be taken: shape default, coordinates missing,
                              // not numbers, a wrong count, percentages
     bool otherContent = false; // the map holds more than areas, blanks and comments
@@ -49,6 +44,14 @@ struct PictureMap
 // whose map name holds a double quote is left out, as a map cannot be written with that name.
 // Empty for a page without such pictures, and for a page of 4 GiB or more.
 QList<PictureMap> pictureMaps(const QByteArray &page);
+
+// The page a map was opened from: the map is written back there under the name it had.
+struct MapSource
+{
+    QString pagePath;
+    QString mapName;
+    MapPlace place;
+};
 
 struct Replaced
 {

@@ -11,10 +11,10 @@ using Numbers = QList<int>;
 namespace {
 
 // One line per area: kind, coordinates, then the link (or "nohref") and the alternative text.
-QString describe(const QList<Area> &areas)
+QString describe(const QList<MapArea> &areas)
 {
     QStringList lines;
-    for (const Area &area : areas) {
+    for (const MapArea &area : areas) {
         QStringList numbers;
         for (int n : area.coords)
             numbers.append(QString::number(n));
@@ -296,9 +296,9 @@ private slots:
         store.polys[0][1] = PolyPoint{60, 5, true};
         store.polys[0][2] = PolyPoint{30, 50, true};
         store.rectCount = store.circleCount = store.polyCount = 1;
-        store.shapes[0] = ShapeEntry{1, "a.html?x=1&amp;y=2"};
-        store.shapes[1] = ShapeEntry{2, QString()};
-        store.shapes[2] = ShapeEntry{3, " "};
+        store.shapes[0] = ShapeEntry{1, "a.html?x=1&amp;y=\"2\"", "Say \"hi\""};
+        store.shapes[1] = ShapeEntry{2, QString(), "Kreis ü"};
+        store.shapes[2] = ShapeEntry{3, " ", QString()};
         store.shapeCount = 3;
         const QString markup = modMisc::mapMarkup(store, "imapa");
         const modPage::Rewrite written =
@@ -307,9 +307,16 @@ private slots:
 
         const QList<PictureMap> pictures = modMap::pictureMaps(written.page);
         QCOMPARE(listed(pictures), QStringList{"pic.gif #imapa"});
-        QCOMPARE(describe(pictures.first().areas), "1 110,80,10,20 href=a.html?x=1&amp;y=2\n2 -3,150,0 nohref\n"
-                                                   "3 5,5,60,5,30,50 href= ");
-        const Replaced back = modMap::replaceMap(written.page, pictures.first().place, markup);
+        const PictureMap &picture = pictures.first();
+        QCOMPARE(describe(picture.areas), "1 110,80,10,20 href=a.html?x=1&amp;y=\"2\" alt=Say \"hi\"\n"
+                                          "2 -3,150,0 nohref alt=Kreis ü\n3 5,5,60,5,30,50 href= ");
+        QCOMPARE(picture.leftOut, 0);
+
+        ShapeStore reread;
+        QCOMPARE(modMisc::appendAreas(reread, picture.areas), 3);
+        const QString again = modMisc::mapMarkup(reread, picture.mapName);
+        QCOMPARE(again, markup);
+        const Replaced back = modMap::replaceMap(written.page, picture.place, again);
         QVERIFY2(back.ok(), qPrintable(back.problem));
         QCOMPARE(back.page, written.page);
     }
