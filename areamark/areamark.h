@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modmap.h"
 #include "modmisc.h"
 
 #include <QKeySequence>
@@ -7,6 +8,8 @@
 #include <QRegion>
 #include <QString>
 #include <QUndoStack>
+
+#include <optional>
 
 class PictureBox;
 class QAction;
@@ -27,6 +30,8 @@ public:
     int tool = 0;               // 0 none yet, 1 rectangle, 2 circle, 3 polygon
     bool examplesShown = false; // the link prompt has shown its examples in this run
     QString mapName;            // "imapa" after every picture load
+    // The page the current map was opened from; none once another picture is loaded.
+    std::optional<modMap::MapSource> mapSource;
     QUndoStack undoStack;       // the changes to the shapes; emptied with the store
 
     // Shows the picture at imagePath and starts an empty map. When the file cannot be read as a
@@ -55,8 +60,10 @@ public:
     void picMap_DblClick();
     void picMap_OLEDragDrop(const QMimeData *data);
     void mnuFileOpen_Click();
+    void mnuFileOpenMap_Click();
     void mnuFileSaveClipboard_Click();
     void mnuFileSaveHTML_Click();
+    void mnuFileSavePage_Click();
     void mnuFileExit_Click();
     void mnuHelpInfo_Click();
     void mnuHelpAbout_Click();
@@ -71,6 +78,8 @@ private:
     void resizeToPicture(const QSize &picture);
     bool roomFor(int kind);
     void showMessage(const QString &text);
+    // Open Map from Page, once the page is read: the picture and its map become the current ones.
+    void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
 
     PictureBox *picMap = nullptr;
     QScrollArea *picMapScroll = nullptr;
@@ -79,6 +88,8 @@ private:
     QMenu *mnuFileSave = nullptr;
     QAction *mnuFileSaveClipboard = nullptr;
     QAction *mnuFileSaveHTML = nullptr;
+    QAction *mnuFileOpenMap = nullptr;
+    QAction *mnuFileSavePage = nullptr;
     QAction *mnuDummy = nullptr;
     QAction *mnuFileExit = nullptr;
     QMenu *mnuEdit = nullptr;
