@@ -94,6 +94,10 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
     connect(picMap, &PictureBox::mouseUp, this, &Areamark::picMap_MouseUp);
     connect(picMap, &PictureBox::dblClick, this, &Areamark::picMap_DblClick);
     connect(picMap, &PictureBox::dragDrop, this, &Areamark::picMap_OLEDragDrop);
+    // Arrow keys go to the picture area; unused ones scroll it.
+    picMap->setFocusPolicy(Qt::StrongFocus);
+    picMapScroll->setFocusPolicy(Qt::NoFocus);
+    picMap->installEventFilter(this);
 
     createMenus();
 
@@ -145,8 +149,25 @@ void Areamark::createMenus()
     mnuEditRect = addItem(mnuEdit, "mnuEditRect", "&Rectangle", &Areamark::mnuEditRect_Click);
     mnuEditCircle = addItem(mnuEdit, "mnuEditCircle", "&Circle", &Areamark::mnuEditCircle_Click);
     mnuEditPoly = addItem(mnuEdit, "mnuEditPoly", "&Polygon", &Areamark::mnuEditPoly_Click);
-    for (QAction *item : {mnuEditRect, mnuEditCircle, mnuEditPoly})
+    mnuEditSelect = addItem(mnuEdit, "mnuEditSelect", "&Select", &Areamark::mnuEditSelect_Click);
+    for (QAction *item : {mnuEditRect, mnuEditCircle, mnuEditPoly, mnuEditSelect})
         item->setCheckable(true);
+    mnuEditDummy1 = mnuEdit->addSeparator();
+    mnuEditDummy1->setObjectName("mnuEditDummy1");
+    mnuEditUndo = addItem(mnuEdit, "mnuEditUndo", "&Undo", &Areamark::mnuEditUndo_Click);
+    mnuEditUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    mnuEditRedo = addItem(mnuEdit, "mnuEditRedo", "Re&do", &Areamark::mnuEditRedo_Click);
+    mnuEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    mnuEditDummy2 = mnuEdit->addSeparator();
+    mnuEditDummy2->setObjectName("mnuEditDummy2");
+    mnuEditDelete = addItem(mnuEdit, "mnuEditDelete", "&Delete", &Areamark::mnuEditDelete_Click);
+    mnuEditDelete->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
+    mnuEditProperties = addItem(mnuEdit, "mnuEditProperties", "Pr&operties...", &Areamark::mnuEditProperties_Click);
+    mnuEditProperties->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    connect(&undoStack, &QUndoStack::indexChanged, this, &Areamark::updateEditItems);
+    connect(&undoStack, &QUndoStack::canUndoChanged, this, &Areamark::updateEditItems);
+    connect(&undoStack, &QUndoStack::canRedoChanged, this, &Areamark::updateEditItems);
+    updateEditItems();
 
     mnuHelp = menuBar()->addMenu("&?");
     mnuHelp->setObjectName("mnuHelp");
@@ -190,7 +211,7 @@ void Areamark::setSaveMapEnabled(bool on)
 
 void Areamark::setEditEnabled(bool on)
 {
-    for (QAction *item : {mnuEditRect, mnuEditCircle, mnuEditPoly})
+    for (QAction *item : {mnuEditRect, mnuEditCircle, mnuEditPoly, mnuEditSelect})
         item->setEnabled(on);
 }
 
@@ -246,7 +267,11 @@ void Areamark::clearShapes()
     dragKind = 0;
     releaseAfterDblClick = false;
     lastLive = QRegion();
+    shapeDrag = 0;
+    selected = -1;
+    picMap->setSelection(-1);
     undoStack.clear();
+    updateEditItems();
     picMap->update();
 }
 
@@ -261,6 +286,11 @@ void Areamark::chooseTool(int newTool)
     mnuEditRect->setChecked(newTool == 1);
     mnuEditCircle->setChecked(newTool == 2);
     mnuEditPoly->setChecked(newTool == 3);
+    mnuEditSelect->setChecked(newTool == 4);
+    if (newTool != 4) {
+        cancelShapeDrag();
+        selectShape(-1);
+    }
     tool = newTool;
 }
 
@@ -277,6 +307,11 @@ void Areamark::mnuEditCircle_Click()
 void Areamark::mnuEditPoly_Click()
 {
     chooseTool(3);
+}
+
+void Areamark::mnuEditSelect_Click()
+{
+    chooseTool(4);
 }
 
 bool Areamark::roomFor(int kind)
@@ -307,7 +342,9 @@ void Areamark::picMap_MouseDown(int button, int, double x, double y)
     dragKind = 0;
     const qint16 px = modMisc::toCoordinate(x);
     const qint16 py = modMisc::toCoordinate(y);
-    if (tool == 1) {
+    if (tool == 4) {
+        selectDown(QPoint(px, py));
+    } else if (tool == 1) {
         if (!roomFor(1))
             return;
         // Both corners start at the press, so a paint before the first move shows no stale corner.
@@ -325,7 +362,10 @@ void Areamark::picMap_MouseMove(int button, int, double x, double y)
 {
     const qint16 px = modMisc::toCoordinate(x);
     const qint16 py = modMisc::toCoordinate(y);
-    if (button == 1 && tool == 1 && dragKind == 1) {
+    if (tool == 4) {
+        if (button == 1 && shapeDrag)
+            shapeDragTo(QPoint(px, py));
+    } else if (button == 1 && tool == 1 && dragKind == 1) {
         RectShape &r = rects[size_t(rectCount)];
         r.x2 = px;
         r.y2 = py;
@@ -358,7 +398,9 @@ void Areamark::picMap_MouseUp(int button, int, double x, double y)
     dragKind = 0;
     const qint16 px = modMisc::toCoordinate(x);
     const qint16 py = modMisc::toCoordinate(y);
-    if (tool == 1 && started == 1) {
+    if (tool == 4) {
+        selectUp(QPoint(px, py));
+    } else if (tool == 1 && started == 1) {
         RectShape &r = rects[size_t(rectCount)];
         r.x2 = px;
         r.y2 = py;
@@ -379,6 +421,7 @@ void Areamark::picMap_MouseUp(int button, int, double x, double y)
             points[size_t(pointIndex)] = PolyPoint{px, py, true};
             points[size_t(pointIndex + 1)] = PolyPoint{px, py, false};
             polyOpen = true;
+            updateEditItems();
             return;
         }
         if (modMisc::isNear(4, px, py, points[0].x, points[0].y)) {
@@ -402,6 +445,8 @@ void Areamark::picMap_DblClick()
     releaseAfterDblClick = true;
     if (tool == 3 && polyOpen)
         closePolygon();
+    else if (tool == 4 && selected >= 0)
+        mnuEditProperties_Click();
 }
 
 void Areamark::closePolygon()
@@ -411,6 +456,7 @@ void Areamark::closePolygon()
     ++polyCount;
     askLink(tool);
     polyOpen = false;
+    updateEditItems();
 }
 
 void Areamark::askLink(int kind)
@@ -426,6 +472,8 @@ void Areamark::askLink(int kind)
     }
     entry.link = toolkit::inputBox(prompt, title);
     ++shapeCount;
+    const int index = shapeCount - 1;
+    pushChange(QStringLiteral("Draw"), index, std::nullopt, modMisc::shapeAt(*this, index), true);
 }
 
 void Areamark::redrawShapes()

@@ -33,6 +33,7 @@ public:
     // The page the current map was opened from; none once another picture is loaded.
     std::optional<modMap::MapSource> mapSource;
     QUndoStack undoStack;       // the changes to the shapes; emptied with the store
+    int selected = -1;          // the selected shape's place in the shape list, or -1
 
     // Shows the picture at imagePath and starts an empty map. When the file cannot be read as a
     // picture a message names it, imagePath goes back to the shown picture and false is returned.
@@ -54,6 +55,13 @@ public:
     void mnuEditRect_Click();
     void mnuEditCircle_Click();
     void mnuEditPoly_Click();
+    void mnuEditSelect_Click();
+    void mnuEditUndo_Click();
+    void mnuEditRedo_Click();
+    void mnuEditDelete_Click();
+    void mnuEditProperties_Click();
+    // A key pressed on the picture area; true when it was used.
+    bool picMap_KeyDown(int keyCode, int shift);
     void picMap_MouseDown(int button, int shift, double x, double y);
     void picMap_MouseMove(int button, int shift, double x, double y);
     void picMap_MouseUp(int button, int shift, double x, double y);
@@ -68,6 +76,13 @@ public:
     void mnuHelpInfo_Click();
     void mnuHelpAbout_Click();
 
+    // One step of the history, done or undone: the shape at index is put in (no from), taken
+    // out (no to) or changed.
+    void applyChange(int index, const std::optional<Shape> &from, const std::optional<Shape> &to);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void createMenus();
     QAction *addItem(QMenu *menu, const char *name, const QString &caption,
@@ -80,6 +95,19 @@ private:
     void showMessage(const QString &text);
     // Open Map from Page, once the page is read: the picture and its map become the current ones.
     void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
+
+    void pushChange(const QString &step, int index, const std::optional<Shape> &before,
+                    const std::optional<Shape> &after, bool done);
+    void updateEditItems();
+    void selectShape(int index);
+    QRegion selectionRegion() const;
+    void moveSelected(int dx, int dy);
+    void shapeDragTo(const QPoint &to);
+    void cancelShapeDrag();
+    void selectDown(const QPoint &at);
+    void selectUp(const QPoint &at);
+    void abandonPolygon();
+    void undoPoint();
 
     PictureBox *picMap = nullptr;
     QScrollArea *picMapScroll = nullptr;
@@ -96,6 +124,13 @@ private:
     QAction *mnuEditRect = nullptr;
     QAction *mnuEditCircle = nullptr;
     QAction *mnuEditPoly = nullptr;
+    QAction *mnuEditSelect = nullptr;
+    QAction *mnuEditDummy1 = nullptr;
+    QAction *mnuEditUndo = nullptr;
+    QAction *mnuEditRedo = nullptr;
+    QAction *mnuEditDummy2 = nullptr;
+    QAction *mnuEditDelete = nullptr;
+    QAction *mnuEditProperties = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpInfo = nullptr;
     QAction *mnuHelpAbout = nullptr;
@@ -104,4 +139,8 @@ private:
     int dragKind = 0;                 // the rectangle or circle a left press has started
     bool releaseAfterDblClick = false; // the release that ends a double click places nothing
     QRegion lastLive;                 // where the shapes in progress were at the last redraw
+    int shapeDrag = 0;                // select tool: 1 pressed on a shape, 2 dragging it
+    int dragHandle = -1;              // the handle being dragged, -1 when the whole shape moves
+    Shape dragStart;                  // the dragged shape as it was at the press
+    QPoint dragAnchor;                // where the press was
 };

@@ -3,6 +3,7 @@
 #include "toolkit.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPointF>
 #include <QPolygon>
 #include <QRect>
@@ -193,6 +194,22 @@ QRect polyOutlineBounds(const QPolygon &outline)
     return outline.boundingRect().adjusted(-2, -2, 2, 2);
 }
 
+// The same bounds from the points alone, without building the outline.
+QRect polyPointsBounds(const PolyShape &points)
+{
+    int left = points[0].x, right = left, top = points[0].y, bottom = top;
+    for (int j = 1; j < pointSlots; ++j) {
+        const PolyPoint &p = points[size_t(j)];
+        left = std::min<int>(left, p.x);
+        right = std::max<int>(right, p.x);
+        top = std::min<int>(top, p.y);
+        bottom = std::max<int>(bottom, p.y);
+        if (!p.used)
+            break;
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-2, -2, 2, 2);
+}
+
 void drawRect(const Target &target, const RectShape &r)
 {
     const QRect full = rectOutline(r);
@@ -289,6 +306,132 @@ void drawPolyline(const Target &target, const QPolygon &outline)
             merged.x1 = std::max(merged.x1, spans[i++].x1);
         target.invert(merged.y, merged.x0, merged.x1);
     }
+}
+
+constexpr int handleHalf = 3;        // handles are 7 pixels square
+constexpr int selectionReach = 2;    // how far the selection's outline reaches past the shape's
+
+int placedPoints(const PolyShape &points)
+{
+    int n = 0;
+    while (n < pointSlots && points[size_t(n)].used)
+        ++n;
+    return n;
+}
+
+QPolygon mapPolygon(const PolyShape &points)
+{
+    QPolygon polygon;
+    for (int j = 0, n = placedPoints(points); j < n; ++j)
+        polygon << QPoint(points[size_t(j)].x, points[size_t(j)].y);
+    return polygon;
+}
+
+double segmentDistance(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    double t = length2 > 0 ? QPointF::dotProduct(p - a, ab) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const QPointF d = p - (a + t * ab);
+    return std::hypot(d.x(), d.y());
+}
+
+double outlineDistance(const QPolygon &closed, const QPoint &point)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < closed.size(); ++i)
+        best = std::min(best, segmentDistance(point, closed.at(i), closed.at((i + 1) % closed.size())));
+    return best;
+}
+
+// Even-odd rule, with pixel centres tested as browsers test the pointer's position.
+bool insidePolygon(const QPolygon &polygon, const QPoint &point)
+{
+    return polygon.size() >= 3 && polygon.containsPoint(point, Qt::OddEvenFill);
+}
+
+QPolygon rectCorners(const RectShape &r)
+{
+    return QPolygon({QPoint(r.x1, r.y1), QPoint(r.x2, r.y1), QPoint(r.x2, r.y2), QPoint(r.x1, r.y2)});
+}
+
+bool contains(const Shape &shape, const QPoint &p)
+{
+    switch (shape.kind) {
+    case 1: {
+        const RectShape &r = shape.rect;
+        return p.x() >= std::min(r.x1, r.x2) && p.x() <= std::max(r.x1, r.x2) && p.y() >= std::min(r.y1, r.y2)
+            && p.y() <= std::max(r.y1, r.y2);
+    }
+    case 2:
+        return std::hypot(p.x() - shape.circle.x, p.y() - shape.circle.y) <= shape.circle.r;
+    case 3:
+        return insidePolygon(mapPolygon(shape.poly), p);
+    default:
+        return false;
+    }
+}
+
+double distanceToOutline(const Shape &shape, const QPoint &p)
+{
+    switch (shape.kind) {
+    case 1:
+        return outlineDistance(rectCorners(shape.rect), p);
+    case 2:
+        return std::abs(std::hypot(p.x() - shape.circle.x, p.y() - shape.circle.y) - shape.circle.r);
+    case 3:
+        return outlineDistance(mapPolygon(shape.poly), p);
+    default:
+        return std::numeric_limits<double>::max();
+    }
+}
+
+qint16 clampedCoordinate(int value)
+{
+    return qint16(std::clamp(value, int16Min, int16Max));
+}
+
+// The largest move towards (dx, dy) that keeps every value within 16 bits.
+int limitedMove(int delta, int low, int high)
+{
+    return std::clamp(delta, int16Min - low, int16Max - high);
+}
+
+void growRange(int value, int &low, int &high)
+{
+    low = std::min(low, value);
+    high = std::max(high, value);
+}
+
+// A ring of horizontal bands for a circle's outline: a large circle repaints its edge, not its
+// inside.
+QRegion circleRing(int cx, int cy, double outer, double inner)
+{
+    QRegion ring;
+    // Every band is painted on its own: fewer, taller bands for larger circles.
+    const int band = std::clamp(int(outer) / 4, 8, 64);
+    const int top = int(std::floor(cy - outer)) - 1;
+    const int bottom = int(std::ceil(cy + outer)) + 1;
+    for (int y0 = top; y0 <= bottom; y0 += band) {
+        const int y1 = std::min(y0 + band - 1, bottom);
+        // The widest row of the band for the outer edge, the narrowest for the inner one.
+        const double nearest = (y0 <= cy && cy <= y1) ? 0 : std::min(std::abs(y0 - cy), std::abs(y1 + 1 - cy));
+        const double farthest = std::max(std::abs(y0 - cy), std::abs(y1 + 1 - cy));
+        const double reach = outer * outer - nearest * nearest;
+        if (reach < 0)
+            continue;
+        const int a = int(std::ceil(std::sqrt(reach))) + 1;
+        const double hollow = inner > 0 ? inner * inner - farthest * farthest : -1;
+        const int b = hollow > 0 ? int(std::floor(std::sqrt(hollow))) - 1 : -1;
+        if (b <= 0) {
+            ring += QRect(QPoint(cx - a, y0), QPoint(cx + a, y1));
+        } else {
+            ring += QRect(QPoint(cx - a, y0), QPoint(cx - b, y1));
+            ring += QRect(QPoint(cx + b, y0), QPoint(cx + a, y1));
+        }
+    }
+    return ring;
 }
 
 } // namespace
@@ -482,6 +625,168 @@ int appendAreas(ShapeStore &store, const QList<MapArea> &areas)
     return taken;
 }
 
+QList<QPoint> handlesOf(const Shape &shape)
+{
+    switch (shape.kind) {
+    case 1:
+        return rectCorners(shape.rect).toList();
+    case 2:
+        return {QPoint(shape.circle.x + shape.circle.r, shape.circle.y)};
+    case 3:
+        return mapPolygon(shape.poly).toList();
+    default:
+        return {};
+    }
+}
+
+int handleAt(const Shape &shape, const QPoint &point, int tolerance)
+{
+    const QList<QPoint> handles = handlesOf(shape);
+    for (int i = int(handles.size()) - 1; i >= 0; --i) {
+        if (isNear(qint16(tolerance), qint16(point.x()), qint16(point.y()), qint16(handles[i].x()),
+                   qint16(handles[i].y())))
+            return i;
+    }
+    return -1;
+}
+
+int shapeAtPoint(const ShapeStore &store, const QPoint &point, int tolerance)
+{
+    for (int i = 0; i < store.shapeCount; ++i) {
+        if (contains(shapeAt(store, i), point))
+            return i;
+    }
+    for (int i = 0; i < store.shapeCount; ++i) {
+        if (distanceToOutline(shapeAt(store, i), point) <= tolerance)
+            return i;
+    }
+    return -1;
+}
+
+Shape movedBy(const Shape &shape, int dx, int dy)
+{
+    Shape moved = shape;
+    int lowX = int16Max, highX = int16Min, lowY = int16Max, highY = int16Min;
+    if (shape.kind == 1) {
+        for (int x : {shape.rect.x1, shape.rect.x2})
+            growRange(x, lowX, highX);
+        for (int y : {shape.rect.y1, shape.rect.y2})
+            growRange(y, lowY, highY);
+    } else if (shape.kind == 2) {
+        growRange(shape.circle.x, lowX, highX);
+        growRange(shape.circle.y, lowY, highY);
+    } else if (shape.kind == 3) {
+        // The point after the placed ones goes along, as the outline runs through it.
+        for (int j = 0, n = std::min(placedPoints(shape.poly) + 1, pointSlots); j < n; ++j) {
+            growRange(shape.poly[size_t(j)].x, lowX, highX);
+            growRange(shape.poly[size_t(j)].y, lowY, highY);
+        }
+    }
+    if (lowX > highX)
+        return moved;
+    dx = limitedMove(dx, lowX, highX);
+    dy = limitedMove(dy, lowY, highY);
+    if (shape.kind == 1) {
+        moved.rect.x1 = qint16(shape.rect.x1 + dx);
+        moved.rect.x2 = qint16(shape.rect.x2 + dx);
+        moved.rect.y1 = qint16(shape.rect.y1 + dy);
+        moved.rect.y2 = qint16(shape.rect.y2 + dy);
+    } else if (shape.kind == 2) {
+        moved.circle.x = qint16(shape.circle.x + dx);
+        moved.circle.y = qint16(shape.circle.y + dy);
+    } else {
+        for (int j = 0, n = std::min(placedPoints(shape.poly) + 1, pointSlots); j < n; ++j) {
+            moved.poly[size_t(j)].x = qint16(shape.poly[size_t(j)].x + dx);
+            moved.poly[size_t(j)].y = qint16(shape.poly[size_t(j)].y + dy);
+        }
+    }
+    return moved;
+}
+
+Shape withHandleAt(const Shape &shape, int handle, const QPoint &point)
+{
+    Shape changed = shape;
+    const qint16 x = clampedCoordinate(point.x());
+    const qint16 y = clampedCoordinate(point.y());
+    if (shape.kind == 1) {
+        RectShape &r = changed.rect;
+        (handle == 0 || handle == 3 ? r.x1 : r.x2) = x;
+        (handle == 0 || handle == 1 ? r.y1 : r.y2) = y;
+    } else if (shape.kind == 2) {
+        const double distance = std::hypot(double(x) - shape.circle.x, double(y) - shape.circle.y);
+        changed.circle.r = qint16(std::min(std::nearbyint(distance), double(int16Max)));
+    } else if (shape.kind == 3 && handle >= 0 && handle < placedPoints(shape.poly)) {
+        PolyShape &points = changed.poly;
+        points[size_t(handle)].x = x;
+        points[size_t(handle)].y = y;
+        // The outline runs through the point after the placed ones; at the first point it
+        // closes the polygon as the map does.
+        const int after = placedPoints(points);
+        if (after < pointSlots)
+            points[size_t(after)] = PolyPoint{points[0].x, points[0].y, false};
+    }
+    return changed;
+}
+
+QRegion shapeRegion(const Shape &shape)
+{
+    constexpr int m = selectionReach + 1;
+    QRegion region;
+    if (shape.kind == 1) {
+        const QRect outer = rectOutline(shape.rect).adjusted(-m, -m, m, m);
+        region += QRegion(outer).subtracted(QRegion(outer.adjusted(2 + 2 * m, 2 + 2 * m, -2 - 2 * m, -2 - 2 * m)));
+    } else if (shape.kind == 2) {
+        const CircleShape &c = shape.circle;
+        region += circleRing(c.x, c.y, c.r + 1.0 + m, c.r - 1.0 - m);
+    } else if (shape.kind == 3) {
+        QPolygon outline = polyOutline(shape.poly);
+        // The selection closes the map's polygon, which the drawn outline may not.
+        const QPolygon map = mapPolygon(shape.poly);
+        if (!map.isEmpty())
+            outline << map.first();
+        for (int i = 0; i + 1 < outline.size(); ++i)
+            region += polyOutlineBounds(QPolygon({outline.at(i), outline.at(i + 1)})).adjusted(-m, -m, m, m);
+    }
+    for (const QPoint &handle : handlesOf(shape))
+        region += QRect(handle - QPoint(handleHalf + 1, handleHalf + 1), QSize(2 * handleHalf + 3, 2 * handleHalf + 3));
+    return region;
+}
+
+void drawSelection(QImage &image, const QPoint &origin, const Shape &shape)
+{
+    constexpr int m = selectionReach + handleHalf + 2;
+    QRect reach;
+    if (shape.kind == 1)
+        reach = rectOutline(shape.rect);
+    else if (shape.kind == 2)
+        reach = circleOutline(shape.circle) | QRect(handlesOf(shape).at(0), QSize(1, 1));
+    else if (shape.kind == 3 && shape.poly[0].used)
+        reach = polyPointsBounds(shape.poly);
+    if (!reach.adjusted(-m, -m, m, m).intersects(QRect(origin, image.size())))
+        return;
+    QPainter painter(&image);
+    painter.translate(-origin);
+    const auto outline = [&](const QPen &pen) {
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        if (shape.kind == 1) {
+            painter.drawPolygon(rectCorners(shape.rect));
+        } else if (shape.kind == 2) {
+            painter.drawEllipse(QPoint(shape.circle.x, shape.circle.y), shape.circle.r, shape.circle.r);
+        } else {
+            const QPolygon map = mapPolygon(shape.poly);
+            if (map.size() > 1)
+                painter.drawPolygon(map);
+        }
+    };
+    outline(QPen(Qt::white, 3));
+    outline(QPen(Qt::black, 1));
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    for (const QPoint &handle : handlesOf(shape))
+        painter.drawRect(QRect(handle - QPoint(handleHalf, handleHalf), QSize(2 * handleHalf, 2 * handleHalf)));
+}
+
 QRegion liveRegion(const ShapeStore &store)
 {
     QRegion region;
@@ -520,9 +825,9 @@ void drawShapes(QImage &image, const QPoint &origin, const ShapeStore &store)
     }
     const int lastPoly = std::min<int>(store.polyCount, polySlots - 1);
     for (int i = 0; i <= lastPoly; ++i) {
-        const QPolygon outline = polyOutline(store.polys[size_t(i)]);
-        if (!outline.isEmpty() && polyOutlineBounds(outline).intersects(reach))
-            drawPolyline(target, outline);
+        const PolyShape &points = store.polys[size_t(i)];
+        if (points[0].used && polyPointsBounds(points).intersects(reach))
+            drawPolyline(target, polyOutline(points));
     }
 }
 

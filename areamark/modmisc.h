@@ -141,6 +141,27 @@ int kindSlot(const ShapeStore &store, int index);
 // were taken.
 int appendAreas(ShapeStore &store, const QList<MapArea> &areas);
 
+// Selecting and changing finished shapes. Handles: the corners (x1,y1), (x2,y1), (x2,y2),
+// (x1,y2) of a rectangle, the point (x+r, y) of a circle, every placed point of a polygon.
+QList<QPoint> handlesOf(const Shape &shape);
+// The handle within tolerance of the point on both axes (the last one drawn, which lies on
+// top), or -1.
+int handleAt(const Shape &shape, const QPoint &point, int tolerance);
+// The shape a click at the point picks: the first in the list that holds the point, as a
+// browser follows it, else the first whose outline lies within tolerance; -1 for none.
+int shapeAtPoint(const ShapeStore &store, const QPoint &point, int tolerance);
+// The shape moved by whole pixels; the move stops where a coordinate would leave 16 bits.
+Shape movedBy(const Shape &shape, int dx, int dy);
+// The shape with one handle dragged to the point: the corner of a rectangle (its neighbours
+// keep their other coordinate), the radius of a circle, one point of a polygon.
+Shape withHandleAt(const Shape &shape, int handle, const QPoint &point);
+// Every pixel that the shape's outline, its selection and its handles may cover.
+QRegion shapeRegion(const Shape &shape);
+// Draws the selection of the shape over the picture part (as drawShapes takes it): its outline
+// in black on a white edge and its handles as white squares framed in black, which stand out
+// on any picture.
+void drawSelection(QImage &image, const QPoint &origin, const Shape &shape);
+
 // The client-side image map of the finished shapes, lines joined by CR LF, no line end at the end.
 QString mapMarkup(const ShapeStore &store, const QString &mapName);
 

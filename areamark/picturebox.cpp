@@ -91,8 +91,11 @@ void PictureBox::paintPart(QPainter &painter, const QRect &area)
         for (int y = 0; y < area.height(); ++y)
             std::memcpy(part.scanLine(y), shown.constScanLine(area.top() + y) + left, rowBytes);
     }
-    if (shapes)
+    if (shapes) {
         modMisc::drawShapes(part, area.topLeft(), *shapes);
+        if (selection >= 0 && selection < shapes->shapeCount)
+            modMisc::drawSelection(part, area.topLeft(), modMisc::shapeAt(*shapes, selection));
+    }
     painter.drawImage(area.topLeft(), part);
 }
 

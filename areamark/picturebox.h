@@ -22,6 +22,8 @@ public:
 
     // The shapes drawn over the picture on every paint; nullptr draws none.
     void setShapeStore(const ShapeStore *store) { shapes = store; }
+    // The shape of the store drawn as selected, by its place in the shape list; -1 for none.
+    void setSelection(int index) { selection = index; }
 
 signals:
     void mouseDown(int button, int shift, double x, double y);
@@ -46,4 +48,5 @@ private:
     QImage shown;
     QImage scratch;     // reused from paint to paint; holds nothing between them
     const ShapeStore *shapes = nullptr;
+    int selection = -1;
 };

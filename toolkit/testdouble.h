@@ -13,7 +13,8 @@
 
 namespace toolkit::testDouble {
 
-enum class Kind { MessageBox, InputBox, ColorDialog, OpenFile, SaveFile, PopupMenu, Beep, Clipboard, ChoiceBox };
+enum class Kind { MessageBox, InputBox, ColorDialog, OpenFile, SaveFile, PopupMenu, Beep, Clipboard, FormDialog,
+                  ChoiceBox };
 
 struct Shown
 {
@@ -31,6 +32,7 @@ struct Shown
     QString filter;      // file dialogs: the filter as passed
     QString folder;      // file dialogs: the start folder
     QString menu;        // pop-up menus: the menu's object name
+    QList<FormField> fields; // form dialogs: the fields as passed
     QStringList items;   // choice boxes: the items offered
 };
 
@@ -55,5 +57,7 @@ void answerColor(const ColorResult &result);
 void answerFile(const std::optional<QString> &path);
 // The object name of the menu item to choose; an empty name chooses nothing.
 void answerPopup(const QString &actionName);
+// The texts a form dialog gives on OK, or nothing for Cancel.
+void answerForm(const std::optional<QStringList> &texts);
 
 } // namespace toolkit::testDouble

@@ -6,9 +6,14 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -34,6 +39,7 @@ struct DoubleState
     std::deque<ColorResult> colors;
     std::deque<QString> files;           // a null text stands for Cancel
     std::deque<QString> popups;
+    std::deque<std::pair<bool, QStringList>> forms;   // false stands for Cancel
     QString clipboard;
 };
 
@@ -162,6 +168,46 @@ std::optional<int> choiceBox(const QString &prompt, const QStringList &items, co
     if (index < 0)
         return std::nullopt;
     return int(index);
+}
+
+std::optional<QStringList> formDialog(const QString &title, const QList<FormField> &fields)
+{
+    if (testDouble::enabled()) {
+        testDouble::Shown s(testDouble::Kind::FormDialog, title);
+        s.fields = fields;
+        record(s);
+        const auto [ok, texts] = takeFront(state().forms, std::pair<bool, QStringList>());
+        if (!ok)
+            return std::nullopt;
+        return texts;
+    }
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    auto *layout = new QFormLayout(&dialog);
+    QList<QLineEdit *> edits;
+    for (const FormField &field : fields) {
+        auto *edit = new QLineEdit(field.text);
+        edit->setMinimumWidth(320);
+        // The label is the field's buddy, so a screen reader names the field by its visible label.
+        auto *label = new QLabel(field.label);
+        label->setBuddy(edit);
+        layout->addRow(label, edit);
+        edits.append(edit);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    if (!edits.isEmpty()) {
+        edits.first()->selectAll();
+        edits.first()->setFocus();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    QStringList texts;
+    for (const QLineEdit *edit : edits)
+        texts.append(edit->text());
+    return texts;
 }
 
 ColorResult colorDialog(QWidget *parent)
@@ -359,6 +405,7 @@ void reset()
     s.colors.clear();
     s.files.clear();
     s.popups.clear();
+    s.forms.clear();
     s.clipboard.clear();
 }
 
@@ -426,6 +473,11 @@ void answerFile(const std::optional<QString> &path)
 void answerPopup(const QString &actionName)
 {
     state().popups.push_back(actionName);
+}
+
+void answerForm(const std::optional<QStringList> &texts)
+{
+    state().forms.emplace_back(texts.has_value(), texts.value_or(QStringList()));
 }
 
 } // namespace testDouble

@@ -5,6 +5,7 @@
 // no test ever blocks on a modal window.
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -26,6 +27,17 @@ Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString
 
 // A modal input box with an empty answer field. Cancel gives the empty text.
 QString inputBox(const QString &prompt, const QString &title);
+
+// One labelled text field of a form dialog and the text it opens with.
+struct FormField
+{
+    QString label;      // may carry an access key: "&Link:"
+    QString text;
+};
+
+// A modal dialog of labelled, prefilled text fields with OK and Cancel. OK gives the fields'
+// texts in their order; Cancel and closing the dialog give nothing.
+std::optional<QStringList> formDialog(const QString &title, const QList<FormField> &fields);
 
 // A modal box that lists items for the user to pick one, the first preselected. Returns the
 // index of the chosen item; Cancel gives none.

@@ -13,10 +13,12 @@
 #include <QUrl>
 
 #include "areamark.h"
+#include "formtest.h"
 #include "maker.h"
 #include "testdouble.h"
 
 using namespace toolkit;
+using namespace formTest;
 
 namespace {
 
@@ -26,65 +28,7 @@ const QString promptAlone = "Enter a link or leave empty to declare shape as no-
 const QString promptWithExamples =
     promptAlone + "\rExamples:\r       folder/file.html\r       #anchor";
 
-void savePicture(const QString &path, QSize size, const QColor &color, const char *format = nullptr)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QVERIFY(image.save(path, format));
-}
-
-QWidget *picMapOf(Areamark &form)
-{
-    return form.findChild<QWidget *>("picMap");
-}
-
-QAction *item(Areamark &form, const char *name)
-{
-    return form.findChild<QAction *>(name);
-}
-
-void drag(QWidget *area, QPoint from, QPoint to)
-{
-    QTest::mousePress(area, Qt::LeftButton, {}, from);
-    QTest::mouseMove(area, to);
-    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
-}
-
-void click(QWidget *area, QPoint at)
-{
-    QTest::mouseClick(area, Qt::LeftButton, {}, at);
-}
-
-// A move with the given buttons held, delivered to the area wherever the point lies.
-void move(QWidget *area, QPoint to, Qt::MouseButtons held = Qt::NoButton)
-{
-    QMouseEvent event(QEvent::MouseMove, QPointF(to), area->mapToGlobal(QPointF(to)), Qt::NoButton, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(area, &event);
-}
-
-QColor pixel(QWidget *area, QPoint at)
-{
-    return QColor(area->grab().toImage().pixel(at));
-}
-
 // A drop from the desktop: the drag enters the area, then lets go over it.
-// What the window shows of the picture area once the pending paints are done.
-QImage onScreen(QWidget *area)
-{
-    QCoreApplication::processEvents();
-    const QPoint at = area->mapTo(area->window(), QPoint(0, 0));
-    return area->screen()
-        ->grabWindow(area->window()->winId(), at.x(), at.y(), area->width(), area->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-QImage fullRepaint(QWidget *area)
-{
-    return area->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 void drop(QWidget *area, QMimeData *data)
 {
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
@@ -486,32 +430,6 @@ private slots:
         QImage expected(200, 150, QImage::Format_RGB32);
         expected.fill(paper);
         QCOMPARE(shown, expected);
-    }
-
-    void setMapReplacesEverything()
-    {
-        Areamark form;
-        form.show();
-        load(form, plain);
-        QWidget *area = picMapOf(form);
-        drag(area, {10, 20}, {110, 80});
-        item(form, "mnuEditPoly")->trigger();
-        click(area, {20, 20});
-        click(area, {60, 20});
-        QVERIFY(form.polyOpen);
-        const int taken = form.setMap({{2, {50, 60, 10}, "", "Ball"}, {1, {0, 0, 5, 5}, "x\"y", ""}, {1, {1}, "", ""}});
-        QCOMPARE(taken, 2);
-        QVERIFY(!form.polyOpen);
-        QCOMPARE(form.undoStack.count(), 0);
-        QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=circle coords=\"50,60,10\" nohref alt=\"Ball\">\r\n"
-                                           "<area shape=rect coords=\"0,0,5,5\" href=\"x&quot;y\">\r\n</map>"));
-        QCOMPARE(pixel(area, {60, 60}), inverted);
-        QCOMPARE(pixel(area, {110, 50}), paper);
-        // Drawing goes on after the areas taken.
-        item(form, "mnuEditRect")->trigger();
-        drag(area, {100, 100}, {120, 120});
-        QCOMPARE(form.shapes[2].kind, 1);
-        QCOMPARE(QPoint(form.rects[1].x1, form.rects[1].y1), QPoint(100, 100));
     }
 
     void invertedOutline()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts Areamark in a real X server with a picture on its command line, drags a rectangle with
-# the mouse, answers the link prompt, copies the map with Ctrl+C and reads the clipboard.
+# the mouse, answers the link prompt, copies the map with Ctrl+C and reads the clipboard; then
+# picks the Select tool from the pop-up menu, drags the rectangle twice, undoes the second drag
+# with Ctrl+Z, gives it an alternative text in its properties and reads the clipboard again.
 # Usage: xtest_areamark.sh PROGRAM HELPERS_DIR WORK_DIR
 set -u
 program=$1 helpers=$2 work=$3
@@ -23,41 +25,82 @@ box=$(convert "$work/window.png" -fill black +opaque '#ff0000' -format '%@' info
 [[ $box =~ ^200x150\+([0-9]+)\+([0-9]+)$ ]] || xtest_fail "picture not found in the window ($box)"
 ox=${BASH_REMATCH[1]} oy=${BASH_REMATCH[2]}
 
-xtest_focus "$wid"
-xdotool mousemove --window "$wid" $((ox + 20)) $((oy + 30))
-sleep 0.1
-xdotool mousedown 1
-xdotool mousemove --window "$wid" $((ox + 70)) $((oy + 60))
-sleep 0.1
-xdotool mousemove --window "$wid" $((ox + 120)) $((oy + 90))
-sleep 0.1
-xdotool mouseup 1
+# Prompts and dialogs are second windows of the same title: waits for one and focuses it.
+second_window() {
+    local other= i
+    for ((i = 0; i < 100; i++)); do
+        other=$(xdotool search --onlyvisible --name '^Areamark$' 2>/dev/null | grep -vx "$wid" | head -n 1)
+        [ -n "$other" ] && break
+        sleep 0.1
+    done
+    [ -n "$other" ] || xtest_fail "no $1"
+    xtest_focus "$other"
+}
 
-# The link prompt is a second window of the same title.
-prompt=
-for ((i = 0; i < 100; i++)); do
-    prompt=$(xdotool search --onlyvisible --name '^Areamark$' 2>/dev/null | grep -vx "$wid" | head -n 1)
-    [ -n "$prompt" ] && break
+second_window_gone() {
+    local i
+    for ((i = 0; i < 50; i++)); do
+        xdotool search --onlyvisible --name '^Areamark$' 2>/dev/null | grep -qvx "$wid" || break
+        sleep 0.1
+    done
+}
+
+# Copies the map with Ctrl+C and compares the clipboard byte for byte: CR LF between the lines,
+# nothing after "</map>".
+expect_clipboard() {
+    xtest_focus "$wid"
+    xdotool key ctrl+c
+    sleep 0.3
+    printf '<map name="imapa">\r\n%s\r\n</map>' "$1" >"$work/expected.txt"
+    xtest_clipboard >"$work/clipboard.txt"
+    if ! cmp -s "$work/expected.txt" "$work/clipboard.txt"; then
+        od -c "$work/clipboard.txt" | head -20 >&2
+        xtest_fail "the clipboard does not hold the expected map after $2"
+    fi
+    echo "map on the clipboard as expected after $2"
+}
+
+# Drags with the left button from (x1, y1) to (x2, y2) of the picture, in two moves.
+drag() {
+    xdotool mousemove --window "$wid" $((ox + $1)) $((oy + $2))
     sleep 0.1
-done
-[ -n "$prompt" ] || xtest_fail "no link prompt after the drag"
-xtest_focus "$prompt"
+    xdotool mousedown 1
+    xdotool mousemove --window "$wid" $((ox + ($1 + $3) / 2)) $((oy + ($2 + $4) / 2))
+    sleep 0.1
+    xdotool mousemove --window "$wid" $((ox + $3)) $((oy + $4))
+    sleep 0.1
+    xdotool mouseup 1
+    sleep 0.2
+}
+
+xtest_focus "$wid"
+drag 20 30 120 90
+second_window "link prompt after the drag"
 xdotool type --delay 20 "folder/file.html"
 xdotool key Return
-for ((i = 0; i < 50; i++)); do
-    xdotool search --onlyvisible --name '^Areamark$' 2>/dev/null | grep -qvx "$wid" || break
-    sleep 0.1
-done
+second_window_gone
+expect_clipboard '<area shape=rect coords="20,30,120,90" href="folder/file.html">' "drawing"
 
-xtest_focus "$wid"
-xdotool key ctrl+c
+# The Select tool from the right-button pop-up menu, by its access key.
+xdotool mousemove --window "$wid" $((ox + 60)) $((oy + 60))
+sleep 0.1
+xdotool click 3
+sleep 0.5
+xdotool key s
 sleep 0.3
-# Compared byte for byte: CR LF between the lines, nothing after "</map>".
-printf '<map name="imapa">\r\n<area shape=rect coords="20,30,120,90" href="folder/file.html">\r\n</map>' \
-    >"$work/expected.txt"
-xtest_clipboard >"$work/clipboard.txt"
-if ! cmp -s "$work/expected.txt" "$work/clipboard.txt"; then
-    od -c "$work/clipboard.txt" | head -20 >&2
-    xtest_fail "the clipboard does not hold the expected map"
-fi
-echo "map on the clipboard as expected"
+drag 60 60 90 80
+drag 100 80 100 40
+xtest_focus "$wid"
+xdotool key ctrl+z
+sleep 0.2
+expect_clipboard '<area shape=rect coords="50,50,150,110" href="folder/file.html">' "two drags and Ctrl+Z"
+
+# Return opens the selected shape's properties: the link, then the alternative text.
+xdotool key Return
+second_window "properties dialog after Return"
+xdotool key Tab
+xdotool type --delay 20 'Red "box"'
+xdotool key Return
+second_window_gone
+expect_clipboard '<area shape=rect coords="50,50,150,110" href="folder/file.html" alt="Red &quot;box&quot;">' \
+    "the properties dialog"

@@ -1,5 +1,5 @@
-// Repainting the picture area while a rectangle is dragged over a 4000 x 3000 picture that
-// already holds 300 finished shapes.
+// Repainting the picture area while a rectangle is drawn, or a selected shape dragged, over a
+// 4000 x 3000 picture that already holds 300 finished shapes.
 
 #include <benchmark/benchmark.h>
 
@@ -83,16 +83,22 @@ Scene &scene()
     return *theScene;
 }
 
+bool holdsAllShapes(benchmark::State &state, const Scene &s)
+{
+    if (s.form->shapeCount == 300)
+        return true;
+    state.SkipWithError("the scene does not hold 300 shapes");
+    return false;
+}
+
 // Each step moves the mouse with the left button held and repaints: the part given, or where the
 // dragged rectangle was and is, as the window asks for it.
 void dragRepaint(benchmark::State &state, std::optional<QRect> area)
 {
     Scene &s = scene();
-    Areamark &form = *s.form;
-    if (form.shapeCount != 300) {
-        state.SkipWithError("the scene does not hold 300 shapes");
+    if (!holdsAllShapes(state, s))
         return;
-    }
+    Areamark &form = *s.form;
     QImage target(4000, 3000, QImage::Format_ARGB32_Premultiplied);
     form.mnuEditRect_Click();
     form.picMap_MouseDown(1, 0, 500, 400);
@@ -132,6 +138,62 @@ void BM_DragRepaintWholePicture(benchmark::State &state)
     dragRepaint(state, QRect(0, 0, 4000, 3000));
 }
 BENCHMARK(BM_DragRepaintWholePicture)->Unit(benchmark::kMillisecond);
+
+// One step of dragging the selected shape with the select tool: the shape moves in the store
+// and its old and new places are repainted, handles and selection included. Shape 165 is a
+// rectangle of 255 x 150 pixels in the middle of the picture, 166 a circle of radius 75 beside
+// it, 167 a polygon of 8 points below them.
+void dragSelected(benchmark::State &state, int index)
+{
+    Scene &s = scene();
+    if (!holdsAllShapes(state, s))
+        return;
+    Areamark &form = *s.form;
+    QImage target(4000, 3000, QImage::Format_ARGB32_Premultiplied);
+    form.mnuEditSelect_Click();
+    const Shape start = modMisc::shapeAt(form, index);
+    const QPoint grab = start.kind == 1 ? QPoint((start.rect.x1 + start.rect.x2) / 2, (start.rect.y1 + start.rect.y2) / 2)
+        : start.kind == 2               ? QPoint(start.circle.x, start.circle.y + start.circle.r - 2)
+                                        : QPoint(start.poly[0].x, start.poly[0].y);
+    form.picMap_MouseDown(1, 0, grab.x(), grab.y());
+    if (form.selected != index) {
+        state.SkipWithError("the press did not pick the shape");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const QRegion before = modMisc::shapeRegion(modMisc::shapeAt(form, index));
+        form.picMap_MouseMove(1, 0, grab.x() + 2 + step % 500, grab.y() + 2 + step % 300);
+        const QRegion repainted = before + modMisc::shapeRegion(modMisc::shapeAt(form, index));
+        s.picMap->render(&target, repainted.boundingRect().topLeft(), repainted);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    // The scene as it was for the next run: the move is undone.
+    form.picMap_MouseUp(1, 0, grab.x() + 2 + step % 500, grab.y() + 2 + step % 300);
+    form.mnuEditUndo_Click();
+    form.mnuEditRect_Click();
+    if (!(modMisc::shapeAt(form, index) == start))
+        state.SkipWithError("the undone move did not give the shape back");
+}
+
+void BM_DragSelectedRectangle(benchmark::State &state)
+{
+    dragSelected(state, 165);
+}
+BENCHMARK(BM_DragSelectedRectangle)->Unit(benchmark::kMillisecond);
+
+void BM_DragSelectedCircle(benchmark::State &state)
+{
+    dragSelected(state, 166);
+}
+BENCHMARK(BM_DragSelectedCircle)->Unit(benchmark::kMillisecond);
+
+void BM_DragSelectedPolygon(benchmark::State &state)
+{
+    dragSelected(state, 167);
+}
+BENCHMARK(BM_DragSelectedPolygon)->Unit(benchmark::kMillisecond);
 
 // The same repaint with an empty store: what copying the picture alone costs.
 void BM_RepaintPictureOnly(benchmark::State &state)

@@ -1,7 +1,12 @@
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "testdouble.h"
 #include "toolkit.h"
@@ -165,6 +170,68 @@ private slots:
         const auto popups = testDouble::shown(testDouble::Kind::PopupMenu);
         QCOMPARE(popups.size(), 3);
         QCOMPARE(popups[0].menu, QString("mnuEdit"));
+    }
+
+    void doubleAnswersFormDialogs()
+    {
+        const QList<FormField> fields = {{"&Link:", "a.html"}, {"&Alternative text:", ""}};
+        testDouble::answerForm(QStringList({"b.html", "Shop"}));
+        testDouble::answerForm(std::nullopt);
+        QCOMPARE(formDialog("Areamark", fields), std::optional<QStringList>({"b.html", "Shop"}));
+        QCOMPARE(formDialog("Areamark", fields), std::nullopt);
+        QCOMPARE(formDialog("Areamark", fields), std::nullopt);
+        const auto forms = testDouble::shown(testDouble::Kind::FormDialog);
+        QCOMPARE(forms.size(), 3);
+        QCOMPARE(forms[0].title, QString("Areamark"));
+        QCOMPARE(forms[0].fields.size(), 2);
+        QCOMPARE(forms[0].fields[0].label, QString("&Link:"));
+        QCOMPARE(forms[0].fields[0].text, QString("a.html"));
+        QCOMPARE(forms[0].fields[1].label, QString("&Alternative text:"));
+    }
+
+    void formDialogOkAndCancel_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Return gives the edited texts") << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape gives nothing") << int(Qt::Key_Escape) << false;
+    }
+    void formDialogOkAndCancel()
+    {
+        // The real dialog, typed into while it runs.
+        QFETCH(int, key);
+        QFETCH(bool, accepted);
+        testDouble::disable();
+        QStringList labels, names, spoken;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            for (QLabel *label : dialog->findChildren<QLabel *>()) {
+                labels << label->text();
+                names << QString(label->buddy() ? label->buddy()->metaObject()->className() : "none");
+            }
+            const QList<QLineEdit *> edits = dialog->findChildren<QLineEdit *>();
+            QCOMPARE(dialog->focusWidget(), edits.at(0));
+            // A screen reader names each field by its visible label.
+            for (QLineEdit *edit : edits)
+                spoken << QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name);
+            QTest::keyClicks(edits.at(0), "new.html");
+            QWidget *second = edits.at(1);
+            second->setFocus();
+            QTest::keyClick(second, Qt::Key_End);
+            QTest::keyClicks(second, "!");
+            QTest::keyClick(second, Qt::Key(key));
+        });
+        const std::optional<QStringList> result =
+            formDialog("Areamark", {{"&Link:", "old.html"}, {"&Alternative text:", "Alt"}});
+        testDouble::enable();
+        QCOMPARE(labels, QStringList({"&Link:", "&Alternative text:"}));
+        QCOMPARE(names, QStringList({"QLineEdit", "QLineEdit"}));
+        QCOMPARE(spoken, QStringList({"Link:", "Alternative text:"}));
+        if (accepted)
+            QCOMPARE(result, std::optional<QStringList>({"new.html", "Alt!"}));
+        else
+            QCOMPARE(result, std::nullopt);
     }
 
     void doubleKeepsClipboardAndBeeps()
