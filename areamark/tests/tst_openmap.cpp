@@ -334,6 +334,29 @@ private slots:
         QCOMPARE(readAll(pagePath), page(writtenMap));
     }
 
+    // The page keeps its mode, and a page reached through a symbolic link stays behind the link.
+    void backKeepsModeAndLink()
+    {
+        const QString target = dir.filePath("site/real.htm");
+        writeAll(target, page(writtenMap));
+        const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(target, mode));
+        const QFile::Permissions before = QFile::permissions(target);
+        const QString link = dir.filePath("site/link.htm");
+        QVERIFY(QFile::link(target, link));
+        Areamark form;
+        openMap(form, link);
+        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        item(form, "mnuFileSavePage")->trigger();
+        QVERIFY(testDouble::messages().isEmpty());
+        const QByteArray expected = page("<map name=\"imapa\">\r\n<area shape=circle coords=\"9,9,9\" href=\"one.html\">\r\n</map>");
+        QCOMPARE(readAll(target), expected);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFile::permissions(target), before);
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::remove(target));
+    }
+
     void pageThatCannotBeWritten_data()
     {
         QTest::addColumn<bool>("removed");
