@@ -33,28 +33,16 @@ xtest_start "$program"
 wid=$(xtest_wait_window Areamark) || exit 1
 sleep 0.5
 
-# Waits for a second window (a dialog), prints its id.
-other_window() {
-    local other= i
-    for ((i = 0; i < 100; i++)); do
-        other=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$wid" | head -n 1)
-        [ -n "$other" ] && break
-        sleep 0.1
-    done
-    [ -n "$other" ] || xtest_fail "no $2"
-    echo "$other"
-}
-
 xtest_focus "$wid"
 xdotool key alt+f
 sleep 0.3
 xdotool key m
-dialog=$(other_window '.' "file dialog after Open Map from Page") || exit 1
+dialog=$(xtest_other_window "$wid" '.' "file dialog after Open Map from Page") || exit 1
 xtest_focus "$dialog"
 xdotool type --delay 10 "$site/index.htm"
 xdotool key Return
 # Two pictures use maps: the second one is chosen from the list.
-choice=$(other_window '^Areamark$' "choice of picture") || exit 1
+choice=$(xtest_other_window "$wid" '^Areamark$' "choice of picture") || exit 1
 xtest_focus "$choice"
 xdotool key Down
 sleep 0.1
