@@ -292,6 +292,8 @@ QList<PictureMap> pictureMaps(const QByteArray &page)
         picture.place.start = tagStart(named->map);
         picture.place.element = page.sliced(picture.place.start, content->end - picture.place.start);
         picture.place.page = page;
+        picture.pictureInside = tagStart(node) > picture.place.start
+            && tagStart(node) < picture.place.start + picture.place.element.size();
         pictures.append(picture);
     });
     return pictures;

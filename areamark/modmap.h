@@ -36,6 +36,7 @@ struct PictureMap
     int leftOut = 0;         // areas that cannot be taken: shape default, coordinates missing,
                              // not numbers, a wrong count, percentages
     bool otherContent = false; // the map holds more than areas, blanks and comments
+    bool pictureInside = false; // the picture itself stands inside the map element
     MapPlace place;
 };
 

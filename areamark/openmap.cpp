@@ -125,10 +125,16 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
         return;
     const int taken = setMap(picture.areas);
     mapName = picture.mapName;
-    mapSource = modMap::MapSource{pagePath, picture.mapName, picture.place};
-    mnuFileSavePage->setEnabled(true);
-
     QStringList notes;
+    if (picture.pictureInside) {
+        // Writing the map back would replace the picture's own reference.
+        notes.append(QStringLiteral("The picture stands inside its own map, so back into Page is not offered for "
+                                    "this map."));
+    } else {
+        mapSource = modMap::MapSource{pagePath, picture.mapName, picture.place};
+        mnuFileSavePage->setEnabled(true);
+    }
+
     const qsizetype leftOut = picture.leftOut + picture.areas.size() - taken;
     if (leftOut > 0) {
         notes.append((leftOut == 1 ? QStringLiteral("1 area") : QString::number(leftOut) + QStringLiteral(" areas"))
@@ -139,7 +145,7 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
                                       "coordinates are numbers, up to 101 rectangles, 101 circles, 101 polygons of "
                                       "at most 40 points and 301 shapes."));
     }
-    if (picture.otherContent)
+    if (picture.otherContent && !picture.pictureInside)
         notes.append(QStringLiteral("The map holds more than areas; back into Page writes its areas alone."));
     if (!notes.isEmpty())
         showMessage(notes.join(QLatin1Char('\r')));

@@ -137,6 +137,10 @@ private slots:
                           "<area coords=1,2,3,4></p></map>")
             << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << true
             << QByteArray("<map name=m><!-- links --><p>Go <a href=x>x</a><area coords=1,2,3,4></p></map>");
+        QTest::newRow("the picture inside its own map")
+            << QByteArray("<map name=m><img src=p.gif usemap=#m><area coords=1,2,3,4></map>")
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << true
+            << QByteArray("<map name=m><img src=p.gif usemap=#m><area coords=1,2,3,4></map>");
         QTest::newRow("a map name with a quote cannot be written")
             << QByteArray("<img src=p.gif usemap='#a\"b'><map name='a\"b'></map>") << QStringList() << -1
             << QString() << 0 << false << QByteArray();
@@ -181,6 +185,7 @@ private slots:
         QCOMPARE(picture.place.element, element);
         QCOMPARE(page.mid(picture.place.start, element.size()), element);
         QCOMPARE(picture.place.page, page);
+        QCOMPARE(picture.pictureInside, QByteArray(QTest::currentDataTag()) == "the picture inside its own map");
     }
 
     void parseCoords_data()

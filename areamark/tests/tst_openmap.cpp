@@ -204,6 +204,19 @@ private slots:
                  choices.isEmpty() ? QString("img/pic.png") : QString("img/my pic.png"));
     }
 
+    // Writing that map back would replace the picture's reference with the areas.
+    void pictureInsideItsMap()
+    {
+        writeAll(pagePath, "<map name=m><p><img src=img/pic.png usemap=#m></p><area coords=1,2,3,4 href=a></map>");
+        Areamark form;
+        openMap(form, pagePath);
+        QCOMPARE(form.mapMarkup(), QString("<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"a\">\r\n</map>"));
+        QCOMPARE(testDouble::messages(), QStringList{"The picture stands inside its own map, so back into Page is not "
+                                                     "offered for this map."});
+        QVERIFY(!form.mapSource);
+        QVERIFY(!item(form, "mnuFileSavePage")->isEnabled());
+    }
+
     void choicesNameThePictures()
     {
         writeAll(pagePath, "<img src=a.png usemap=#one><img src=b.png usemap=#two><map name=one></map>"
