@@ -5,6 +5,10 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
 #include "modmap.h"
 
 namespace {
@@ -79,6 +83,39 @@ void BM_openPageMap(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * page.size());
 }
 BENCHMARK(BM_openPageMap)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The fastest of a few runs, in milliseconds.
+double fastest(int runs, const std::function<void()> &work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// Ratios taken in one run, as the machine is shared: opening the map against the parser alone,
+// and a page ten times larger against the 2 MB one (10 when the time grows with the page).
+void BM_openPageMapRatios(benchmark::State &state)
+{
+    const QByteArray small = bigPage(2);
+    const QByteArray large = bigPage(20);
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    for (auto _ : state) {
+        const double parse = fastest(3, [&] {
+            gumbo_destroy_output(&options, gumbo_parse_with_options(&options, small.constData(), size_t(small.size())));
+        });
+        const double open = fastest(3, [&] { benchmark::DoNotOptimize(modMap::pictureMaps(small).size()); });
+        const double openLarge = fastest(1, [&] { benchmark::DoNotOptimize(modMap::pictureMaps(large).size()); });
+        state.counters["open_ms"] = open;
+        state.counters["open_vs_parser"] = open / parse;
+        state.counters["growth_20MB_vs_2MB"] = openLarge / open;
+    }
+}
+BENCHMARK(BM_openPageMapRatios)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Writing back into the page that is still as it was read.
 void BM_replaceMap(benchmark::State &state)
