@@ -156,7 +156,7 @@ void Areamark::createMenus()
     mnuEditDummy1->setObjectName("mnuEditDummy1");
     mnuEditUndo = addItem(mnuEdit, "mnuEditUndo", "&Undo", &Areamark::mnuEditUndo_Click);
     mnuEditUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    mnuEditRedo = addItem(mnuEdit, "mnuEditRedo", "Re&do", &Areamark::mnuEditRedo_Click);
+    mnuEditRedo = addItem(mnuEdit, "mnuEditRedo", "R&edo", &Areamark::mnuEditRedo_Click);
     mnuEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     mnuEditDummy2 = mnuEdit->addSeparator();
     mnuEditDummy2->setObjectName("mnuEditDummy2");

@@ -97,7 +97,7 @@ private:
     void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
 
     void pushChange(const QString &step, int index, const std::optional<Shape> &before,
-                    const std::optional<Shape> &after, bool done);
+                    const std::optional<Shape> &after, bool done, bool nudge = false);
     void updateEditItems();
     void selectShape(int index);
     QRegion selectionRegion() const;

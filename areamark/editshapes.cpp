@@ -27,14 +27,27 @@ QString kindName(int kind)
 }
 
 // One step of the history. A step made by the mouse is already in the store when it is
-// pushed, so its first redo has nothing left to do.
+// pushed, so its first redo has nothing left to do. Moves by the arrow keys that follow each
+// other on one shape are one step, as a key held down gives dozens of them.
 class ShapeChange : public QUndoCommand
 {
 public:
     ShapeChange(Areamark &form, const QString &text, int index, const std::optional<Shape> &before,
-                const std::optional<Shape> &after, bool done)
-        : QUndoCommand(text), form(form), index(index), before(before), after(after), skipRedo(done)
+                const std::optional<Shape> &after, bool done, bool nudge)
+        : QUndoCommand(text), form(form), index(index), before(before), after(after), skipRedo(done),
+          nudge(nudge)
     {
+    }
+
+    int id() const override { return nudge ? 1 : -1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const ShapeChange *>(other);
+        if (next->index != index)
+            return false;
+        after = next->after;
+        setObsolete(after == before);
+        return true;
     }
 
     void undo() override { form.applyChange(index, after, before); }
@@ -52,15 +65,17 @@ private:
     std::optional<Shape> before;
     std::optional<Shape> after;
     bool skipRedo;
+    bool nudge;
 };
 
 } // namespace
 
 void Areamark::pushChange(const QString &step, int index, const std::optional<Shape> &before,
-                          const std::optional<Shape> &after, bool done)
+                          const std::optional<Shape> &after, bool done, bool nudge)
 {
     const int kind = before ? before->kind : after->kind;
-    undoStack.push(new ShapeChange(*this, step + QLatin1Char(' ') + kindName(kind), index, before, after, done));
+    undoStack.push(
+        new ShapeChange(*this, step + QLatin1Char(' ') + kindName(kind), index, before, after, done, nudge));
 }
 
 void Areamark::applyChange(int index, const std::optional<Shape> &from, const std::optional<Shape> &to)
@@ -91,13 +106,13 @@ void Areamark::updateEditItems()
     if (polyOpen) {
         mnuEditUndo->setText(QStringLiteral("&Undo Place Point"));
         mnuEditUndo->setEnabled(true);
-        mnuEditRedo->setText(QStringLiteral("Re&do"));
+        mnuEditRedo->setText(QStringLiteral("R&edo"));
         mnuEditRedo->setEnabled(false);
     } else {
         const bool undo = undoStack.canUndo(), redo = undoStack.canRedo();
         mnuEditUndo->setText(undo ? QStringLiteral("&Undo ") + undoStack.undoText() : QStringLiteral("&Undo"));
         mnuEditUndo->setEnabled(undo);
-        mnuEditRedo->setText(redo ? QStringLiteral("Re&do ") + undoStack.redoText() : QStringLiteral("Re&do"));
+        mnuEditRedo->setText(redo ? QStringLiteral("R&edo ") + undoStack.redoText() : QStringLiteral("R&edo"));
         mnuEditRedo->setEnabled(redo);
     }
     mnuEditDelete->setEnabled(selected >= 0);
@@ -191,7 +206,7 @@ void Areamark::moveSelected(int dx, int dy)
     const Shape before = modMisc::shapeAt(*this, selected);
     const Shape after = modMisc::movedBy(before, dx, dy);
     if (after != before)
-        pushChange(QStringLiteral("Move"), selected, before, after, false);
+        pushChange(QStringLiteral("Move"), selected, before, after, false, true);
 }
 
 void Areamark::abandonPolygon()

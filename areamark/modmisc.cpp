@@ -68,6 +68,36 @@ void closeSlot(Array &cells, int slot, int count)
     cells[size_t(last)] = {};
 }
 
+// The entry at index, whose shape is in the given slot of its kind.
+Shape shapeInSlot(const ShapeStore &store, int index, int slot)
+{
+    const ShapeEntry &entry = store.shapes[size_t(index)];
+    Shape shape;
+    shape.kind = entry.kind;
+    shape.link = entry.link;
+    shape.alt = entry.alt;
+    if (entry.kind == 1)
+        shape.rect = store.rects[size_t(slot)];
+    else if (entry.kind == 2)
+        shape.circle = store.circles[size_t(slot)];
+    else if (entry.kind == 3)
+        shape.poly = store.polys[size_t(slot)];
+    return shape;
+}
+
+// Every finished shape in list order, each taken out once.
+QList<Shape> allShapes(const ShapeStore &store)
+{
+    QList<Shape> all;
+    all.reserve(store.shapeCount);
+    int next[4] = {0, 0, 0, 0};
+    for (int i = 0; i < store.shapeCount; ++i) {
+        const int kind = std::clamp(store.shapes[size_t(i)].kind, 0, 3);
+        all.append(shapeInSlot(store, i, next[kind]++));
+    }
+    return all;
+}
+
 bool fitsInt16(int value)
 {
     return value >= int16Min && value <= int16Max;
@@ -515,19 +545,7 @@ int kindSlot(const ShapeStore &store, int index)
 
 Shape shapeAt(const ShapeStore &store, int index)
 {
-    const ShapeEntry &entry = store.shapes[size_t(index)];
-    Shape shape;
-    shape.kind = entry.kind;
-    shape.link = entry.link;
-    shape.alt = entry.alt;
-    const size_t slot = size_t(kindSlot(store, index));
-    if (entry.kind == 1)
-        shape.rect = store.rects[slot];
-    else if (entry.kind == 2)
-        shape.circle = store.circles[slot];
-    else if (entry.kind == 3)
-        shape.poly = store.polys[slot];
-    return shape;
+    return shapeInSlot(store, index, kindSlot(store, index));
 }
 
 void replaceShape(ShapeStore &store, int index, const Shape &shape)
@@ -652,12 +670,13 @@ int handleAt(const Shape &shape, const QPoint &point, int tolerance)
 
 int shapeAtPoint(const ShapeStore &store, const QPoint &point, int tolerance)
 {
-    for (int i = 0; i < store.shapeCount; ++i) {
-        if (contains(shapeAt(store, i), point))
+    const QList<Shape> all = allShapes(store);
+    for (int i = 0; i < all.size(); ++i) {
+        if (contains(all[i], point))
             return i;
     }
-    for (int i = 0; i < store.shapeCount; ++i) {
-        if (distanceToOutline(shapeAt(store, i), point) <= tolerance)
+    for (int i = 0; i < all.size(); ++i) {
+        if (distanceToOutline(all[i], point) <= tolerance)
             return i;
     }
     return -1;

@@ -148,7 +148,8 @@ QList<QPoint> handlesOf(const Shape &shape);
 // top), or -1.
 int handleAt(const Shape &shape, const QPoint &point, int tolerance);
 // The shape a click at the point picks: the first in the list that holds the point, as a
-// browser follows it, else the first whose outline lies within tolerance; -1 for none.
+// browser follows it, else the first whose outline lies within tolerance (none when it is
+// negative); -1 for none.
 int shapeAtPoint(const ShapeStore &store, const QPoint &point, int tolerance);
 // The shape moved by whole pixels; the move stops where a coordinate would leave 16 bits.
 Shape movedBy(const Shape &shape, int dx, int dy);

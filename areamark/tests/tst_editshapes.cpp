@@ -1,8 +1,12 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "areamark.h"
 #include "formtest.h"
@@ -154,8 +158,14 @@ private slots:
             items << action->objectName() + (action->isSeparator() ? "-" : " " + action->text());
         QCOMPARE(items, QStringList({"mnuEditRect &Rectangle", "mnuEditCircle &Circle", "mnuEditPoly &Polygon",
                                      "mnuEditSelect &Select", "mnuEditDummy1-", "mnuEditUndo &Undo",
-                                     "mnuEditRedo Re&do", "mnuEditDummy2-", "mnuEditDelete &Delete",
+                                     "mnuEditRedo R&edo", "mnuEditDummy2-", "mnuEditDelete &Delete",
                                      "mnuEditProperties Pr&operties..."}));
+        QSet<QChar> keys;
+        for (QAction *action : form.findChild<QMenu *>("mnuEdit")->actions()) {
+            if (!action->isSeparator())
+                keys.insert(action->text().at(action->text().indexOf('&') + 1).toLower());
+        }
+        QCOMPARE(keys.size(), 8);
         QCOMPARE(item(form, "mnuEditUndo")->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
         QCOMPARE(item(form, "mnuEditRedo")->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
@@ -258,7 +268,7 @@ private slots:
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(storeOf(form) == before);
         QCOMPARE(form.mapMarkup(), beforeMap);
-        QCOMPARE(item(form, "mnuEditRedo")->text(), "Re&do " + caption);
+        QCOMPARE(item(form, "mnuEditRedo")->text(), "R&edo " + caption);
         QVERIFY(item(form, "mnuEditRedo")->isEnabled());
         QCOMPARE(onScreen(picMapOf(form)), fullRepaint(picMapOf(form)));
 
@@ -282,7 +292,7 @@ private slots:
             item(form, "mnuEditRedo")->trigger();
         QVERIFY(storeOf(form) == after);
         QVERIFY(!item(form, "mnuEditRedo")->isEnabled());
-        QCOMPARE(item(form, "mnuEditRedo")->text(), QString("Re&do"));
+        QCOMPARE(item(form, "mnuEditRedo")->text(), QString("R&edo"));
         // Undo and redo ask nothing.
         QVERIFY(testDouble::shown(testDouble::Kind::InputBox).size() == (step.startsWith("draw") ? 4 : 3));
     }
@@ -580,6 +590,69 @@ private slots:
                  "<img src=\"plain.png\" usemap=\"#imapa\">\r\n\r\n" + map + "\r\n</body>\r\n");
     }
 
+    void browserFollowsTheSameShapes()
+    {
+        // The map as written, read back by a browser: every area keeps its attributes whole,
+        // and at each point of a grid the browser follows the shape a click there picks.
+        const QString chromium = QStandardPaths::findExecutable("chromium");
+        if (chromium.isEmpty())
+            QSKIP("chromium is not installed (scripts/setup installs it)");
+        Areamark form;
+        open(form);
+        const QList<MapArea> areas = {{1, {10, 10, 60, 60}, "r\".html\" onclick=\"x", "zero"},
+                                      {2, {60, 60, 20}, "c.html", "one \"1\""},
+                                      {3, {100, 10, 180, 10, 140, 60}, "", "two"},
+                                      {3, {150, 80, 168, 134, 121, 101, 179, 101, 132, 134}, "s.html", ""},
+                                      {1, {120, 40, 30, 100}, "&amp;", "under"}};
+        QCOMPARE(form.setMap(areas), 5);
+        QTemporaryDir web;
+        QFile page(web.filePath("map.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<!DOCTYPE html><html><body style=\"margin:0\"><img src=\"x.png\" usemap=\"#imapa\" "
+                   "width=\"200\" height=\"150\" style=\"display:block\">\r\n");
+        page.write(form.mapMarkup().toUtf8());
+        page.write("\r\n<pre id=\"out\"></pre><script>\n"
+                   "const areas = [...document.querySelectorAll('area')]; let out = '';\n"
+                   "for (const a of areas) out += 'A ' + [...a.attributes].map(t => t.name + '=' + t.value).join('|') + '\\n';\n"
+                   "for (let y = 3; y < 150; y += 5) for (let x = 2; x < 200; x += 5) {\n"
+                   "  const e = document.elementFromPoint(x, y);\n"
+                   "  out += 'P ' + x + ' ' + y + ' ' + (e && e.tagName == 'AREA' ? areas.indexOf(e) : -1) + '\\n'; }\n"
+                   "document.getElementById('out').textContent = out;\n</script></body></html>\n");
+        page.close();
+        QProcess browser;
+        browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--dump-dom",
+                                 QUrl::fromLocalFile(page.fileName()).toString()});
+        QVERIFY(browser.waitForFinished(120000));
+        const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+        // The dump writes the text as HTML does.
+        const QString out = dom.section("<pre id=\"out\">", 1)
+                                .section("</pre>", 0, 0)
+                                .replace("&lt;", "<")
+                                .replace("&gt;", ">")
+                                .replace("&amp;", "&");
+        QStringList attributes;
+        int points = 0;
+        for (const QString &line : out.split('\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith("A ")) {
+                attributes << line.mid(2);
+                continue;
+            }
+            const QStringList f = line.split(' ');
+            QCOMPARE(f.size(), 4);
+            const QPoint at(f[1].toInt(), f[2].toInt());
+            const int picked = modMisc::shapeAtPoint(form, at, -1);
+            QVERIFY2(picked == f[3].toInt(), qPrintable(QString("at %1,%2 the browser follows %3, a click picks %4")
+                                                            .arg(at.x()).arg(at.y()).arg(f[3]).arg(picked)));
+            ++points;
+        }
+        QCOMPARE(points, 40 * 30);
+        QCOMPARE(attributes, QStringList({"shape=rect|coords=10,10,60,60|href=r\".html\" onclick=\"x|alt=zero",
+                                          "shape=circle|coords=60,60,20|href=c.html|alt=one \"1\"",
+                                          "shape=poly|coords=100,10,180,10,140,60|nohref=|alt=two",
+                                          "shape=poly|coords=150,80,168,134,121,101,179,101,132,134|href=s.html",
+                                          "shape=rect|coords=120,40,30,100|href=&|alt=under"}));
+    }
+
     void keysWithoutSelectionDoNothing()
     {
         Areamark form;
@@ -706,6 +779,36 @@ private slots:
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(areaLines(form), QStringList({sceneRect, sceneCircle, scenePoly}));
+    }
+
+    void arrowMovesInARowAreOneStep()
+    {
+        Areamark form;
+        open(form);
+        drawScene(form);
+        const ShapeStore before = storeOf(form);
+        item(form, "mnuEditSelect")->trigger();
+        click(picMapOf(form), {120, 50});
+        for (int i = 0; i < 5; ++i)
+            key(form, Qt::Key_Right);
+        key(form, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(areaLines(form).at(1), QString("<area shape=circle coords=\"125,60,20\" nohref>"));
+        QCOMPARE(form.undoStack.count(), 4);
+        // Another shape, or the mouse in between, starts a step of its own.
+        click(picMapOf(form), {30, 40});
+        key(form, Qt::Key_Left);
+        drag(picMapOf(form), {30, 40}, {30, 50});
+        key(form, Qt::Key_Left);
+        QCOMPARE(form.undoStack.count(), 7);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(storeOf(form) == before);
+        // Moves that end where they began leave no step.
+        click(picMapOf(form), {120, 50});
+        key(form, Qt::Key_Up);
+        key(form, Qt::Key_Down);
+        QCOMPARE(form.undoStack.count(), 3);
+        QVERIFY(storeOf(form) == before);
     }
 
     void moveStopsAtTheCoordinateRange()
