@@ -151,6 +151,10 @@ private slots:
         QTest::newRow("bytes that are not UTF-8 before the map")
             << QByteArray("<p>Gr\xfc\xdf" "e <img src=p.gif usemap=#imapa></p>\n") + drawnMap
             << QStringList{"p.gif #imapa"} << 0 << drawnAreas << 0 << false << drawnMap;
+        QTest::newRow("byte order mark")
+            << QByteArray("\xEF\xBB\xBF<img src=p.gif usemap=#m><map name=m><area coords=1,2,3,4></map>")
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << false
+            << QByteArray("<map name=m><area coords=1,2,3,4></map>");
         QTest::newRow("LF page")
             << QByteArray("<img src=p.gif usemap=#m>\n<map name=m>\n<area coords=\"1, 2, 3, 4\" href=a>\n</map>\n")
             << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 href=a" << 0 << false
