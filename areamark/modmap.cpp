@@ -36,7 +36,7 @@ bool isHtml(const GumboNode *node, GumboTag tag)
         && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
 }
 
-// Visits the nodes below from in tree order, from itself on. A template's content is not part
+// Visits from and every node below it, in tree order. A template's content is not part
 // of the page's tree, and the tree is walked without recursion, as a page may nest deeply.
 template<typename Visit>
 void walk(GumboNode *from, Visit visit)
