@@ -14,10 +14,12 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <cstdio>
@@ -153,21 +155,28 @@ std::optional<int> choiceBox(const QString &prompt, const QStringList &items, co
         record(s);
         return takeFront(state().choices, std::optional<int>());
     }
-    QInputDialog dialog(dialogParent());
+    QDialog dialog(dialogParent());
     dialog.setWindowTitle(title);
-    dialog.setLabelText(displayText(prompt));
-    dialog.setComboBoxItems(items);
-    dialog.setComboBoxEditable(false);
-    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
-    if (!items.isEmpty())
-        dialog.setTextValue(items.first());
-    if (dialog.exec() != QDialog::Accepted)
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(displayText(prompt));
+    label->setWordWrap(true);
+    auto *list = new QListWidget;
+    list->addItems(items);
+    list->setCurrentRow(0);
+    // A list takes no name from its label's buddy: it carries the label's text itself.
+    label->setBuddy(list);
+    list->setAccessibleName(label->text());
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    list->setFocus();
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
         return std::nullopt;
-    // Items that read alike stand for the same choice.
-    const qsizetype index = items.indexOf(dialog.textValue());
-    if (index < 0)
-        return std::nullopt;
-    return int(index);
+    return list->currentRow();
 }
 
 std::optional<QStringList> formDialog(const QString &title, const QList<FormField> &fields)

@@ -234,6 +234,38 @@ private slots:
             QCOMPARE(result, std::nullopt);
     }
 
+    void choiceBoxKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<std::optional<int>>("chosen");
+        QTest::newRow("Down and Return give the second item") << int(Qt::Key_Return) << std::optional<int>(1);
+        QTest::newRow("Escape gives nothing") << int(Qt::Key_Escape) << std::optional<int>();
+    }
+    void choiceBoxKeys()
+    {
+        // The real box, keyed while it runs.
+        QFETCH(int, key);
+        QFETCH(std::optional<int>, chosen);
+        testDouble::disable();
+        QString spoken, shown;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QWidget *list = dialog->focusWidget();
+            QVERIFY(list);
+            shown = dialog->findChild<QLabel *>()->text();
+            // A screen reader hears the prompt as the list's name.
+            spoken = QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name);
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key(key));
+        });
+        const std::optional<int> result = choiceBox("Which map?\rPick one.", {"a.gif", "b.gif", "c.gif"}, "Areamark");
+        testDouble::enable();
+        QCOMPARE(shown, QString("Which map?\nPick one."));
+        QCOMPARE(spoken, shown);
+        QCOMPARE(result, chosen);
+    }
+
     void doubleKeepsClipboardAndBeeps()
     {
         clipboardSetText("body { }");
