@@ -27,7 +27,7 @@ public:
 
     QString imagePath;          // the current picture, set before loadPicture
     QString commandLine;        // the whole command-line text of this run
-    int tool = 0;               // 0 none yet, 1 rectangle, 2 circle, 3 polygon
+    int tool = 0;               // 0 none yet, 1 rectangle, 2 circle, 3 polygon, 4 select
     bool examplesShown = false; // the link prompt has shown its examples in this run
     QString mapName;            // "imapa" after every picture load
     // The page the current map was opened from; none once another picture is loaded.

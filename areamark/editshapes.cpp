@@ -184,10 +184,13 @@ void Areamark::selectUp(const QPoint &at)
     if (!shapeDrag)
         return;
     shapeDragTo(at);
-    shapeDrag = 0;
     const Shape now = modMisc::shapeAt(*this, selected);
-    if (now == dragStart)
+    // A handle dragged away and back is no step, though a polygon's outline point has moved.
+    if (modMisc::handlesOf(now) == modMisc::handlesOf(dragStart)) {
+        cancelShapeDrag();
         return;
+    }
+    shapeDrag = 0;
     pushChange(dragHandle >= 0 ? QStringLiteral("Reshape") : QStringLiteral("Move"), selected, dragStart, now, true);
 }
 

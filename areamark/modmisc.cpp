@@ -771,20 +771,9 @@ QRegion shapeRegion(const Shape &shape)
     return region;
 }
 
-void drawSelection(QImage &image, const QPoint &origin, const Shape &shape)
+void drawSelection(QPainter &painter, const Shape &shape)
 {
-    constexpr int m = selectionReach + handleHalf + 2;
-    QRect reach;
-    if (shape.kind == 1)
-        reach = rectOutline(shape.rect);
-    else if (shape.kind == 2)
-        reach = circleOutline(shape.circle) | QRect(handlesOf(shape).at(0), QSize(1, 1));
-    else if (shape.kind == 3 && shape.poly[0].used)
-        reach = polyPointsBounds(shape.poly);
-    if (!reach.adjusted(-m, -m, m, m).intersects(QRect(origin, image.size())))
-        return;
-    QPainter painter(&image);
-    painter.translate(-origin);
+    painter.save();
     const auto outline = [&](const QPen &pen) {
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
@@ -804,6 +793,7 @@ void drawSelection(QImage &image, const QPoint &origin, const Shape &shape)
     painter.setBrush(Qt::white);
     for (const QPoint &handle : handlesOf(shape))
         painter.drawRect(QRect(handle - QPoint(handleHalf, handleHalf), QSize(2 * handleHalf, 2 * handleHalf)));
+    painter.restore();
 }
 
 QRegion liveRegion(const ShapeStore &store)

@@ -10,6 +10,7 @@
 #include <array>
 
 class QImage;
+class QPainter;
 class QPoint;
 class QRect;
 class QRegion;
@@ -158,10 +159,10 @@ Shape movedBy(const Shape &shape, int dx, int dy);
 Shape withHandleAt(const Shape &shape, int handle, const QPoint &point);
 // Every pixel that the shape's outline, its selection and its handles may cover.
 QRegion shapeRegion(const Shape &shape);
-// Draws the selection of the shape over the picture part (as drawShapes takes it): its outline
-// in black on a white edge and its handles as white squares framed in black, which stand out
-// on any picture.
-void drawSelection(QImage &image, const QPoint &origin, const Shape &shape);
+// Draws the selection of the shape with the painter, in picture coordinates: its outline in
+// black on a white edge and its handles as white squares framed in black, which stand out on
+// any picture.
+void drawSelection(QPainter &painter, const Shape &shape);
 
 // The client-side image map of the finished shapes, lines joined by CR LF, no line end at the end.
 QString mapMarkup(const ShapeStore &store, const QString &mapName);

@@ -68,6 +68,9 @@ void PictureBox::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     for (const QRect &rect : event->region())
         paintPart(painter, rect & this->rect());
+    // Over everything, once: the painter keeps to the region being painted.
+    if (shapes && selection >= 0 && selection < shapes->shapeCount)
+        modMisc::drawSelection(painter, modMisc::shapeAt(*shapes, selection));
 }
 
 void PictureBox::paintPart(QPainter &painter, const QRect &area)
@@ -91,11 +94,8 @@ void PictureBox::paintPart(QPainter &painter, const QRect &area)
         for (int y = 0; y < area.height(); ++y)
             std::memcpy(part.scanLine(y), shown.constScanLine(area.top() + y) + left, rowBytes);
     }
-    if (shapes) {
+    if (shapes)
         modMisc::drawShapes(part, area.topLeft(), *shapes);
-        if (selection >= 0 && selection < shapes->shapeCount)
-            modMisc::drawSelection(part, area.topLeft(), modMisc::shapeAt(*shapes, selection));
-    }
     painter.drawImage(area.topLeft(), part);
 }
 

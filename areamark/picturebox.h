@@ -1,8 +1,9 @@
 #pragma once
 
 // The picture area: shows one picture at its natural size and, over it, the shapes of a shape
-// store in inverting outlines. Mouse and drop events are passed on as signals with picture
-// coordinates and the button bits 1 left, 2 right, 4 middle.
+// store in inverting outlines and the selected shape with its handles. Mouse and drop events
+// are passed on as signals with picture coordinates and the button bits 1 left, 2 right,
+// 4 middle.
 
 #include <QImage>
 #include <QWidget>

@@ -116,6 +116,9 @@ private:
         } else if (step == "reshape polygon point") {
             click(area, {50, 110});
             drag(area, {50, 130}, {50, 145});
+        } else if (step == "polygon point past the edge") {
+            click(area, {50, 110});
+            drag(area, {80, 90}, {-15, -8});
         } else if (step == "delete polygon") {
             click(area, {50, 110});
             key(form, Qt::Key_Delete);
@@ -225,6 +228,10 @@ private slots:
         QTest::newRow("reshape polygon point")
             << "reshape polygon point"
             << QStringList({sceneRect, sceneCircle, "<area shape=poly coords=\"20,90,80,90,50,145\" href=\"#p\">"})
+            << "Reshape Polygon";
+        QTest::newRow("polygon point past the edge")
+            << "polygon point past the edge"
+            << QStringList({sceneRect, sceneCircle, "<area shape=poly coords=\"20,90,-15,-8,50,130\" href=\"#p\">"})
             << "Reshape Polygon";
         QTest::newRow("delete polygon") << "delete polygon" << QStringList({sceneRect, sceneCircle}) << "Delete Polygon";
         QTest::newRow("backspace deletes rectangle")
@@ -365,6 +372,25 @@ private slots:
         QCOMPARE(form.undoStack.count(), 3);
         drag(picMapOf(form), {30, 40}, {32, 40});
         QCOMPARE(areaLines(form).at(0), QString("<area shape=rect coords=\"12,20,62,60\" href=\"r.html\">"));
+    }
+
+    void dragBackIsNoStep()
+    {
+        Areamark form;
+        open(form);
+        drawScene(form);
+        const ShapeStore before = storeOf(form);
+        QWidget *area = picMapOf(form);
+        item(form, "mnuEditSelect")->trigger();
+        click(area, {50, 110});
+        for (const QPoint &from : {QPoint(80, 90), QPoint(50, 110)}) {
+            QTest::mousePress(area, Qt::LeftButton, {}, from);
+            QTest::mouseMove(area, from + QPoint(30, 20));
+            QTest::mouseMove(area, from);
+            QTest::mouseRelease(area, Qt::LeftButton, {}, from);
+        }
+        QVERIFY(storeOf(form) == before);
+        QCOMPARE(form.undoStack.count(), 3);
     }
 
     void handleOfTheSelectedShapeComesFirst()

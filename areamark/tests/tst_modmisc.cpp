@@ -359,6 +359,68 @@ private slots:
         QVERIFY(store == before);
     }
 
+    void withHandleAt_data()
+    {
+        QTest::addColumn<QList<int>>("coords");
+        QTest::addColumn<int>("handle");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QString>("area");
+        const QList<int> rect = {10, 20, 50, 60};
+        QTest::newRow("rectangle corner x1,y1") << rect << 0 << QPoint(0, 5) << "rect coords=\"0,5,50,60\"";
+        QTest::newRow("rectangle corner x2,y1") << rect << 1 << QPoint(70, 5) << "rect coords=\"10,5,70,60\"";
+        QTest::newRow("rectangle corner x2,y2") << rect << 2 << QPoint(70, 80) << "rect coords=\"10,20,70,80\"";
+        QTest::newRow("rectangle corner x1,y2 past the edge") << rect << 3 << QPoint(-4, 80)
+                                                               << "rect coords=\"-4,20,50,80\"";
+        QTest::newRow("rectangle corner over the other side stays unordered")
+            << rect << 0 << QPoint(90, 90) << "rect coords=\"90,90,50,60\"";
+        const QList<int> circle = {100, 100, 10};
+        QTest::newRow("circle radius along a diagonal") << circle << 0 << QPoint(103, 104) << "circle coords=\"100,100,5\"";
+        QTest::newRow("circle radius rounds to the nearest") << circle << 0 << QPoint(114, 114)
+                                                             << "circle coords=\"100,100,20\"";
+        const QList<int> poly = {1, 2, 30, 4, 5, 60};
+        QTest::newRow("polygon point") << poly << 1 << QPoint(33, -7) << "poly coords=\"1,2,33,-7,5,60\"";
+        QTest::newRow("polygon handle past the points changes nothing") << poly << 3 << QPoint(9, 9)
+                                                                        << "poly coords=\"1,2,30,4,5,60\"";
+    }
+    void withHandleAt()
+    {
+        QFETCH(QList<int>, coords);
+        QFETCH(int, handle);
+        QFETCH(QPoint, to);
+        QFETCH(QString, area);
+        const int kind = coords.size() == 4 ? 1 : coords.size() == 3 ? 2 : 3;
+        ShapeStore store;
+        QCOMPARE(modMisc::appendAreas(store, {{kind, coords, "", ""}}), 1);
+        const Shape before = modMisc::shapeAt(store, 0);
+        modMisc::replaceShape(store, 0, modMisc::withHandleAt(before, handle, to));
+        QCOMPARE(modMisc::mapMarkup(store, "m").split("\r\n").at(1), "<area shape=" + area + " nohref>");
+    }
+
+    void movedByStopsAtTheRange_data()
+    {
+        QTest::addColumn<QList<int>>("coords");
+        QTest::addColumn<QPoint>("by");
+        QTest::addColumn<QString>("area");
+        QTest::newRow("rectangle within range") << QList<int>({1, 2, 3, 4}) << QPoint(-10, 5) << "rect coords=\"-9,7,-7,9\"";
+        QTest::newRow("rectangle stops at the low end")
+            << QList<int>({-32760, 0, -32700, 9}) << QPoint(-100, 1) << "rect coords=\"-32768,1,-32708,10\"";
+        QTest::newRow("circle stops at the high end") << QList<int>({32760, 5, 9}) << QPoint(100, 0)
+                                                      << "circle coords=\"32767,5,9\"";
+        QTest::newRow("polygon keeps its shape at the edge")
+            << QList<int>({0, 32700, 10, 32767}) << QPoint(3, 3) << "poly coords=\"3,32700,13,32767\"";
+    }
+    void movedByStopsAtTheRange()
+    {
+        QFETCH(QList<int>, coords);
+        QFETCH(QPoint, by);
+        QFETCH(QString, area);
+        const int kind = coords.size() == 4 && area.startsWith("rect") ? 1 : coords.size() == 3 ? 2 : 3;
+        ShapeStore store;
+        QCOMPARE(modMisc::appendAreas(store, {{kind, coords, "", ""}}), 1);
+        modMisc::replaceShape(store, 0, modMisc::movedBy(modMisc::shapeAt(store, 0), by.x(), by.y()));
+        QCOMPARE(modMisc::mapMarkup(store, "m").split("\r\n").at(1), "<area shape=" + area + " nohref>");
+    }
+
     void appendAreas_data()
     {
         QTest::addColumn<QList<MapArea>>("areas");
