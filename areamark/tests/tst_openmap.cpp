@@ -148,6 +148,15 @@ private slots:
             << bad << QList<std::optional<int>>()
             << "<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>"
             << QStringList{"@3 m"};
+        QByteArray many = "<img src=img/pic.png usemap=#m><map name=m>";
+        QString manyMarkup = "<map name=\"m\">";
+        for (int i = 0; i < 102; ++i) {
+            many += "<area coords=" + QByteArray::number(i) + ",0,1,1>";
+            if (i < 101)
+                manyMarkup += "\r\n<area shape=rect coords=\"" + QString::number(i) + ",0,1,1\" nohref>";
+        }
+        QTest::newRow("the 102nd rectangle is past the limit")
+            << many + "</map>" << QList<std::optional<int>>() << manyMarkup + "\r\n</map>" << QStringList{"@1 m"};
         QTest::newRow("a map with other content")
             << QByteArray("<img src=img/pic.png usemap=#m><map name=m><p>Links: <area coords=1,2,3,4></p></map>")
             << QList<std::optional<int>>() << "<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>"
@@ -182,8 +191,8 @@ private slots:
 
         QStringList expected;
         for (const QString &message : messages) {
-            if (message.startsWith("@3 "))
-                expected.append(areasLeftOut(3, message.mid(3), pagePath));
+            if (message.startsWith("@1 ") || message.startsWith("@3 "))
+                expected.append(areasLeftOut(message.mid(1, 1).toInt(), message.mid(3), pagePath));
             else
                 expected.append(QString(message).replace("@", pagePath));
         }
