@@ -66,8 +66,9 @@ QString picturePath(const QString &pagePath, const QString &src)
 
 QString pictureItem(const modMap::PictureMap &picture)
 {
-    return picture.src + QStringLiteral(" (map \"") + picture.mapName + QStringLiteral("\", ")
-        + QString::number(picture.areas.size() + picture.leftOut) + QStringLiteral(" areas)");
+    const qsizetype areas = picture.areas.size() + picture.leftOut;
+    return picture.src + QStringLiteral(" (map \"") + picture.mapName + QStringLiteral("\", ") + QString::number(areas)
+        + (areas == 1 ? QStringLiteral(" area)") : QStringLiteral(" areas)"));
 }
 
 } // namespace

@@ -18,9 +18,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -163,6 +165,10 @@ std::optional<int> choiceBox(const QString &prompt, const QStringList &items, co
     auto *list = new QListWidget;
     list->addItems(items);
     list->setCurrentRow(0);
+    // Wide enough for the items, within reason.
+    const int wanted = list->sizeHintForColumn(0) + 2 * list->frameWidth()
+        + list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(std::clamp(wanted, 320, 900));
     // A list takes no name from its label's buddy: it carries the label's text itself.
     label->setBuddy(list);
     list->setAccessibleName(label->text());

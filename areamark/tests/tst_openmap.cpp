@@ -228,8 +228,9 @@ private slots:
 
     void choicesNameThePictures()
     {
-        writeAll(pagePath, "<img src=a.png usemap=#one><img src=b.png usemap=#two><map name=one></map>"
-                           "<map name=two><area coords=1,2,3,4><area coords=x></map>");
+        writeAll(pagePath, "<img src=a.png usemap=#one><img src=b.png usemap=#two><img src=c.png usemap=#three>"
+                           "<map name=one></map><map name=two><area coords=1,2,3,4><area coords=x></map>"
+                           "<map name=three><area coords=1,2,3,4></map>");
         Areamark form;
         openMap(form, pagePath);
         const QList<testDouble::Shown> boxes = testDouble::shown(testDouble::Kind::ChoiceBox);
@@ -237,7 +238,8 @@ private slots:
         QCOMPARE(boxes[0].title, title);
         QCOMPARE(boxes[0].text, "The page \"" + pagePath
                                     + "\" has several pictures with image maps. Which map do you want to open?");
-        QCOMPARE(boxes[0].items, QStringList({"a.png (map \"one\", 0 areas)", "b.png (map \"two\", 2 areas)"}));
+        QCOMPARE(boxes[0].items, QStringList({"a.png (map \"one\", 0 areas)", "b.png (map \"two\", 2 areas)",
+                                              "c.png (map \"three\", 1 area)"}));
     }
 
     void pageThatCannotBeRead()
