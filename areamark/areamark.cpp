@@ -129,6 +129,7 @@ void Areamark::createMenus()
     mnuFile->setObjectName("mnuFile");
     mnuFile->setAccessibleName("File");
     mnuFileOpen = addItem(mnuFile, "mnuFileOpen", "&Open Image", &Areamark::mnuFileOpen_Click);
+    mnuFileOpenMap = addItem(mnuFile, "mnuFileOpenMap", "Open &Map from Page...", &Areamark::mnuFileOpenMap_Click);
     mnuFileSave = mnuFile->addMenu("&Save Map");
     mnuFileSave->setObjectName("mnuFileSave");
     mnuFileSave->setAccessibleName("Save Map");
@@ -136,6 +137,8 @@ void Areamark::createMenus()
                                    &Areamark::mnuFileSaveClipboard_Click, QKeySequence(Qt::CTRL | Qt::Key_C));
     mnuFileSaveHTML = addItem(mnuFileSave, "mnuFileSaveHTML", "into &HTML", &Areamark::mnuFileSaveHTML_Click,
                               QKeySequence(Qt::CTRL | Qt::Key_H));
+    mnuFileSavePage = addItem(mnuFileSave, "mnuFileSavePage", "back into &Page", &Areamark::mnuFileSavePage_Click,
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
     mnuDummy = mnuFile->addSeparator();
     mnuDummy->setObjectName("mnuDummy");
     mnuFileExit = addItem(mnuFile, "mnuFileExit", "E&xit", &Areamark::mnuFileExit_Click);
@@ -203,6 +206,7 @@ void Areamark::setSaveMapEnabled(bool on)
     mnuFileSave->menuAction()->setEnabled(on);
     mnuFileSaveClipboard->setEnabled(on);
     mnuFileSaveHTML->setEnabled(on);
+    mnuFileSavePage->setEnabled(on && mapSource);
 }
 
 void Areamark::setEditEnabled(bool on)
@@ -227,6 +231,7 @@ bool Areamark::loadPicture()
         return false;
     }
     shownPath = imagePath;
+    mapSource.reset();
     picMap->setPicture(image);
     picMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     picMapScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modmap.h"
 #include "modmisc.h"
 
 #include <QKeySequence>
@@ -29,6 +30,8 @@ public:
     int tool = 0;               // 0 none yet, 1 rectangle, 2 circle, 3 polygon, 4 select
     bool examplesShown = false; // the link prompt has shown its examples in this run
     QString mapName;            // "imapa" after every picture load
+    // The page the current map was opened from; none once another picture is loaded.
+    std::optional<modMap::MapSource> mapSource;
     QUndoStack undoStack;       // the changes to the shapes; emptied with the store
     int selected = -1;          // the selected shape's place in the shape list, or -1
 
@@ -65,8 +68,10 @@ public:
     void picMap_DblClick();
     void picMap_OLEDragDrop(const QMimeData *data);
     void mnuFileOpen_Click();
+    void mnuFileOpenMap_Click();
     void mnuFileSaveClipboard_Click();
     void mnuFileSaveHTML_Click();
+    void mnuFileSavePage_Click();
     void mnuFileExit_Click();
     void mnuHelpInfo_Click();
     void mnuHelpAbout_Click();
@@ -88,6 +93,8 @@ private:
     void resizeToPicture(const QSize &picture);
     bool roomFor(int kind);
     void showMessage(const QString &text);
+    // Open Map from Page, once the page is read: the picture and its map become the current ones.
+    void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
 
     void pushChange(const QString &step, int index, const std::optional<Shape> &before,
                     const std::optional<Shape> &after, bool done, bool nudge = false);
@@ -109,6 +116,8 @@ private:
     QMenu *mnuFileSave = nullptr;
     QAction *mnuFileSaveClipboard = nullptr;
     QAction *mnuFileSaveHTML = nullptr;
+    QAction *mnuFileOpenMap = nullptr;
+    QAction *mnuFileSavePage = nullptr;
     QAction *mnuDummy = nullptr;
     QAction *mnuFileExit = nullptr;
     QMenu *mnuEdit = nullptr;

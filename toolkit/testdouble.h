@@ -13,7 +13,8 @@
 
 namespace toolkit::testDouble {
 
-enum class Kind { MessageBox, InputBox, ColorDialog, OpenFile, SaveFile, PopupMenu, Beep, Clipboard, FormDialog };
+enum class Kind { MessageBox, InputBox, ColorDialog, OpenFile, SaveFile, PopupMenu, Beep, Clipboard, FormDialog,
+                  ChoiceBox };
 
 struct Shown
 {
@@ -33,6 +34,7 @@ struct Shown
     QString folder;      // file dialogs: the start folder
     QString menu;        // pop-up menus: the menu's object name
     QList<FormField> fields; // form dialogs: the fields as passed
+    QStringList items;   // choice boxes: the items offered
 };
 
 void enable();           // also clears everything recorded and queued
@@ -50,6 +52,8 @@ QString clipboard();
 void answerMessage(Answer answer);
 void answerInput(const QString &text);
 void answerInputCancel();
+// The index a choice box returns; none stands for Cancel.
+void answerChoice(std::optional<int> index);
 void answerColor(const ColorResult &result);
 void answerFile(const std::optional<QString> &path);
 // The object name of the menu item to choose; an empty name chooses nothing.

@@ -14,11 +14,15 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -36,6 +40,7 @@ struct DoubleState
     QList<testDouble::Shown> shown;
     std::deque<Answer> messages;
     std::deque<QString> inputs;          // a null text stands for Cancel
+    std::deque<std::optional<int>> choices;
     std::deque<ColorResult> colors;
     std::deque<QString> files;           // a null text stands for Cancel
     std::deque<QString> popups;
@@ -146,6 +151,43 @@ QString inputBox(const QString &prompt, const QString &title)
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.textValue();
+}
+
+std::optional<int> choiceBox(const QString &prompt, const QStringList &items, const QString &title)
+{
+    ++modalsShown;
+    if (testDouble::enabled()) {
+        testDouble::Shown s(testDouble::Kind::ChoiceBox, title, prompt);
+        s.items = items;
+        record(s);
+        return takeFront(state().choices, std::optional<int>());
+    }
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(displayText(prompt));
+    label->setWordWrap(true);
+    auto *list = new QListWidget;
+    list->addItems(items);
+    list->setCurrentRow(0);
+    // Wide enough for the items, within reason.
+    const int wanted = list->sizeHintForColumn(0) + 2 * list->frameWidth()
+        + list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(std::clamp(wanted, 320, 900));
+    // A list takes no name from its label's buddy: it carries the label's text itself.
+    label->setBuddy(list);
+    list->setAccessibleName(label->text());
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    list->setFocus();
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
+        return std::nullopt;
+    return list->currentRow();
 }
 
 std::optional<QStringList> formDialog(const QString &title, const QList<FormField> &fields)
@@ -393,6 +435,7 @@ void reset()
     s.shown.clear();
     s.messages.clear();
     s.inputs.clear();
+    s.choices.clear();
     s.colors.clear();
     s.files.clear();
     s.popups.clear();
@@ -441,6 +484,11 @@ void answerInput(const QString &text)
 void answerInputCancel()
 {
     state().inputs.push_back(QString());
+}
+
+void answerChoice(std::optional<int> index)
+{
+    state().choices.push_back(index);
 }
 
 void answerColor(const ColorResult &result)

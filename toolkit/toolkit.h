@@ -41,6 +41,10 @@ struct FormField
 // texts in their order; Cancel and closing the dialog give nothing.
 std::optional<QStringList> formDialog(const QString &title, const QList<FormField> &fields);
 
+// A modal box that lists items for the user to pick one, the first preselected. Returns the
+// index of the chosen item; Cancel gives none.
+std::optional<int> choiceBox(const QString &prompt, const QStringList &items, const QString &title);
+
 struct ColorResult
 {
     enum Outcome { Chosen, Cancelled, Failed };

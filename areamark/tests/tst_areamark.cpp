@@ -137,7 +137,8 @@ private slots:
         QStringList fileItems;
         for (QAction *action : form.findChild<QMenu *>("mnuFile")->actions())
             fileItems << action->objectName() + (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(fileItems, QStringList({"mnuFileOpen&Open Image", "&Save Map", "mnuDummy-", "mnuFileExitE&xit"}));
+        QCOMPARE(fileItems, QStringList({"mnuFileOpen&Open Image", "mnuFileOpenMapOpen &Map from Page...", "&Save Map", "mnuDummy-",
+                                           "mnuFileExitE&xit"}));
     }
 
     void commandLine_data()

@@ -134,6 +134,21 @@ private slots:
         QCOMPARE(saves[0].folder, QString("/tmp"));
     }
 
+    void doubleAnswersChoices()
+    {
+        testDouble::answerChoice(1);
+        testDouble::answerChoice(std::nullopt);
+        const QStringList items{"a.gif (#one)", "b.gif (#two)"};
+        QCOMPARE(choiceBox("Which?", items, "Areamark"), std::optional<int>(1));
+        QCOMPARE(choiceBox("Which?", items, "Areamark"), std::nullopt);
+        QCOMPARE(choiceBox("Which?", items, "Areamark"), std::nullopt);
+        const auto boxes = testDouble::shown(testDouble::Kind::ChoiceBox);
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes[0].text, QString("Which?"));
+        QCOMPARE(boxes[0].title, QString("Areamark"));
+        QCOMPARE(boxes[0].items, items);
+    }
+
     void doublePopupRunsTheChosenItem()
     {
         QMenu menu;
@@ -238,12 +253,45 @@ private slots:
         colorDialog(nullptr);
         openFileDialog(nullptr, "All|*.*|");
         formDialog("Title", {{"&Link:", ""}});
-        QCOMPARE(modalWindowsShown(), before + 5);
+        choiceBox("Prompt", {"a"}, "Title");
+        QCOMPARE(modalWindowsShown(), before + 6);
         clipboardSetText("no window");
         beep();
         QMenu menu;
         popupMenu(&menu);
-        QCOMPARE(modalWindowsShown(), before + 5);
+        QCOMPARE(modalWindowsShown(), before + 6);
+    }
+
+    void choiceBoxKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<std::optional<int>>("chosen");
+        QTest::newRow("Down and Return give the second item") << int(Qt::Key_Return) << std::optional<int>(1);
+        QTest::newRow("Escape gives nothing") << int(Qt::Key_Escape) << std::optional<int>();
+    }
+    void choiceBoxKeys()
+    {
+        // The real box, keyed while it runs.
+        QFETCH(int, key);
+        QFETCH(std::optional<int>, chosen);
+        testDouble::disable();
+        QString spoken, shown;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QWidget *list = dialog->focusWidget();
+            QVERIFY(list);
+            shown = dialog->findChild<QLabel *>()->text();
+            // A screen reader hears the prompt as the list's name.
+            spoken = QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name);
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key(key));
+        });
+        const std::optional<int> result = choiceBox("Which map?\rPick one.", {"a.gif", "b.gif", "c.gif"}, "Areamark");
+        testDouble::enable();
+        QCOMPARE(shown, QString("Which map?\nPick one."));
+        QCOMPARE(spoken, shown);
+        QCOMPARE(result, chosen);
     }
 
     void doubleKeepsClipboardAndBeeps()

@@ -74,6 +74,21 @@ xtest_wait_gone() {
     xtest_fail "window '$title' still open after ${seconds}s"
 }
 
+# Prints the id of a visible window other than MAIN whose title matches the pattern (a dialog
+# or prompt of the program), waiting for it up to ten seconds; WHAT names it when it fails.
+xtest_other_window() {
+    local main=$1 pattern=$2 what=$3 other= i
+    for ((i = 0; i < 100; i++)); do
+        other=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | grep -vx "$main" | head -n 1)
+        if [ -n "$other" ]; then
+            echo "$other"
+            return 0
+        fi
+        sleep 0.1
+    done
+    xtest_fail "no $what"
+}
+
 # Gives the window the keyboard focus (there is no window manager to do it).
 xtest_focus() {
     xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"

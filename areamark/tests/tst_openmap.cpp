@@ -1,0 +1,415 @@
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "areamark.h"
+#include "testdouble.h"
+
+using namespace toolkit;
+
+namespace {
+
+const QString title = "Areamark";
+
+// A map as into HTML writes it into a CR LF page.
+const QByteArray writtenMap = "<map name=\"imapa\">\r\n"
+                              "<area shape=rect coords=\"10,20,110,80\" href=\"folder/file.html\" alt=\"Say &quot;hi&quot;\">\r\n"
+                              "<area shape=circle coords=\"150,100,30\" nohref>\r\n"
+                              "<area shape=poly coords=\"5,5,60,5,30,50\" href=\"#anchor\">\r\n"
+                              "</map>";
+
+QByteArray page(const QByteArray &map, const QByteArray &src = "img/pic.png")
+{
+    return "<html><body>\r\n<p>Grüße, 日本</p>\r\n<p><img src=\"" + src + "\" usemap=\"#imapa\"></p>\r\n\r\n" + map
+           + "\r\n</body>\r\n</html>\r\n";
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QAction *item(Areamark &form, const char *name)
+{
+    return form.findChild<QAction *>(name);
+}
+
+QString areasLeftOut(int count, const QString &mapName, const QString &pagePath)
+{
+    return QString::number(count) + (count == 1 ? " area" : " areas") + " of the map \"" + mapName
+           + "\" in the page \"" + pagePath + "\"" + (count == 1 ? " was" : " were")
+           + " left out: Areamark takes rectangles, circles and polygons whose coordinates are numbers, up to 101 "
+             "rectangles, 101 circles, 101 polygons of at most 40 points and 301 shapes.";
+}
+
+} // namespace
+
+class tst_OpenMap : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+    QString pagePath;
+    QString picture;      // the picture the page refers to
+    QString current;      // the picture on the screen before each command
+
+    // The form with another picture and one shape on it, as the user had them.
+    void prepare(Areamark &form)
+    {
+        form.imagePath = current;
+        QVERIFY(form.loadPicture());
+        QCOMPARE(form.setMap({{1, {1, 2, 3, 4}, "before.html", ""}}), 1);
+    }
+
+    void openMap(Areamark &form, const QString &path)
+    {
+        testDouble::answerFile(path);
+        item(form, "mnuFileOpenMap")->trigger();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath("site/img"));
+        pagePath = dir.filePath("site/index.htm");
+        picture = dir.filePath("site/img/pic.png");
+        current = dir.filePath("current.png");
+        QImage image(200, 150, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QVERIFY(image.save(picture));
+        QVERIFY(image.save(dir.filePath("site/img/my pic.png")));
+        image.fill(Qt::gray);
+        QVERIFY(image.save(current));
+    }
+    void init() { testDouble::enable(); }
+    void cleanup() { testDouble::disable(); }
+
+    void menuItems()
+    {
+        Areamark form;
+        QAction *open = item(form, "mnuFileOpenMap");
+        QCOMPARE(open->text(), QString("Open &Map from Page..."));
+        QVERIFY(open->isEnabled());
+        QAction *back = item(form, "mnuFileSavePage");
+        QCOMPARE(back->text(), QString("back into &Page"));
+        QCOMPARE(back->shortcut(), QKeySequence("Ctrl+Shift+H"));
+        QVERIFY(!back->isEnabled());
+        // Drawn on a picture of its own, a map has no page to go back to.
+        prepare(form);
+        QVERIFY(!back->isEnabled());
+        writeAll(pagePath, page(writtenMap));
+        openMap(form, pagePath);
+        QVERIFY(back->isEnabled());
+        form.imagePath = current;
+        QVERIFY(form.loadPicture());
+        QVERIFY(!back->isEnabled());
+        QVERIFY(!form.mapSource);
+    }
+
+    void open_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<std::optional<int>>>("choices");
+        QTest::addColumn<QString>("markup");     // empty: the picture and its shapes stay
+        QTest::addColumn<QStringList>("messages");
+
+        const QString written = QString::fromUtf8(writtenMap);
+        QTest::newRow("a map into HTML wrote") << page(writtenMap) << QList<std::optional<int>>() << written
+                                               << QStringList();
+        const QByteArray two = "<img src=img/pic.png usemap=#one><img src=\"img/my%20pic.png\" usemap=#two>\n"
+                               "<map name=one><area coords=1,1,2,2></map>\n"
+                               "<map id=two><area shape=circle coords=\"50,50,20\" href=\"b.html\" alt=Ball></map>\n";
+        QTest::newRow("two pictures, the second chosen, its map found by id")
+            << two << QList<std::optional<int>>{1}
+            << "<map name=\"two\">\r\n<area shape=circle coords=\"50,50,20\" href=\"b.html\" alt=\"Ball\">\r\n</map>"
+            << QStringList();
+        QTest::newRow("two pictures, the choice cancelled") << two << QList<std::optional<int>>{std::nullopt}
+                                                            << QString() << QStringList();
+
+        QByteArray bad = "<img src=img/pic.png usemap=#m><map name=m>"
+                         "<area shape=default href=x><area coords=\"10%,10%,20%,20%\"><area coords=1,2,3,4>";
+        QByteArray points;
+        for (int i = 0; i < 41; ++i)
+            points += QByteArray(i ? "," : "") + QByteArray::number(i) + ",0";
+        bad += "<area shape=poly coords=\"" + points + "\"></map>";
+        QTest::newRow("areas that cannot be taken and past the limits")
+            << bad << QList<std::optional<int>>()
+            << "<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>"
+            << QStringList{"@3 m"};
+        QByteArray many = "<img src=img/pic.png usemap=#m><map name=m>";
+        QString manyMarkup = "<map name=\"m\">";
+        for (int i = 0; i < 102; ++i) {
+            many += "<area coords=" + QByteArray::number(i) + ",0,1,1>";
+            if (i < 101)
+                manyMarkup += "\r\n<area shape=rect coords=\"" + QString::number(i) + ",0,1,1\" nohref>";
+        }
+        QTest::newRow("the 102nd rectangle is past the limit")
+            << many + "</map>" << QList<std::optional<int>>() << manyMarkup + "\r\n</map>" << QStringList{"@1 m"};
+        QTest::newRow("a map with other content")
+            << QByteArray("<img src=img/pic.png usemap=#m><map name=m><p>Links: <area coords=1,2,3,4></p></map>")
+            << QList<std::optional<int>>() << "<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>"
+            << QStringList{"The map holds more than areas; back into Page writes its areas alone."};
+        QTest::newRow("no picture with a map")
+            << QByteArray("<img src=img/pic.png usemap=#gone><map name=other></map>") << QList<std::optional<int>>()
+            << QString() << QStringList{"The page \"@\" has no picture that uses an image map of the page."};
+        QTest::newRow("a picture that is not there")
+            << page(writtenMap, "img/missing.png") << QList<std::optional<int>>() << QString()
+            << QStringList{"The picture \"img/missing.png\" of the page \"@\" cannot be loaded: File not found"};
+        QTest::newRow("a picture that is not a file here")
+            << page(writtenMap, "http://example.org/pic.png") << QList<std::optional<int>>() << QString()
+            << QStringList{"The picture \"http://example.org/pic.png\" of the page \"@\" cannot be loaded: it is not "
+                           "a file on this computer"};
+        QTest::newRow("a page that is no picture's")
+            << page(writtenMap, "") << QList<std::optional<int>>() << QString()
+            << QStringList{"The picture \"\" of the page \"@\" cannot be loaded: Unsupported image format"};
+    }
+    void open()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<std::optional<int>>, choices);
+        QFETCH(QString, markup);
+        QFETCH(QStringList, messages);
+        writeAll(pagePath, content);
+        Areamark form;
+        prepare(form);
+        const QString before = form.mapMarkup();
+        for (const std::optional<int> &choice : choices)
+            testDouble::answerChoice(choice);
+        openMap(form, pagePath);
+
+        QStringList expected;
+        for (const QString &message : messages) {
+            if (message.startsWith("@1 ") || message.startsWith("@3 "))
+                expected.append(areasLeftOut(message.mid(1, 1).toInt(), message.mid(3), pagePath));
+            else
+                expected.append(QString(message).replace("@", pagePath));
+        }
+        QCOMPARE(testDouble::messages(), expected);
+        QCOMPARE(testDouble::shown(testDouble::Kind::ChoiceBox).size(), choices.size());
+        if (markup.isEmpty()) {
+            QCOMPARE(form.imagePath, current);
+            QCOMPARE(form.mapMarkup(), before);
+            QVERIFY(!form.mapSource);
+            QVERIFY(!item(form, "mnuFileSavePage")->isEnabled());
+            return;
+        }
+        QCOMPARE(form.mapMarkup(), markup);
+        QCOMPARE(form.undoStack.count(), 0);
+        QVERIFY(form.mapSource);
+        QCOMPARE(form.mapSource->pagePath, pagePath);
+        QCOMPARE(QFileInfo(form.imagePath).canonicalFilePath().section('/', -2),
+                 choices.isEmpty() ? QString("img/pic.png") : QString("img/my pic.png"));
+    }
+
+    // Writing that map back would replace the picture's reference with the areas.
+    void pictureInsideItsMap()
+    {
+        writeAll(pagePath, "<map name=m><p><img src=img/pic.png usemap=#m></p><area coords=1,2,3,4 href=a></map>");
+        Areamark form;
+        openMap(form, pagePath);
+        QCOMPARE(form.mapMarkup(), QString("<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"a\">\r\n</map>"));
+        QCOMPARE(testDouble::messages(), QStringList{"The picture stands inside its own map, so back into Page is not "
+                                                     "offered for this map."});
+        QVERIFY(!form.mapSource);
+        QVERIFY(!item(form, "mnuFileSavePage")->isEnabled());
+    }
+
+    void choicesNameThePictures()
+    {
+        writeAll(pagePath, "<img src=a.png usemap=#one><img src=b.png usemap=#two><img src=c.png usemap=#three>"
+                           "<map name=one></map><map name=two><area coords=1,2,3,4><area coords=x></map>"
+                           "<map name=three><area coords=1,2,3,4></map>");
+        Areamark form;
+        openMap(form, pagePath);
+        const QList<testDouble::Shown> boxes = testDouble::shown(testDouble::Kind::ChoiceBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, title);
+        QCOMPARE(boxes[0].text, "The page \"" + pagePath
+                                    + "\" has several pictures with image maps. Which map do you want to open?");
+        QCOMPARE(boxes[0].items, QStringList({"a.png (map \"one\", 0 areas)", "b.png (map \"two\", 2 areas)",
+                                              "c.png (map \"three\", 1 area)"}));
+    }
+
+    void pageThatCannotBeRead()
+    {
+        Areamark form;
+        prepare(form);
+        openMap(form, dir.filePath("site/none.htm"));
+        QCOMPARE(testDouble::messages(),
+                 QStringList{"Cannot read \"" + dir.filePath("site/none.htm") + "\": No such file or directory"});
+        QCOMPARE(form.imagePath, current);
+        QVERIFY(!form.mapSource);
+    }
+
+    void cancelChangesNothing()
+    {
+        Areamark form;
+        prepare(form);
+        const QString before = form.mapMarkup();
+        item(form, "mnuFileOpenMap")->trigger();
+        QCOMPARE(testDouble::shown(testDouble::Kind::OpenFile).size(), 1);
+        QCOMPARE(testDouble::shown(testDouble::Kind::OpenFile).first().filter, QString("HTML|*.htm;*.html|All Files|*.*|"));
+        QCOMPARE(form.mapMarkup(), before);
+        QVERIFY(testDouble::messages().isEmpty());
+    }
+
+    // back into Page, after the map was opened and then changed (or not): the page compared whole.
+    void back_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("drawRectangle");
+        QTest::addColumn<QByteArray>("editedMeanwhile");   // the page on disk by then; empty: as read
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("message");
+
+        const QByteArray withRect = QByteArray(writtenMap).replace(
+            "\r\n</map>", "\r\n<area shape=rect coords=\"20,30,60,70\" href=\"new.html\">\r\n</map>");
+        QTest::newRow("unchanged map, page byte for byte") << page(writtenMap) << false << QByteArray()
+                                                          << page(writtenMap) << QString();
+        QTest::newRow("a new shape, in place") << page(writtenMap) << true << QByteArray() << page(withRect)
+                                               << QString();
+        QByteArray lfPage = page(writtenMap);
+        lfPage.replace("\r\n", "\n");
+        QTest::newRow("LF page keeps its line ends")
+            << lfPage << true << QByteArray() << QByteArray(page(withRect)).replace("\r\n", "\n") << QString();
+        QTest::newRow("page edited after the map")
+            << page(writtenMap) << true << page(writtenMap) + "<!-- later -->\r\n" << page(withRect) + "<!-- later -->\r\n"
+            << QString();
+        QTest::newRow("page edited before the map")
+            << page(writtenMap) << true << "<!-- first -->" + page(writtenMap) << QByteArray()
+            << "The page \"@\" was not written. The map is no longer where it was read: the page has changed since.";
+        const QByteArray otherMap = QByteArray(writtenMap).replace("folder/file.html", "elsewhere.html");
+        QTest::newRow("map edited in between")
+            << page(writtenMap) << true << page(otherMap) << QByteArray()
+            << "The page \"@\" was not written. The map is no longer where it was read: the page has changed since.";
+    }
+    void back()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, drawRectangle);
+        QFETCH(QByteArray, editedMeanwhile);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, message);
+        writeAll(pagePath, content);
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        openMap(form, pagePath);
+        QVERIFY(form.mapSource);
+        if (drawRectangle) {
+            QWidget *area = form.findChild<QWidget *>("picMap");
+            testDouble::answerInput("new.html");
+            QTest::mousePress(area, Qt::LeftButton, {}, {20, 30});
+            QTest::mouseMove(area, {60, 70});
+            QTest::mouseRelease(area, Qt::LeftButton, {}, {60, 70});
+            QCOMPARE(form.shapeCount, 4);
+        }
+        if (!editedMeanwhile.isEmpty())
+            writeAll(pagePath, editedMeanwhile);
+        const QByteArray onDisk = readAll(pagePath);
+        testDouble::reset();
+        QTest::keyClick(&form, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+        if (message.isEmpty()) {
+            QVERIFY(testDouble::messages().isEmpty());
+            QCOMPARE(readAll(pagePath), expected);
+        } else {
+            QCOMPARE(testDouble::messages(), QStringList{QString(message).replace("@", pagePath)});
+            QCOMPARE(readAll(pagePath), onDisk);
+        }
+        // The picture's reference is never touched, and no other file is left beside the page.
+        QVERIFY(readAll(pagePath).contains("<img src=\"img/pic.png\" usemap=\"#imapa\">"));
+        QCOMPARE(QDir(dir.filePath("site")).entryList(QDir::Files), QStringList{"index.htm"});
+    }
+
+    void backTwice()
+    {
+        writeAll(pagePath, page(writtenMap));
+        Areamark form;
+        openMap(form, pagePath);
+        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        item(form, "mnuFileSavePage")->trigger();
+        QCOMPARE(form.setMap({{2, {8, 8, 8}, "", "two"}}), 1);
+        item(form, "mnuFileSavePage")->trigger();
+        QVERIFY(testDouble::messages().isEmpty());
+        QCOMPARE(readAll(pagePath), page("<map name=\"imapa\">\r\n<area shape=circle coords=\"8,8,8\" nohref alt=\"two\">\r\n</map>"));
+    }
+
+    // After into HTML has moved the map name on, the page's own map keeps the name its picture uses.
+    void backKeepsThePageMapName()
+    {
+        writeAll(pagePath, page(writtenMap));
+        Areamark form;
+        openMap(form, pagePath);
+        QCOMPARE(form.mapName, QString("imapa"));
+        form.mapName = "imapb";
+        item(form, "mnuFileSavePage")->trigger();
+        QCOMPARE(readAll(pagePath), page(writtenMap));
+    }
+
+    // The page keeps its mode, and a page reached through a symbolic link stays behind the link.
+    void backKeepsModeAndLink()
+    {
+        const QString target = dir.filePath("site/real.htm");
+        writeAll(target, page(writtenMap));
+        const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(target, mode));
+        const QFile::Permissions before = QFile::permissions(target);
+        const QString link = dir.filePath("site/link.htm");
+        QVERIFY(QFile::link(target, link));
+        Areamark form;
+        openMap(form, link);
+        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        item(form, "mnuFileSavePage")->trigger();
+        QVERIFY(testDouble::messages().isEmpty());
+        const QByteArray expected = page("<map name=\"imapa\">\r\n<area shape=circle coords=\"9,9,9\" href=\"one.html\">\r\n</map>");
+        QCOMPARE(readAll(target), expected);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFile::permissions(target), before);
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::remove(target));
+    }
+
+    void pageThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("page removed meanwhile") << true;
+        QTest::newRow("read-only page") << false;
+    }
+    void pageThatCannotBeWritten()
+    {
+        QFETCH(bool, removed);
+        writeAll(pagePath, page(writtenMap));
+        Areamark form;
+        openMap(form, pagePath);
+        QCOMPARE(form.setMap({}), 0);
+        QFile file(pagePath);
+        if (removed)
+            QVERIFY(file.remove());
+        else
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        item(form, "mnuFileSavePage")->trigger();
+        const QString reason = removed ? "Cannot read \"" + pagePath + "\": No such file or directory"
+                                       : "Cannot write \"" + pagePath + "\": Permission denied";
+        QCOMPARE(testDouble::messages(), QStringList{reason});
+        if (!removed) {
+            QCOMPARE(readAll(pagePath), page(writtenMap));
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        }
+        QVERIFY(form.mapSource);
+    }
+};
+
+QTEST_MAIN(tst_OpenMap)
+#include "tst_openmap.moc"
