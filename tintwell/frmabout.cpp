@@ -1,7 +1,6 @@
 #include "frmabout.h"
 
 #include <QFontDatabase>
-#include <QIcon>
 #include <QLabel>
 
 #include "abouttext.h"
@@ -34,10 +33,7 @@ frmAbout::frmAbout(QWidget *parent)
 {
     setObjectName("frmAbout");
     setWindowTitle("About");
-    QIcon icon;
-    icon.addFile(":/pictures/tintwell.png", QSize(32, 32));
-    icon.addFile(":/pictures/tintwell16.png", QSize(16, 16));
-    setWindowIcon(icon);
+    setWindowIcon(toolkit::windowIcon(":/icons/tintwell-%1.png"));
     paintWhite(this);
     setFixedSize(toolkit::twipsToPixels(4608), toolkit::twipsToPixels(936));
 
@@ -46,7 +42,7 @@ frmAbout::frmAbout(QWidget *parent)
     Picture1->setGeometry(twipsRect(120, 120, 855, 732));
     Picture1->setFrameShape(QFrame::NoFrame);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setPixmap(QPixmap(":/pictures/logo.png"));
+    Picture1->setPixmap(toolkit::picture(":/pictures/logo.png", devicePixelRatioF()));
     paintWhite(Picture1);
 
     lblInfo->setObjectName("lblInfo");

@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "abouttext.h"
+#include "datafiles.h"
 #include "frmabout.h"
 #include "styleexport.h"
 #include "toolkit.h"
@@ -76,8 +77,8 @@ QToolButton *pictureCheck(QWidget *parent, const char *name, const QString &tip,
     box->setAccessibleName(tip);
     box->setCheckable(true);
     QIcon icon;
-    icon.addFile(off, QSize(16, 16), QIcon::Normal, QIcon::Off);
-    icon.addFile(on, QSize(16, 16), QIcon::Normal, QIcon::On);
+    toolkit::addPicture(icon, off, QIcon::Off);
+    toolkit::addPicture(icon, on, QIcon::On);
     box->setIcon(icon);
     box->setIconSize(QSize(16, 16));
     box->setFocusPolicy(Qt::StrongFocus);
@@ -210,7 +211,8 @@ ControlDragData::ControlDragData(QWidget *control) : dragged(control)
 }
 
 frmMain::frmMain(const QString &folder, QWidget *parent)
-    : QMainWindow(parent), dataFolder(folder.isEmpty() ? toolkit::programFolder() : folder)
+    : QMainWindow(parent),
+      dataFolder(folder.isEmpty() ? dataFiles::folder(toolkit::programFolder()) : folder)
 {
     setObjectName("frmMain");
     buildControls();
@@ -345,10 +347,7 @@ void frmMain::setUpWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QIcon icon;
-    icon.addFile(":/pictures/tintwell.png", QSize(32, 32));
-    icon.addFile(":/pictures/tintwell16.png", QSize(16, 16));
-    setWindowIcon(icon);
+    setWindowIcon(toolkit::windowIcon(":/icons/tintwell-%1.png"));
 
     // The client area below the menu bar has a fixed size and opens at a fixed place.
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -7,7 +7,9 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -233,6 +235,31 @@ void beep()
         return;
     }
     QApplication::beep();
+}
+
+void addPicture(QIcon &icon, const QString &path, QIcon::State state)
+{
+    const QSize size = QImageReader(path).size();
+    icon.addFile(path, size, QIcon::Normal, state);
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QString twice = path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+    if (QFileInfo::exists(twice))
+        icon.addFile(twice, size * 2, QIcon::Normal, state);
+}
+
+QPixmap picture(const QString &path, qreal ratio)
+{
+    QIcon icon;
+    addPicture(icon, path);
+    return icon.pixmap(QImageReader(path).size(), ratio);
+}
+
+QIcon windowIcon(const QString &pattern)
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128})
+        icon.addFile(pattern.arg(size), QSize(size, size));
+    return icon;
 }
 
 QString programFolder()

@@ -5,6 +5,8 @@
 // no test ever blocks on a modal window.
 
 #include <QColor>
+#include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <optional>
 
@@ -83,6 +85,16 @@ int twipsToPixels(double twips, double dpi = logicalDpi());
 double pixelsToTwips(int pixels, double dpi = logicalDpi());
 int himetricToPixels(double himetric, double dpi = logicalDpi());
 double pixelsToHimetric(int pixels, double dpi = logicalDpi());
+
+// Pictures for screens of any density. PATH is a picture at its own size; a file beside it with
+// "@2x" before the extension, twice as large, is drawn at a device pixel ratio of 2 instead of
+// the picture scaled up. A missing @2x file leaves the picture alone.
+void addPicture(QIcon &icon, const QString &path, QIcon::State state = QIcon::Off);
+// The picture for a screen of the given device pixel ratio (a widget's devicePixelRatioF()).
+QPixmap picture(const QString &path, qreal ratio);
+// A window icon from files made at the icon theme's sizes (16 to 128 pixels); PATTERN holds
+// "%1" for the size.
+QIcon windowIcon(const QString &pattern);
 
 // Colour numbers: red + 256 x green + 65536 x blue.
 constexpr int colorNumber(int red, int green, int blue)
