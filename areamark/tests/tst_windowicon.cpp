@@ -1,11 +1,11 @@
-#include <QImage>
 #include <QTest>
 
 #include "areamark.h"
 #include "testdouble.h"
 
 // The window manager is offered an icon at each size of the icon theme, so on a screen at a
-// device pixel ratio of 2 it shows the icon made for twice the size, not one scaled up.
+// device pixel ratio of 2 it shows the icon made for twice the size, not one scaled up
+// (tst_toolkit shows that such an icon does).
 class tst_WindowIcon : public QObject
 {
     Q_OBJECT
@@ -16,14 +16,6 @@ private slots:
         Areamark form;
         const QIcon icon = form.windowIcon();
         QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
-        for (int size : {16, 32, 64}) {
-            QImage drawn = icon.pixmap(QSize(size, size), 2.0).toImage();
-            drawn.setDevicePixelRatio(1);
-            const QImage made(QString(":/icons/areamark-%1.png").arg(size * 2));
-            // A pixmap keeps its colours premultiplied by their opacity; compare them so.
-            QCOMPARE(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                     made.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-        }
         toolkit::testDouble::disable();
     }
 };

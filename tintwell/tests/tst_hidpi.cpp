@@ -129,25 +129,15 @@ private slots:
         QVERIFY(!shows(shownPart(screenshot(&about), picture, 2.0), scaledUp(":/pictures/logo.png").copy(visible)));
     }
 
-    // The window manager is offered an icon for each size, so at ratio 2 it takes the one made
-    // for twice the size instead of scaling up.
+    // The window manager is offered an icon for each size of the icon theme, so at ratio 2 it
+    // takes the one made for twice the size (tst_toolkit shows that such an icon does).
     void windowIcons()
     {
         frmMain form(QStringLiteral(TINTWELL_TEST_DATA));
         frmAbout about;
-        for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(&about)}) {
-            const QIcon icon = window->windowIcon();
-            QCOMPARE(icon.availableSizes(),
+        for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(&about)})
+            QCOMPARE(window->windowIcon().availableSizes(),
                      (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
-            for (int size : {16, 32, 64}) {
-                QImage drawn = icon.pixmap(QSize(size, size), 2.0).toImage();
-                drawn.setDevicePixelRatio(1);
-                const QImage made(QString(":/icons/tintwell-%1.png").arg(size * 2));
-                // A pixmap keeps its colours premultiplied by their opacity; compare them so.
-                QCOMPARE(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                         made.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-            }
-        }
     }
 };
 
