@@ -39,7 +39,8 @@ bool shows(const QImage &shown, const QImage &picture)
             for (int y = 0; same && y < pattern.height(); ++y)
                 for (int x = 0; same && x < pattern.width(); ++x) {
                     const QRgb want = pattern.pixel(x, y);
-                    if (qAlpha(want) == 255 && (shown.pixel(left + x, top + y) & 0xFFFFFF) != (want & 0xFFFFFF))
+                    const QRgb got = shown.pixel(left + x, top + y);
+                    if (qAlpha(want) == 255 && (got & 0xFFFFFF) != (want & 0xFFFFFF))
                         same = false;
                 }
             if (same)
@@ -126,7 +127,8 @@ private slots:
         const QRect visible = QRect(QPoint(0, 0), picture->size() * 2).intersected(twice.rect());
         QVERIFY(visible.height() > 90);
         QTRY_VERIFY(shows(shownPart(screenshot(&about), picture, 2.0), twice.copy(visible)));
-        QVERIFY(!shows(shownPart(screenshot(&about), picture, 2.0), scaledUp(":/pictures/logo.png").copy(visible)));
+        const QImage small = scaledUp(":/pictures/logo.png").copy(visible);
+        QVERIFY(!shows(shownPart(screenshot(&about), picture, 2.0), small));
     }
 
     // The window manager is offered an icon for each size of the icon theme, so at ratio 2 it
