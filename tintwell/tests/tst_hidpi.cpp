@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <memory>
@@ -84,26 +85,34 @@ private slots:
     void boxPictures_data()
     {
         QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("red");           // where the red slider is moved
         QTest::addColumn<bool>("checked");
         QTest::addColumn<QString>("picture");   // without its extension
-        // The window opens on black, which both palettes hold.
-        QTest::newRow("cube set") << "chkNetscape" << true << ":/pictures/netscape_on";
-        QTest::newRow("sixteen set") << "chkWindows" << true << ":/pictures/windows_on";
-        QTest::newRow("lock open") << "slideLock" << false << ":/pictures/lock_off";
-        QTest::newRow("lock closed") << "slideLock" << true << ":/pictures/lock_on";
+        // The window opens on black, which both palettes hold; dark red 10 is in neither.
+        QTest::newRow("cube set") << "chkNetscape" << 0 << true << ":/pictures/netscape_on";
+        QTest::newRow("cube clear") << "chkNetscape" << 10 << false << ":/pictures/netscape_off";
+        QTest::newRow("sixteen set") << "chkWindows" << 0 << true << ":/pictures/windows_on";
+        QTest::newRow("sixteen clear") << "chkWindows" << 10 << false << ":/pictures/windows_off";
+        QTest::newRow("lock open") << "slideLock" << 0 << false << ":/pictures/lock_off";
+        QTest::newRow("lock closed") << "slideLock" << 0 << true << ":/pictures/lock_on";
     }
     void boxPictures()
     {
         QFETCH(QString, control);
+        QFETCH(int, red);
         QFETCH(bool, checked);
         QFETCH(QString, picture);
         frmMain form(QStringLiteral(TINTWELL_TEST_DATA));
         form.move(0, 0);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *slider = form.findChild<QScrollBar *>("redSlide");
+        QVERIFY(slider);
+        slider->setValue(red);
         auto *box = form.findChild<QAbstractButton *>(control);
         QVERIFY(box);
-        box->setChecked(checked);
+        if (control == "slideLock")
+            box->setChecked(checked);
         QCOMPARE(box->isChecked(), checked);
 
         const QImage twice(picture + "@2x.png");
