@@ -68,7 +68,7 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName("Areamark");
     setWindowTitle(title);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/areamark.png")));
+    setWindowIcon(toolkit::windowIcon(QStringLiteral(":/icons/areamark-%1.png")));
 
     picMap = new PictureBox;
     picMap->setObjectName("picMap");

@@ -1,7 +1,6 @@
 #include "frmabout.h"
 
 #include <QFontDatabase>
-#include <QIcon>
 #include <QLabel>
 
 #include "abouttext.h"
@@ -29,10 +28,7 @@ frmAbout::frmAbout(QWidget *parent)
 {
     setObjectName("frmAbout");
     setWindowTitle("About");
-    QIcon icon = pictureIcon();
-    icon.addFile(":/pictures/tintwell.png", QSize(32, 32));
-    icon.addFile(":/pictures/tintwell16.png", QSize(16, 16));
-    setWindowIcon(icon);
+    setWindowIcon(toolkit::windowIcon(":/icons/tintwell-%1.png", pictureIcon()));
     paintWhite(this);
     setFixedSize(toolkit::twipsToPixels(4608), toolkit::twipsToPixels(936));
 
@@ -41,7 +37,7 @@ frmAbout::frmAbout(QWidget *parent)
     Picture1->setGeometry(toolkit::twipsRect(120, 120, 855, 732));
     Picture1->setFrameShape(QFrame::NoFrame);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setPixmap(QPixmap(":/pictures/logo.png"));
+    Picture1->setPixmap(toolkit::picture(":/pictures/logo.png", devicePixelRatioF()));
     paintWhite(Picture1);
 
     lblInfo->setObjectName("lblInfo");

@@ -3,6 +3,7 @@
 #include "abouttext.h"
 #include "colorviews.h"
 #include "contrast.h"
+#include "datafiles.h"
 #include "focuswatcher.h"
 #include "frmabout.h"
 #include "pictureicon.h"
@@ -98,8 +99,8 @@ QToolButton *pictureCheck(QWidget *parent, const char *name, const QString &tip,
     box->setAccessibleName(tip);
     box->setCheckable(true);
     QIcon icon = pictureIcon();
-    icon.addFile(off, QSize(16, 16), QIcon::Normal, QIcon::Off);
-    icon.addFile(on, QSize(16, 16), QIcon::Normal, QIcon::On);
+    toolkit::addPicture(icon, off, QSize(16, 16), QIcon::Off);
+    toolkit::addPicture(icon, on, QSize(16, 16), QIcon::On);
     box->setIcon(icon);
     box->setIconSize(QSize(16, 16));
     box->setFocusPolicy(Qt::StrongFocus);
@@ -166,7 +167,8 @@ QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
 } // namespace
 
 frmMain::frmMain(const QString &folder, QWidget *parent)
-    : QMainWindow(parent), dataFolder(folder.isEmpty() ? toolkit::programFolder() : folder)
+    : QMainWindow(parent),
+      dataFolder(folder.isEmpty() ? dataFiles::folder(toolkit::programFolder()) : folder)
 {
     setObjectName("frmMain");
     setUpTitleBar();
@@ -292,10 +294,7 @@ void frmMain::setUpTitleBar()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    QIcon icon = pictureIcon();
-    icon.addFile(":/pictures/tintwell.png", QSize(32, 32));
-    icon.addFile(":/pictures/tintwell16.png", QSize(16, 16));
-    setWindowIcon(icon);
+    setWindowIcon(toolkit::windowIcon(":/icons/tintwell-%1.png", pictureIcon()));
 }
 
 void frmMain::setUpWindow()

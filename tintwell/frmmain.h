@@ -26,7 +26,7 @@ class frmMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    // The data files are read from dataFolder, or from the program's folder when it is empty.
+    // The data files are read from dataFolder, or where dataFiles::folder finds them when it is empty.
     explicit frmMain(const QString &dataFolder = QString(), QWidget *parent = nullptr);
     ~frmMain() override;
 

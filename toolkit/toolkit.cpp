@@ -9,8 +9,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,6 +335,30 @@ void beep()
         return;
     }
     QApplication::beep();
+}
+
+void addPicture(QIcon &icon, const QString &path, const QSize &size, QIcon::State state)
+{
+    icon.addFile(path, size, QIcon::Normal, state);
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QString twice = path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+    if (QFileInfo::exists(twice))
+        icon.addFile(twice, size * 2, QIcon::Normal, state);
+}
+
+QPixmap picture(const QString &path, qreal ratio)
+{
+    const QSize size = QImageReader(path).size();
+    QIcon icon;
+    addPicture(icon, path, size);
+    return icon.pixmap(size, ratio);
+}
+
+QIcon windowIcon(const QString &pattern, QIcon icon)
+{
+    for (int size : {16, 32, 48, 64, 128})
+        icon.addFile(pattern.arg(size), QSize(size, size));
+    return icon;
 }
 
 QString programFolder()

@@ -5,7 +5,9 @@
 // no test ever blocks on a modal window.
 
 #include <QColor>
+#include <QIcon>
 #include <QList>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -109,6 +111,17 @@ int himetricToPixels(double himetric, double dpi = logicalDpi());
 // A place and size given in twips, in pixels.
 QRect twipsRect(int left, int top, int width, int height, double dpi = logicalDpi());
 double pixelsToHimetric(int pixels, double dpi = logicalDpi());
+
+// Pictures for screens of any density. PATH is a picture at its own size; a file beside it with
+// "@2x" before the extension, twice as large, is drawn at a device pixel ratio of 2 instead of
+// the picture scaled up. A missing @2x file leaves the picture alone. SIZE is the picture's own
+// size, so that no file is read before the picture is drawn.
+void addPicture(QIcon &icon, const QString &path, const QSize &size, QIcon::State state = QIcon::Off);
+// The picture for a screen of the given device pixel ratio (a widget's devicePixelRatioF()).
+QPixmap picture(const QString &path, qreal ratio);
+// A window icon from files made at the icon theme's sizes (16 to 128 pixels); PATTERN holds
+// "%1" for the size, added to ICON (an icon of the caller's own engine, or an empty one).
+QIcon windowIcon(const QString &pattern, QIcon icon = QIcon());
 
 // Colour numbers: red + 256 x green + 65536 x blue.
 constexpr int colorNumber(int red, int green, int blue)

@@ -12,14 +12,26 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("grey");
         QTest::newRow("logo") << ":/pictures/logo.png" << QSize(54, 52) << false;
-        QTest::newRow("window icon") << ":/pictures/tintwell.png" << QSize(32, 32) << false;
-        QTest::newRow("small window icon") << ":/pictures/tintwell16.png" << QSize(16, 16) << false;
-        QTest::newRow("cube clear") << ":/pictures/netscape_off.png" << QSize(16, 16) << true;
-        QTest::newRow("cube set") << ":/pictures/netscape_on.png" << QSize(16, 16) << false;
-        QTest::newRow("sixteen clear") << ":/pictures/windows_off.png" << QSize(16, 16) << true;
-        QTest::newRow("sixteen set") << ":/pictures/windows_on.png" << QSize(16, 16) << false;
-        QTest::newRow("lock open") << ":/pictures/lock_off.png" << QSize(16, 16) << false;
-        QTest::newRow("lock closed") << ":/pictures/lock_on.png" << QSize(16, 16) << false;
+        QTest::newRow("logo at ratio 2") << ":/pictures/logo@2x.png" << QSize(108, 104) << false;
+        for (int size : {16, 32, 48, 64, 128})
+            QTest::addRow("window icon %d", size) << QString(":/icons/tintwell-%1.png").arg(size)
+                                                  << QSize(size, size) << false;
+        // Each box picture at 16 pixels and at 32 for a device pixel ratio of 2.
+        const struct
+        {
+            const char *name;
+            const char *file;
+            bool grey;
+        } boxes[] = {
+            {"cube clear", "netscape_off", true},   {"cube set", "netscape_on", false},
+            {"sixteen clear", "windows_off", true}, {"sixteen set", "windows_on", false},
+            {"lock open", "lock_off", false},       {"lock closed", "lock_on", false},
+        };
+        for (const auto &box : boxes) {
+            QTest::newRow(box.name) << QString(":/pictures/%1.png").arg(box.file) << QSize(16, 16) << box.grey;
+            QTest::addRow("%s at ratio 2", box.name)
+                << QString(":/pictures/%1@2x.png").arg(box.file) << QSize(32, 32) << box.grey;
+        }
     }
     void picture()
     {

@@ -2,9 +2,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -292,6 +294,57 @@ private slots:
         QCOMPARE(shown, QString("Which map?\nPick one."));
         QCOMPARE(spoken, shown);
         QCOMPARE(result, chosen);
+    }
+
+    void picture_data()
+    {
+        QTest::addColumn<bool>("twice");     // an @2x file lies beside the picture
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSize>("pixels");   // of the picture drawn
+        QTest::addColumn<QRgb>("color");     // the file it came from
+        QTest::newRow("ratio 1 takes the picture") << true << 1.0 << QSize(16, 12) << qRgb(255, 0, 0);
+        QTest::newRow("ratio 2 takes the @2x file") << true << 2.0 << QSize(32, 24) << qRgb(0, 0, 255);
+        QTest::newRow("ratio 2 without one keeps the picture") << false << 2.0 << QSize(16, 12)
+                                                               << qRgb(255, 0, 0);
+    }
+    void picture()
+    {
+        QFETCH(bool, twice);
+        QFETCH(qreal, ratio);
+        QFETCH(QSize, pixels);
+        QFETCH(QRgb, color);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QImage small(16, 12, QImage::Format_RGB32);
+        small.fill(qRgb(255, 0, 0));
+        QVERIFY(small.save(folder.filePath("box.png")));
+        if (twice) {
+            QImage large(32, 24, QImage::Format_RGB32);
+            large.fill(qRgb(0, 0, 255));
+            QVERIFY(large.save(folder.filePath("box@2x.png")));
+        }
+        const QPixmap drawn = toolkit::picture(folder.filePath("box.png"), ratio);
+        QCOMPARE(drawn.size(), pixels);
+        QCOMPARE(drawn.deviceIndependentSize().toSize(), QSize(16, 12));
+        QCOMPARE(drawn.toImage().pixel(pixels.width() / 2, pixels.height() / 2), color);
+    }
+
+    void windowIconHasEveryThemeSize()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QList<int> sizes{16, 32, 48, 64, 128};
+        for (int size : sizes) {
+            QImage image(size, size, QImage::Format_ARGB32);
+            image.fill(qRgb(size, 0, 0));
+            QVERIFY(image.save(folder.filePath(QString("app-%1.png").arg(size))));
+        }
+        const QIcon icon = toolkit::windowIcon(folder.filePath("app-%1.png"));
+        QCOMPARE(icon.availableSizes().size(), sizes.size());
+        for (int size : sizes)
+            QCOMPARE(icon.pixmap(QSize(size, size)).toImage().pixel(0, 0), qRgb(size, 0, 0));
+        // A 16-pixel icon on a screen at ratio 2 is the 32-pixel file, not the 16 scaled up.
+        QCOMPARE(icon.pixmap(QSize(16, 16), 2.0).toImage().pixel(0, 0), qRgb(32, 0, 0));
     }
 
     void doubleKeepsClipboardAndBeeps()
