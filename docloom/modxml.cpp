@@ -199,7 +199,7 @@ ParseError strictCheck(const QByteArray &source, pugi::xml_encoding encoding)
 
 } // namespace
 
-ParseError loadXmlFile(const QString &path, pugi::xml_document &document)
+ParseError loadXmlFile(const QString &path, pugi::xml_document &document, QByteArray *parsedText)
 {
     document.reset();
     ParseError error;
@@ -216,8 +216,11 @@ ParseError loadXmlFile(const QString &path, pugi::xml_document &document)
         result = document.load_buffer(source.constData(), size_t(source.size()), options);
         if (result) {
             error = strictCheck(source, result.encoding);
-            if (error.errorCode == 0)
+            if (error.errorCode == 0) {
+                if (parsedText)
+                    *parsedText = asParsed(source, result.encoding);
                 return error;
+            }
             document.reset();
             error.url = path;
             showParseError(error);
@@ -322,6 +325,64 @@ std::vector<pugi::xml_node> descendants(pugi::xml_node node, const char *name)
             found.push_back(n);
     });
     return found;
+}
+
+std::vector<TopicElements> topicsWithElements(const pugi::xml_document &document,
+                                              std::vector<pugi::xml_node> &elements)
+{
+    std::vector<TopicElements> topics;
+    std::vector<size_t> open;      // topics around the node, innermost last
+    auto leave = [&](pugi::xml_node n) {
+        if (isElement(n, "topic")) {
+            topics[open.back()].last = elements.size();
+            open.pop_back();
+        }
+    };
+    const pugi::xml_node root = document;
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (isElement(node, "topic")) {
+            open.push_back(topics.size());
+            topics.push_back({node, elements.size(), elements.size()});
+        } else if (!open.empty() && isElement(node, "element")) {
+            elements.push_back(node);
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        leave(node);
+        while (node != root && !node.next_sibling()) {
+            node = node.parent();
+            if (node != root)
+                leave(node);
+        }
+        if (node == root)
+            break;
+        node = node.next_sibling();
+    }
+    return topics;
+}
+
+LineTable::LineTable(const QByteArray &text)
+{
+    starts.push_back(0);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text.at(i + 1) != '\n')))
+            starts.push_back(i + 1);
+    }
+}
+
+int LineTable::lineAt(qsizetype offset) const
+{
+    return int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin());
+}
+
+int LineTable::lineOf(pugi::xml_node node) const
+{
+    const ptrdiff_t offset = node.offset_debug();
+    return offset < 0 ? 0 : lineAt(qsizetype(offset));
 }
 
 IdIndex indexIds(const pugi::xml_document &document)
