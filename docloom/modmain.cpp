@@ -91,8 +91,12 @@ qint64 filesOf(const std::vector<modXml::TopicElements> &topics, const std::vect
     for (const modXml::TopicElements &topic : topics) {
         files += 1 + qint64(topic.last - topic.first);
         for (size_t i = topic.first; i < topic.last; ++i) {
-            for (pugi::xml_node attribute : modXml::children(elements[i], "attribute"))
-                files += 1 + qint64(modXml::children(attribute, "value").size());
+            for (pugi::xml_node attribute = elements[i].child("attribute"); attribute;
+                 attribute = attribute.next_sibling("attribute")) {
+                ++files;
+                for (pugi::xml_node value = attribute.child("value"); value; value = value.next_sibling("value"))
+                    ++files;
+            }
         }
     }
     return files;
@@ -127,15 +131,15 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     std::optional<PagePipeline> pipeline;
     if (threads > 1) {
         const int writers = threads >= 4 ? 2 : 1;
-        pipeline.emplace(ids, page, threads - writers, writers, 256, options.written);
+        pipeline.emplace(ids, page, baseFolder + QStringLiteral("/help"), threads - writers, writers, 256,
+                         options.written);
     }
     auto writePage = [&](const QByteArray &t, const QByteArray &e, const QByteArray &a, const QByteArray &v,
                          pugi::xml_node node, bool isDefault) {
         QByteArray name;
         if (pipeline) {
             name = pageName(t, e, a, v);
-            pipeline->add(baseFolder + QStringLiteral("/help/") + QFile::decodeName(name), safePageName(name), t, e,
-                          a, node, isDefault);
+            pipeline->add(name, safePageName(name), t, e, a, node, isDefault);
         } else {
             name = writeHelpPage(ids, baseFolder, t, e, a, v, node, page, isDefault, report);
             if (options.written)

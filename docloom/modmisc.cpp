@@ -62,7 +62,11 @@ bool writeAll(int fd, const QByteArray &contents)
 
 bool writeWholeFile(const QString &path, const QByteArray &contents)
 {
-    const QByteArray name = QFile::encodeName(path);
+    return writeWholeFile(QFile::encodeName(path), contents);
+}
+
+bool writeWholeFile(const QByteArray &name, const QByteArray &contents)
+{
     const off_t size = off_t(contents.size()) + 2;
     int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     const bool created = fd >= 0;

@@ -16,6 +16,8 @@ std::optional<QByteArray> readWholeFile(const QString &path);
 // the file could not be written whole, and then no part of it is left: a new file is removed,
 // an existing one keeps its old text when there was no room for the new one.
 bool writeWholeFile(const QString &path, const QByteArray &contents);
+// The same for a path already in the file system's encoding.
+bool writeWholeFile(const QByteArray &nativePath, const QByteArray &contents);
 
 // The folder that holds the path ("/" separated; one trailing "/" is ignored), or nothing when
 // the path holds no separator. "/usr" gives the empty text, which stands for the root.

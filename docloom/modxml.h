@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct ParseError
 // When asked, parsedText receives the text as the parser read it (UTF-8), in which node
 // offsets count.
 ParseError loadXmlFile(const QString &path, pugi::xml_document &document, QByteArray *parsedText = nullptr);
+
+// True only for a text that is surely well-formed XML: UTF-8, names of ASCII letters, digits,
+// "_", "-" and ".", the five predefined entities and character references, no document type.
+// False says nothing either way.
+bool plainWellFormed(std::string_view text);
 
 // The parse error report as six lines joined by CR LF.
 QString parseErrorText(const ParseError &error);

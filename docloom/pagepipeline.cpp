@@ -2,6 +2,7 @@
 
 #include "modmisc.h"
 
+#include <QFile>
 #include <QHash>
 
 #include <algorithm>
@@ -11,18 +12,31 @@ namespace modMain {
 struct PagePipeline::Job
 {
     qint64 sequence = 0;
-    QString path;
+    QByteArray name;
     bool safe = false;
     QByteArray topic, element, attribute;
     pugi::xml_node node;
     bool isDefault = false;
+    size_t writer = 0;
     QByteArray page;
-    bool rendered = false;
 };
 
-PagePipeline::PagePipeline(const modXml::IdIndex &ids, const QByteArray &pageTemplate, int renderers,
-                           int writers, int window, std::atomic<qint64> *written)
-    : ids(ids), pageTemplate(pageTemplate), window(size_t(std::max(1, window))), written(written),
+struct PagePipeline::Batch
+{
+    std::vector<Job> jobs;
+    bool rendered = false;
+    size_t writersLeft = 0;
+};
+
+namespace {
+constexpr size_t pagesPerBatch = 32;
+} // namespace
+
+PagePipeline::PagePipeline(const modXml::IdIndex &ids, const QByteArray &pageTemplate, const QString &helpFolder,
+                           int renderers, int writers, int window, std::atomic<qint64> *written)
+    : ids(ids), pageTemplate(pageTemplate), helpFolder(helpFolder), nativeFolder(QFile::encodeName(helpFolder)),
+      batchSize(pagesPerBatch),
+      window(std::max<size_t>(2, size_t(std::max(1, window)) / pagesPerBatch)), written(written),
       writeQueues(size_t(std::max(1, writers)))
 {
     for (int i = 0; i < std::max(1, renderers); ++i)
@@ -39,53 +53,63 @@ PagePipeline::~PagePipeline()
     }
 }
 
-void PagePipeline::add(const QString &path, bool safe, const QByteArray &topic, const QByteArray &element,
+void PagePipeline::add(const QByteArray &name, bool safe, const QByteArray &topic, const QByteArray &element,
                        const QByteArray &attribute, pugi::xml_node node, bool isDefault)
 {
-    auto job = std::make_unique<Job>();
-    job->path = path;
-    job->safe = safe;
-    job->topic = topic;
-    job->element = element;
-    job->attribute = attribute;
-    job->node = node;
-    job->isDefault = isDefault;
-    job->rendered = !safe;
+    if (!filling) {
+        filling = std::make_shared<Batch>();
+        filling->jobs.reserve(batchSize);
+    }
+    Job &job = filling->jobs.emplace_back();
+    job.sequence = added++;
+    job.name = name;
+    job.safe = safe;
+    job.topic = topic;
+    job.element = element;
+    job.attribute = attribute;
+    job.node = node;
+    job.isDefault = isDefault;
     // One path always goes to the same writer, which keeps its pages in order.
-    const size_t writer = qHash(path) % writeQueues.size();
+    job.writer = qHash(name) % writeQueues.size();
+    if (filling->jobs.size() == batchSize)
+        submit();
+}
+
+void PagePipeline::submit()
+{
+    std::shared_ptr<Batch> batch = std::move(filling);
+    batch->writersLeft = writeQueues.size();
     {
         std::unique_lock lock(mutex);
         roomToAdd.wait(lock, [this] { return inFlight < window; });
-        job->sequence = added++;
         ++inFlight;
-        writeQueues[writer].push_back(job.get());
-        if (safe)
-            renderQueue.push_back(job.get());
-        job.release();
+        for (auto &queue : writeQueues)
+            queue.push_back(batch);
+        renderQueue.push_back(std::move(batch));
     }
-    if (safe)
-        toRender.notify_one();
-    else
-        toWrite.notify_all();
+    toRender.notify_one();
 }
 
 void PagePipeline::render()
 {
     for (;;) {
-        Job *job = nullptr;
+        std::shared_ptr<Batch> batch;
         {
             std::unique_lock lock(mutex);
             toRender.wait(lock, [this] { return !renderQueue.empty() || closing; });
             if (renderQueue.empty())
                 return;
-            job = renderQueue.front();
+            batch = std::move(renderQueue.front());
             renderQueue.pop_front();
         }
-        job->page = renderHelpPage(ids, job->topic, job->element, job->attribute, job->node, pageTemplate,
-                                   job->isDefault);
+        for (Job &job : batch->jobs) {
+            if (job.safe)
+                job.page = renderHelpPage(ids, job.topic, job.element, job.attribute, job.node, pageTemplate,
+                                          job.isDefault);
+        }
         {
             const std::lock_guard lock(mutex);
-            job->rendered = true;
+            batch->rendered = true;
         }
         toWrite.notify_all();
     }
@@ -93,33 +117,51 @@ void PagePipeline::render()
 
 void PagePipeline::write(size_t writer)
 {
-    std::deque<Job *> &queue = writeQueues[writer];
+    std::deque<std::shared_ptr<Batch>> &queue = writeQueues[writer];
+    std::vector<std::pair<qint64, QByteArray>> failed;
+    QByteArray path = nativeFolder + '/';
+    const qsizetype folderLength = path.size();
     for (;;) {
-        Job *job = nullptr;
+        std::shared_ptr<Batch> batch;
         {
             std::unique_lock lock(mutex);
             toWrite.wait(lock, [&] { return (!queue.empty() && queue.front()->rendered) || (closing && queue.empty()); });
             if (queue.empty())
                 return;
-            job = queue.front();
+            batch = std::move(queue.front());
             queue.pop_front();
         }
-        const bool done = job->safe && modMisc::writeWholeFile(job->path, job->page);
+        qint64 done = 0;
+        for (Job &job : batch->jobs) {
+            if (job.writer != writer)
+                continue;
+            path.truncate(folderLength);
+            path += job.name;
+            if (!job.safe || !modMisc::writeWholeFile(path, job.page))
+                failed.emplace_back(job.sequence, job.name);
+            job.page.clear();
+            ++done;
+        }
+        if (written)
+            *written += done;
+        bool finished = false;
         {
             const std::lock_guard lock(mutex);
-            if (!done)
-                failures.emplace_back(job->sequence, job->path);
-            --inFlight;
+            failures.insert(failures.end(), failed.begin(), failed.end());
+            finished = --batch->writersLeft == 0;
+            if (finished)
+                --inFlight;
         }
-        delete job;
-        if (written)
-            ++*written;
-        roomToAdd.notify_one();
+        failed.clear();
+        if (finished)
+            roomToAdd.notify_one();
     }
 }
 
 void PagePipeline::finish(RunReport &report)
 {
+    if (filling)
+        submit();
     {
         const std::lock_guard lock(mutex);
         closing = true;
@@ -131,7 +173,7 @@ void PagePipeline::finish(RunReport &report)
     threads.clear();
     std::sort(failures.begin(), failures.end());
     for (const auto &failure : failures)
-        report.noteWritten(false, failure.second);
+        report.noteWritten(false, helpFolder + QLatin1Char('/') + QFile::decodeName(failure.second));
     failures.clear();
 }
 
