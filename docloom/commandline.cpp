@@ -48,9 +48,15 @@ void ProgressLine::run()
     std::unique_lock lock(mutex);
     if (wake.wait_for(lock, delay, [this] { return stopping; }))
         return;
+    QByteArray last;
     do {
+        if (total == 0)
+            continue;   // still reading the syntax file
         const QByteArray line = (groupedNumber(done) + QStringLiteral(" of ") + groupedNumber(total)
                                  + QStringLiteral(" pages")).toLocal8Bit();
+        if (line == last)
+            continue;
+        last = line;
         // Blanks cover what a longer line before left behind.
         std::fprintf(stream, "\r%s%*s", line.constData(), std::max(0, shown - int(line.size())), "");
         std::fflush(stream);

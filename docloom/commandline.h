@@ -20,9 +20,9 @@ int commandLineMain(const QStringList &arguments);
 // 12400 gives "12,400".
 QString groupedNumber(qint64 number);
 
-// "12,400 of 21,005 pages" on one line of a terminal, from a second after it starts, redrawn
-// at most every tenth of a second and cleared when it stops. Writes nothing unless told the
-// stream is a terminal.
+// "12,400 of 21,005 pages" on one line of a terminal, from a second after it starts (once the
+// total is known), redrawn at most every tenth of a second and cleared when it stops. Writes
+// nothing unless told the stream is a terminal.
 class ProgressLine
 {
 public:

@@ -332,6 +332,58 @@ private slots:
             QCOMPARE(it.value(), whole.value(it.key()));
     }
 
+    void check_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray one = inSyntax("<topic name='T'/>");
+        QTest::newRow("a misspelt attribute")
+            << tool(inSyntax("\n<topic name='T'>\n<element name='e'>\n<atribute name='a'/>\n</element>\n</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:4: <atribute name=\"a\"> is skipped: it is not read inside <element>");
+        QTest::newRow("a value straight in an element")
+            << tool(inSyntax("\n<topic name='T'>\n<element name='e'><value name='v'/></element>\n</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:3: <value name=\"v\"> is skipped: it is not read inside <element>");
+        QTest::newRow("an element without a name")
+            << tool(inSyntax("\n<topic name='T'>\n<element/>\n</topic>\n"), "p", "i")
+            << QStringList{"%1/tool/syntax.xml:3: <element> has no name",
+                           "%1/tool/syntax.xml:3: <element> writes T___.htm again, over the page of line 2"};
+        QTest::newRow("two nodes write the same page")
+            << tool(inSyntax("\n<topic name='T'>\n<element name='e'/>\n<element name='e'/>\n</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:4: <element name=\"e\"> writes T_e__.htm again, over the page of line 3");
+        QTest::newRow("a link that no id answers")
+            << tool(inSyntax("\n<topic name='T'>\n<element name='e' link='gone'/>\n</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:3: <element name=\"e\"> links to \"gone\", which no id names");
+        QTest::newRow("a page links to a file the help folder lacks")
+            << tool(one, "<p>\n<img src=\"icon/[topicTitleOf].gif\" alt=\"\">", "i")
+            << QStringList("%1/help/T___.htm:2: src=\"icon/T.gif\" names no file in the help folder");
+        QTest::newRow("an anchor the target page lacks")
+            << tool(one, "<a id=\"top\" href=\"#top\">up</a>\n<a href=\"T___.htm#end\">down</a>", "i")
+            << QStringList("%1/help/T___.htm:2: href=\"T___.htm#end\": T___.htm has no id or name \"end\"");
+        QTest::newRow("the index without its stylesheet")
+            << tool(one, "p", "<link rel=\"stylesheet\" href=\"help.css\">")
+            << QStringList("%1/help/index.htm:1: href=\"help.css\" names no file in the help folder");
+        QTest::newRow("links outside the help folder are not looked at")
+            << tool(one, "<a href=\"http://example.org/x\">a</a><a href=\"../tool/none\">b</a>"
+                         "<a href=\"/none\">c</a><a href=\"mailto:a@example.org\">d</a>", "i")
+            << QStringList();
+        QTest::newRow("a run without mistakes reports nothing")
+            << tool(smallSyntax, "<a name=\"up\" href=\"index.htm\">i</a> <a href=\"T___.htm#up\">t</a>",
+                    "<a href=\"T_e_a_v.htm\">v</a>")
+            << QStringList();
+    }
+    void check()
+    {
+        QFETCH(Files, files);
+        QFETCH(QStringList, expected);
+        const BaseFolder base(files);
+        modMain::RunOptions options;
+        options.check = true;
+        const modMain::RunReport report = modMain::generateHelp(base.path(), options);
+        QVERIFY(report.succeeded());
+        QCOMPARE(report.findings, expected.replaceInStrings("%1", base.path()));
+        QCOMPARE(modMain::runAndReport(base.path(), options), expected.isEmpty() ? 0 : 1);
+    }
+
     void syntaxNotWellFormed()
     {
         const BaseFolder base(tool("<syntax>\n<topic name='A'>\n</syntax>", "page", "[A] stays"));
