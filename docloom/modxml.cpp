@@ -367,6 +367,19 @@ private:
         return skipSpace() && until("?>");
     }
 
+    // "=" between optional blanks, then the quote that opens the value.
+    bool valueStart(char &quote)
+    {
+        skipSpace();
+        if (!expect("="))
+            return false;
+        skipSpace();
+        if (at >= text.size() || (text[at] != '"' && text[at] != '\''))
+            return false;
+        quote = text[at++];
+        return true;
+    }
+
     bool declaration()
     {
         at += 5;
@@ -376,13 +389,9 @@ private:
                 at = from;
                 return false;
             }
-            skipSpace();
-            if (!expect("="))
+            char quote = 0;
+            if (!valueStart(quote))
                 return false;
-            skipSpace();
-            if (at >= text.size() || (text[at] != '"' && text[at] != '\''))
-                return false;
-            const char quote = text[at++];
             const size_t end = text.find(quote, at);
             if (end == std::string_view::npos)
                 return false;
@@ -451,13 +460,9 @@ private:
             if (!space || !name(&attribute) || std::find(seen.begin(), seen.end(), attribute) != seen.end())
                 return false;
             seen.push_back(attribute);
-            skipSpace();
-            if (!expect("="))
+            char quote = 0;
+            if (!valueStart(quote))
                 return false;
-            skipSpace();
-            if (at >= text.size() || (text[at] != '"' && text[at] != '\''))
-                return false;
-            const char quote = text[at++];
             while (at < text.size() && text[at] != quote) {
                 if (text[at] == '<' || (text[at] == '&' ? !reference() : !character()))
                     return false;

@@ -149,6 +149,8 @@ void RunCheck::checkStructure(const pugi::xml_document &document)
 
 void RunCheck::pageWritten(const QByteArray &name, pugi::xml_node node)
 {
+    if (!safePageName(name))
+        return;     // refused, and counted among the files not written
     const auto first = firstWriter.constFind(name);
     if (first == firstWriter.cend()) {
         firstWriter.insert(name, node);
