@@ -71,9 +71,13 @@ int runAndReport(const QString &baseFolder, const RunOptions &options)
     std::atomic<qint64> written{0};
     std::atomic<qint64> total{0};
     RunOptions run = options;
-    run.written = &written;
-    run.total = &total;
-    ProgressLine progress(written, total, stderr, toolkit::consoleMode() && isatty(STDERR_FILENO));
+    // Counting the pages beforehand costs a walk; only a progress line needs the total.
+    const bool showProgress = toolkit::consoleMode() && isatty(STDERR_FILENO);
+    if (showProgress) {
+        run.written = &written;
+        run.total = &total;
+    }
+    ProgressLine progress(written, total, stderr, showProgress);
     const RunReport report = generateHelp(baseFolder, run);
     progress.stop();
     toolkit::messageBox(doneText(report), toolkit::Buttons::Ok, toolkit::Icon::None,
