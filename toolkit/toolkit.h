@@ -6,8 +6,8 @@
 
 #include <QColor>
 #include <QString>
-#include <memory>
 #include <optional>
+#include <memory>
 
 class QAction;
 class QCoreApplication;
