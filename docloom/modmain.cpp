@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 
 namespace modMain {
@@ -118,16 +119,20 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     const QString syntaxPath = baseFolder + QStringLiteral("/tool/syntax.xml");
     if (modXml::loadXmlFile(syntaxPath, document, options.check ? &parsedText : nullptr).errorCode != 0)
         report.allRead = false;
-    const modXml::IdIndex ids = modXml::indexIds(document);
+    const int threads = options.threads > 0 ? options.threads : defaultThreads();
+    // The id index and the topic walk each take a pass over the document; both come before
+    // the first page, so with threads to spare they go side by side.
+    std::future<modXml::IdIndex> indexing = std::async(threads > 1 ? std::launch::async : std::launch::deferred,
+                                                       [&document] { return modXml::indexIds(document); });
     std::vector<pugi::xml_node> elements;
     const std::vector<modXml::TopicElements> topics = modXml::topicsWithElements(document, elements);
+    const modXml::IdIndex ids = indexing.get();
     if (options.total)
         *options.total = filesOf(topics, elements);
 
     std::optional<RunCheck> check;
     if (options.check)
         check.emplace(document, ids, parsedText, syntaxPath);
-    const int threads = options.threads > 0 ? options.threads : defaultThreads();
     std::optional<PagePipeline> pipeline;
     if (threads > 1) {
         const int writers = threads >= 4 ? 2 : 1;
