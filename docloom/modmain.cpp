@@ -80,7 +80,7 @@ QByteArray enclosed(const QByteArray &items)
 
 int defaultThreads()
 {
-    // Two writers and a few renderers keep a disk busy; more only crowd a shared machine.
+    // Three writers and three renderers keep a disk busy; more only crowd a shared machine.
     return std::clamp(QThread::idealThreadCount(), 1, 6);
 }
 
@@ -135,7 +135,9 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
         check.emplace(document, ids, parsedText, syntaxPath);
     std::optional<PagePipeline> pipeline;
     if (threads > 1) {
-        const int writers = threads >= 4 ? 2 : 1;
+        // Writing many small files waits on the file system more than on the processor; half
+        // the threads write, half render.
+        const int writers = std::max(1, threads / 2);
         pipeline.emplace(ids, page, baseFolder + QStringLiteral("/help"), threads - writers, writers, 256,
                          options.written);
     }
