@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -32,7 +33,8 @@ std::optional<QByteArray> readWholeFile(const QString &path)
 
 namespace {
 
-bool writeAll(int fd, const QByteArray &contents)
+// Writes the contents and CR LF from the start of a file, or as they come to a pipe or device.
+bool writeAll(int fd, const QByteArray &contents, bool positioned)
 {
     static const char lineEnd[] = "\r\n";
     iovec pieces[2] = {{const_cast<char *>(contents.constData()), size_t(contents.size())},
@@ -41,7 +43,7 @@ bool writeAll(int fd, const QByteArray &contents)
     int count = 2;
     off_t offset = 0;
     while (count > 0) {
-        const ssize_t done = pwritev(fd, next, count, offset);
+        const ssize_t done = positioned ? pwritev(fd, next, count, offset) : writev(fd, next, count);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0)
@@ -77,13 +79,21 @@ bool writeWholeFile(const QByteArray &name, const QByteArray &contents)
         fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
+    struct stat info = {};
+    if (!created && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        // A pipe or a device someone put in the page's place takes the text as it always did.
+        const bool written = writeAll(fd, contents, false);
+        return ::close(fd) == 0 && written;
+    }
     // An existing page is overwritten in place, so it keeps its permissions and links; its
-    // space is reserved first, so a full disk leaves the old text as it was.
-    if (!created && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP) {
+    // room is reserved first, so a full disk leaves the old text as it was. A file system
+    // that cannot reserve is written without.
+    if (!created && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0
+        && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO)) {
         ::close(fd);
         return false;
     }
-    bool written = writeAll(fd, contents) && (created || ftruncate(fd, size) == 0);
+    bool written = writeAll(fd, contents, true) && (created || ftruncate(fd, size) == 0);
     written = ::close(fd) == 0 && written;
     // A page cut short must not pass for a page.
     if (!written)

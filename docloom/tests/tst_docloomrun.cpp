@@ -217,12 +217,12 @@ private slots:
         QThread::msleep(1500);
         QFile pipe(index);
         QVERIFY(pipe.open(QIODevice::ReadOnly));
-        pipe.readAll();
+        QVERIFY(pipe.readAll().endsWith("</html>\n\r\n"));
         QVERIFY(process.waitForFinished(20000));
         QFile errors(errorFile);
         QVERIFY(errors.open(QIODevice::ReadOnly));
-        // A pipe cannot be given room beforehand, so the index counts as not written.
-        QCOMPARE(errors.readAll(), ("Plotmark Help Creator: Done.\r\n1 file could not be written: " + index + "\n").toUtf8());
+        QCOMPARE(errors.readAll(), QByteArray("Plotmark Help Creator: Done.\n"));
+        QCOMPARE(process.exitCode(), 0);
         QVERIFY(QFile::exists(layout.site() + "/help/Text___.htm"));
     }
 };
