@@ -276,6 +276,11 @@ private slots:
                              "<topic name='A'><keywords>second</keywords></topic>"),
                     "[keywords]", "[A][B]")
             << true;
+        QTest::newRow("topics nested in topics")
+            << tool(inSyntax("<topic name='A'><element name='a'><attribute name='x'/></element><topic name='B'>"
+                             "<element name='b'/><topic name='A'><element name='c'/></topic></topic></topic>"),
+                    "[title][subnodes]", "[A][B]")
+            << true;
         QTest::newRow("no help folder: every failure counted, the first named")
             << tool(generatedSyntax(300), "p", "i") << false;
         QTest::newRow("refused names among written ones")
