@@ -5,7 +5,6 @@
 #include "runcheck.h"
 #include "toolkit.h"
 
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>

@@ -275,7 +275,7 @@ std::unique_ptr<QCoreApplication> messageBoxApplication(int &argc, char **argv)
         return std::make_unique<QCoreApplication>(argc, argv);
     }
     // Qt tries the platforms in turn; the last one always starts, and tells that no display
-    // answered. Its complaints about the ones that failed are nobody's business but ours.
+    // answered. Qt's warnings about the ones that failed are not shown: nothing is logged.
     const bool fallback = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (fallback) {
         QByteArray platforms;
