@@ -150,12 +150,12 @@ int commandLineMain(const QStringList &arguments)
             return 1;
         base = *parent;
     }
-    const QFileInfo baseInfo(base.isEmpty() ? QStringLiteral("/") : base);
+    const QString shown = base.isEmpty() ? QStringLiteral("/") : base;
     QString problem;
-    if (!baseInfo.isDir())
-        problem = QStringLiteral("The folder %1 does not exist.").arg(base);
+    if (!QFileInfo(shown).isDir())
+        problem = QStringLiteral("The folder %1 does not exist.").arg(shown);
     else if (!QFileInfo(base + QStringLiteral("/tool")).isDir())
-        problem = QStringLiteral("The folder %1 holds no tool folder.").arg(base);
+        problem = QStringLiteral("The folder %1 holds no tool folder.").arg(shown);
     if (!problem.isEmpty()) {
         toolkit::messageBox(problem, toolkit::Buttons::Ok, toolkit::Icon::Warning, QStringLiteral("Docloom"));
         return 1;
