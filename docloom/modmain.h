@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <optional>
 
 // The help generator: one pass over the syntax file, one page per topic, element, attribute
 // and value, and the index page. Names and page texts are UTF-8 bytes.
@@ -15,19 +19,37 @@ struct RunReport
     bool allRead = true;
     int unwritten = 0;
     QString firstUnwritten;     // path of the first file that could not be written
+    QStringList findings;       // with RunOptions::check: "FILE:LINE: text" or "FILE: text"
 
     void noteWritten(bool written, const QString &path);
     bool succeeded() const { return allRead && unwritten == 0; }
 };
 
+// How a run goes about its work; the pages are the same either way.
+struct RunOptions
+{
+    int threads = 0;                        // 0: as many as help; 1: one page after the other
+    bool check = false;                     // look for mistakes in the syntax file and the pages
+    std::atomic<qint64> *written = nullptr; // files written so far, for a progress line
+    std::atomic<qint64> *total = nullptr;   // the files the run writes, once known
+};
+
+// The threads a run uses by default: 1 on a single core.
+int defaultThreads();
+
 // The whole run; returns the process's exit status.
 int Main();
 // The run for a program that lies in that folder: tool/ and help/ are in its parent.
 int mainFor(const QString &programFolder);
+// The parent of the program's folder; without one, says so in a box and gives nothing.
+std::optional<QString> baseFolderOf(const QString &programFolder);
+// The run on that base folder with its final message (and, with the check, its findings on
+// standard error); returns the exit status. A terminal on standard error shows the progress.
+int runAndReport(const QString &baseFolder, const RunOptions &options);
 
 // Reads the templates and the syntax file below the base folder and writes every page and
 // the index into its help folder.
-RunReport generateHelp(const QString &baseFolder);
+RunReport generateHelp(const QString &baseFolder, const RunOptions &options = {});
 
 // "Done.", followed by a line about the files that could not be written, if any.
 QString doneText(const RunReport &report);

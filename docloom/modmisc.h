@@ -12,9 +12,12 @@ namespace modMisc {
 // The whole file. On failure shows the "Open" warning naming the path and gives nothing.
 std::optional<QByteArray> readWholeFile(const QString &path);
 
-// Creates or empties the file and writes the contents and one CR LF. Shows nothing;
-// false when the file could not be written.
+// Creates or overwrites the file with the contents and one CR LF. Shows nothing; false when
+// the file could not be written whole, and then no part of it is left: a new file is removed,
+// an existing one keeps its old text when there was no room for the new one.
 bool writeWholeFile(const QString &path, const QByteArray &contents);
+// The same for a path already in the file system's encoding.
+bool writeWholeFile(const QByteArray &nativePath, const QByteArray &contents);
 
 // The folder that holds the path ("/" separated; one trailing "/" is ignored), or nothing when
 // the path holds no separator. "/usr" gives the empty text, which stands for the root.

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,7 +26,14 @@ struct ParseError
 // Loads the file into the document, keeping text nodes made only of white space. On a failed
 // load the document is left empty, the parse error is shown in a box titled "Docloom" and the
 // result tells what went wrong.
-ParseError loadXmlFile(const QString &path, pugi::xml_document &document);
+// When asked, parsedText receives the text as the parser read it (UTF-8), in which node
+// offsets count.
+ParseError loadXmlFile(const QString &path, pugi::xml_document &document, QByteArray *parsedText = nullptr);
+
+// True only for a text that is surely well-formed XML: UTF-8, names of ASCII letters, digits,
+// "_", "-" and ".", the five predefined entities and character references, no document type.
+// False says nothing either way.
+bool plainWellFormed(std::string_view text);
 
 // The parse error report as six lines joined by CR LF.
 QString parseErrorText(const ParseError &error);
@@ -52,6 +60,31 @@ pugi::xml_node firstChild(pugi::xml_node node, const char *name);
 std::vector<pugi::xml_node> children(pugi::xml_node node, const char *name);
 // Every element below the node with that tag name, in document order.
 std::vector<pugi::xml_node> descendants(pugi::xml_node node, const char *name);
+
+// The topics of the document in document order, each with the elements below it: those are
+// elements[first] up to elements[last - 1] of the list of every element below any topic, in
+// document order. One pass, however deeply topics nest.
+struct TopicElements
+{
+    pugi::xml_node topic;
+    size_t first = 0;
+    size_t last = 0;
+};
+std::vector<TopicElements> topicsWithElements(const pugi::xml_document &document,
+                                              std::vector<pugi::xml_node> &elements);
+
+// Line numbers of byte offsets in a text, from 1.
+class LineTable
+{
+public:
+    explicit LineTable(const QByteArray &text);
+    int lineAt(qsizetype offset) const;
+    // The line of the node's start tag in the text the document was parsed from; 0 when unknown.
+    int lineOf(pugi::xml_node node) const;
+
+private:
+    std::vector<qsizetype> starts;
+};
 
 // Each id value with the first element in document order that carries it.
 using IdIndex = std::unordered_map<std::string, pugi::xml_node>;

@@ -386,6 +386,42 @@ bool displayAvailable()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+} // namespace
+
+std::unique_ptr<QCoreApplication> messageBoxApplication(int &argc, char **argv)
+{
+    if (!displayAvailable()) {
+        setConsoleMode(true);
+        return std::make_unique<QCoreApplication>(argc, argv);
+    }
+    // Qt tries the platforms in turn; the last one always starts, and tells that no display
+    // answered. Qt's warnings about the ones that failed are not shown: nothing is logged.
+    const bool fallback = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (fallback) {
+        QByteArray platforms;
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            platforms += "xcb;";
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            platforms += "wayland;";
+        qputenv("QT_QPA_PLATFORM", platforms + "offscreen");
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    if (fallback) {
+        qunsetenv("QT_QPA_PLATFORM");
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            setConsoleMode(true);
+    }
+    return app;
+}
+
 double logicalDpi()
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {

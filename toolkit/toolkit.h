@@ -13,8 +13,10 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <memory>
 
 class QAction;
+class QCoreApplication;
 class QMenu;
 class QWidget;
 
@@ -100,6 +102,10 @@ void setConsoleMode(bool on);
 bool consoleMode();
 // True when a window system can be reached (DISPLAY or WAYLAND_DISPLAY is set).
 bool displayAvailable();
+// The application of a program whose only windows are message boxes: a QApplication on the
+// display, or, without a display or when the one named does not answer (a stale DISPLAY), a
+// core application in console mode.
+std::unique_ptr<QCoreApplication> messageBoxApplication(int &argc, char **argv);
 
 // Units: 1/1440 inch ("twips") and hundredths of a millimetre ("himetric"), converted through
 // the screen's logical DPI (15 twips a pixel at 96 dpi): the primary screen's by default, or 96

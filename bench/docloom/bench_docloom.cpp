@@ -1,5 +1,9 @@
 // The whole generation run over a syntax file of 20,000 nodes, against a baseline that only
-// writes the same files with the same contents, and the run's peak memory.
+// writes the same files with the same contents from one thread, on the disk and on tmpfs; the
+// run's peak memory; and how the run grows with nested topics and with many elements.
+//
+// DOCLOOM_BENCH_DISK and DOCLOOM_BENCH_TMPFS name the folders to work in (default: the
+// temporary folder, and /dev/shm).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +15,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -65,15 +72,7 @@ private:
     QFile file;
 };
 
-struct Setup
-{
-    QTemporaryDir dir;
-    qint64 syntaxBytes = 0;
-    int files = 0;
-    std::vector<std::pair<QString, QByteArray>> written;    // filled after the memory figure
-};
-
-void generateSyntax(const QString &path)
+void writeFullSyntax(const QString &path)
 {
     SyntaxWriter out(path);
     out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<syntax>\n");
@@ -103,22 +102,184 @@ void generateSyntax(const QString &path)
     out.write("</syntax>\n");
 }
 
-Setup &setup()
+// Topics inside topics, as deep as the count.
+void writeNestedTopics(const QString &path, int count)
 {
-    static Setup s;
-    static bool ready = false;
-    if (!ready) {
-        ready = true;
-        QDir base(s.dir.path());
+    SyntaxWriter out(path);
+    out.write("<syntax>\n");
+    for (int t = 0; t < count; ++t)
+        out.write("<topic name=\"t" + QByteArray::number(t) + "\"><keywords>nested</keywords>\n");
+    for (int t = 0; t < count; ++t)
+        out.write("</topic>\n");
+    out.write("</syntax>\n");
+}
+
+// One topic holding that many elements side by side.
+void writeFlatElements(const QString &path, int count)
+{
+    SyntaxWriter out(path);
+    out.write("<syntax>\n<topic name=\"Flat\">\n");
+    for (int e = 0; e < count; ++e) {
+        const QByteArray element = "e" + QByteArray::number(e);
+        out.write(out.open("element", element) + out.content("  ", element, true) + "</element>\n");
+    }
+    out.write("</topic>\n</syntax>\n");
+}
+
+QString folderFor(const char *variable, const QString &fallback)
+{
+    const QString folder = qEnvironmentVariable(variable);
+    return folder.isEmpty() ? fallback : folder;
+}
+
+// A base folder with the example's templates and a generated syntax file.
+struct Base
+{
+    Base(const QString &under, const std::function<void(const QString &)> &writeSyntax)
+        : dir(under + QStringLiteral("/docloom-bench-XXXXXX"))
+    {
+        QDir base(dir.path());
         base.mkdir("tool");
         base.mkdir("help");
         for (const char *name : {"/help.tpl", "/help_index.tpl"})
-            QFile::copy(QStringLiteral(DOCLOOM_EXAMPLE "/tool") + name, s.dir.path() + "/tool" + name);
-        generateSyntax(s.dir.path() + "/tool/syntax.xml");
-        s.syntaxBytes = QFileInfo(s.dir.path() + "/tool/syntax.xml").size();
+            QFile::copy(QStringLiteral(DOCLOOM_EXAMPLE "/tool") + name, dir.path() + "/tool" + name);
+        writeSyntax(dir.path() + "/tool/syntax.xml");
+        syntaxBytes = QFileInfo(dir.path() + "/tool/syntax.xml").size();
     }
-    return s;
+    QString path() const { return dir.path(); }
+
+    // Empties the help folder, so the next writer creates every file.
+    void clearHelp() const
+    {
+        QDir help(dir.path() + "/help");
+        for (const QString &name : help.entryList(QDir::Files))
+            help.remove(name);
+    }
+
+    QTemporaryDir dir;
+    qint64 syntaxBytes = 0;
+    std::vector<std::pair<QString, QByteArray>> written;    // path and contents without the CR LF
+};
+
+void loadWrittenFiles(Base &base)
+{
+    const QDir help(base.path() + "/help");
+    for (const QString &name : help.entryList(QDir::Files)) {
+        QFile file(help.filePath(name));
+        file.open(QIODevice::ReadOnly);
+        QByteArray contents = file.readAll();
+        contents.chop(2);    // the writers add the CR LF again
+        base.written.emplace_back(help.filePath(name), std::move(contents));
+    }
 }
+
+// The plain way to write a file whole: create or empty it, write, close.
+bool writePlain(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(contents) == contents.size() && file.write("\r\n", 2) == 2;
+    return file.flush() && written;
+}
+
+// The baselines write from one thread and do nothing else.
+double writeOnly(const Base &base, bool (*write)(const QString &, const QByteArray &))
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto &[path, contents] : base.written)
+        benchmark::DoNotOptimize(write(path, contents));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+Base &fullBase(int place)
+{
+    static std::map<int, std::unique_ptr<Base>> bases;
+    std::unique_ptr<Base> &base = bases[place];
+    if (!base) {
+        base = std::make_unique<Base>(place == 0 ? folderFor("DOCLOOM_BENCH_DISK", QDir::tempPath())
+                                                 : folderFor("DOCLOOM_BENCH_TMPFS", QStringLiteral("/dev/shm")),
+                                      writeFullSyntax);
+        modMain::generateHelp(base->path());
+        loadWrittenFiles(*base);
+    }
+    return *base;
+}
+
+// The run and both baselines in turn, each on an empty help folder (fresh) or over the files
+// the one before wrote (rewrite). ratio_plain compares with the plain writer, ratio_same with
+// the writer the run uses, both from one thread.
+void BM_generateHelp(benchmark::State &state)
+{
+    Base &base = fullBase(int(state.range(0)));
+    const bool fresh = state.range(1) == 0;
+    const int threads = int(state.range(2));
+    double run = 0, plain = 0, same = 0;
+    bool allWritten = true;
+    for (auto _ : state) {
+        if (fresh)
+            base.clearHelp();
+        modMain::RunOptions options;
+        options.threads = threads;
+        const auto start = std::chrono::steady_clock::now();
+        const modMain::RunReport report = modMain::generateHelp(base.path(), options);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run += seconds;
+        allWritten = allWritten && report.succeeded();
+        if (fresh)
+            base.clearHelp();
+        plain += writeOnly(base, writePlain);
+        if (fresh)
+            base.clearHelp();
+        same += writeOnly(base, modMisc::writeWholeFile);
+        state.SetIterationTime(seconds);
+    }
+    if (!allWritten)
+        state.SkipWithError("the run did not write every file");
+    state.counters["pages"] = double(base.written.size());
+    state.counters["threads"] = threads > 0 ? threads : modMain::defaultThreads();
+    state.counters["plain_ms"] = plain * 1000 / double(state.iterations());
+    state.counters["same_ms"] = same * 1000 / double(state.iterations());
+    state.counters["ratio_plain"] = run / plain;
+    state.counters["ratio_same"] = run / same;
+}
+// Arguments: 0 disk, 1 tmpfs; 0 fresh, 1 rewrite; threads (0: the default). Rewriting on the
+// disk is left out: ext4 flushes every file emptied and written again, and the plain writer
+// then takes tens of seconds.
+BENCHMARK(BM_generateHelp)
+    ->ArgNames({"tmpfs", "rewrite", "threads"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// Time for nested topics and for flat elements should grow with the count, not its square.
+void BM_growth(benchmark::State &state)
+{
+    const bool nested = state.range(0) == 0;
+    const int count = int(state.range(1));
+    const Base base(folderFor("DOCLOOM_BENCH_TMPFS", QStringLiteral("/dev/shm")), [&](const QString &path) {
+        nested ? writeNestedTopics(path, count) : writeFlatElements(path, count);
+    });
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(modMain::generateHelp(base.path()).unwritten);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["us_per_node"] = seconds * 1e6 / double(state.iterations()) / count;
+}
+// Arguments: 0 nested topics, 1 flat elements; the count.
+BENCHMARK(BM_growth)
+    ->ArgNames({"flat", "count"})
+    ->ArgsProduct({{0, 1}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 long maxRssKilobytes()
 {
@@ -127,78 +288,22 @@ long maxRssKilobytes()
     return usage.ru_maxrss;
 }
 
-void loadWrittenFiles(Setup &s)
-{
-    const QDir help(s.dir.path() + "/help");
-    for (const QString &name : help.entryList(QDir::Files)) {
-        QFile file(help.filePath(name));
-        file.open(QIODevice::ReadOnly);
-        QByteArray contents = file.readAll();
-        contents.chop(2);    // writeWholeFile adds the CR LF again
-        s.written.emplace_back(help.filePath(name), std::move(contents));
-    }
-    s.files = int(s.written.size());
-}
-
-void writeBaseline(const Setup &s)
-{
-    for (const auto &[path, contents] : s.written)
-        benchmark::DoNotOptimize(modMisc::writeWholeFile(path, contents));
-}
-
-double memoryRatio = 0;
-
-void BM_generateHelp(benchmark::State &state)
-{
-    const Setup &s = setup();
-    using clock = std::chrono::steady_clock;
-    double runSeconds = 0;
-    double baselineSeconds = 0;
-    for (auto _ : state) {
-        const auto start = clock::now();
-        const modMain::RunReport report = modMain::generateHelp(s.dir.path());
-        const auto ran = clock::now();
-        benchmark::DoNotOptimize(report.unwritten);
-        state.PauseTiming();
-        const auto baselineStart = clock::now();
-        writeBaseline(s);
-        baselineSeconds += std::chrono::duration<double>(clock::now() - baselineStart).count();
-        state.ResumeTiming();
-        runSeconds += std::chrono::duration<double>(ran - start).count();
-        if (!report.succeeded())
-            state.SkipWithError("the run did not write every file");
-    }
-    state.counters["pages"] = benchmark::Counter(s.files, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["ratio_to_baseline"] = runSeconds / baselineSeconds;
-    state.counters["peak_mem_ratio"] = memoryRatio;
-}
-BENCHMARK(BM_generateHelp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_writeBaseline(benchmark::State &state)
-{
-    const Setup &s = setup();
-    for (auto _ : state)
-        writeBaseline(s);
-    state.counters["pages"] = benchmark::Counter(s.files, benchmark::Counter::kIsIterationInvariantRate);
-}
-BENCHMARK(BM_writeBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    Setup &s = setup();
-    // The first run, before anything else is held: how far it raises the process's peak.
+    // A first run on tmpfs, before anything else is held: how far it raises the process's peak.
+    Base first(folderFor("DOCLOOM_BENCH_TMPFS", QStringLiteral("/dev/shm")), writeFullSyntax);
     const long before = maxRssKilobytes();
-    const modMain::RunReport report = modMain::generateHelp(s.dir.path());
+    const modMain::RunReport report = modMain::generateHelp(first.path());
     const long after = maxRssKilobytes();
-    loadWrittenFiles(s);
-    memoryRatio = double(after - before) * 1024.0 / double(s.syntaxBytes);
-    std::printf("syntax file: %d nodes, %lld bytes; files written: %d (%s)\n", nodeCount,
-                static_cast<long long>(s.syntaxBytes), s.files, report.succeeded() ? "all" : "NOT all");
-    std::printf("peak memory growth of one run: %ld kB = %.2f x the syntax file (budget 10)\n", after - before,
-                memoryRatio);
+    std::printf("syntax file: %d nodes, %lld bytes; every file written: %s; threads: %d\n", nodeCount,
+                static_cast<long long>(first.syntaxBytes), report.succeeded() ? "yes" : "NO",
+                modMain::defaultThreads());
+    std::printf("peak memory growth of one run: %ld kB = %.2f x the syntax file (budget 5)\n", after - before,
+                double(after - before) * 1024.0 / double(first.syntaxBytes));
+    std::fflush(stdout);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

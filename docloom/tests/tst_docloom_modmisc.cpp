@@ -1,11 +1,42 @@
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "modmisc.h"
 #include "testdouble.h"
 
 using namespace toolkit;
+
+namespace {
+
+// A tmpfs of the given size, mounted on a temporary folder while the object lives.
+class SmallFilesystem
+{
+public:
+    explicit SmallFilesystem(int bytes)
+    {
+        isMounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", QString("size=%1").arg(bytes), "tmpfs",
+                                                dir.path()}) == 0;
+    }
+    ~SmallFilesystem()
+    {
+        if (isMounted)
+            QProcess::execute("umount", {dir.path()});
+    }
+    bool mounted() const { return isMounted; }
+    QString path() const { return dir.path(); }
+
+private:
+    QTemporaryDir dir;
+    bool isMounted = false;
+};
+
+} // namespace
 
 class tst_ModMisc : public QObject
 {
@@ -54,6 +85,43 @@ private slots:
         QVERIFY(modMisc::writeWholeFile(path, contents));
         QCOMPARE(modMisc::readWholeFile(path), std::optional<QByteArray>(contents + "\r\n"));
         QVERIFY(testDouble::shown().isEmpty());
+    }
+
+    // A file size limit stands in for a disk that fills: writes past it fail as they would.
+    void writeCutShortLeavesNoNewPage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("page.htm");
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const bool written = modMisc::writeWholeFile(path, QByteArray(10000, 'x'));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(!written);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void fullDiskKeepsTheOldPage()
+    {
+        const SmallFilesystem disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP("mounting a small tmpfs needs root");
+        const QString path = disk.path() + "/page.htm";
+        QVERIFY(modMisc::writeWholeFile(path, "old text"));
+        // Fill what is left, then ask for more room than there is.
+        QFile filler(disk.path() + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
+        }
+        filler.close();
+        QVERIFY(!modMisc::writeWholeFile(path, QByteArray(32 * 1024, 'n')));
+        QCOMPARE(modMisc::readWholeFile(path), std::optional<QByteArray>("old text\r\n"));
+        QVERIFY(!modMisc::writeWholeFile(disk.path() + "/new.htm", QByteArray(32 * 1024, 'n')));
+        QVERIFY(!QFile::exists(disk.path() + "/new.htm"));
     }
 
     void writeFailsSilently()

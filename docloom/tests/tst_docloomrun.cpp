@@ -5,6 +5,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include <utility>
 
 namespace {
 
@@ -22,6 +27,34 @@ bool copyTree(const QString &from, const QString &to)
     return true;
 }
 
+// The environment without a display, or with a DISPLAY that names one.
+QProcessEnvironment withoutDisplay(const QString &display = QString())
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", display);
+    return environment;
+}
+
+// dir/site holds the example's tool/ and help/; dir/prog/bin/docloom has no tool/ beside it.
+struct Layout
+{
+    Layout()
+    {
+        ready = copyTree(DOCLOOM_EXAMPLE, dir.filePath("site")) && QDir().mkpath(dir.filePath("prog/bin"))
+                && QFile::copy(DOCLOOM_BINARY, program());
+    }
+    QString program() const { return dir.filePath("prog/bin/docloom"); }
+    QString site() const { return dir.filePath("site"); }
+    bool indexWritten() const { return QFile::exists(dir.filePath("site/help/index.htm")); }
+
+    QTemporaryDir dir;
+    bool ready = false;
+};
+
 } // namespace
 
 // Runs the built program without a display in a laid-out copy of the example.
@@ -35,6 +68,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("errorPattern");
         QTest::newRow("the example") << "" << 0 << "Plotmark Help Creator: Done.\n";
+        QTest::newRow("a display that does not answer")
+            << "stale display" << 0 << "Plotmark Help Creator: Done.\n";
         QTest::newRow("no help folder")
             << "remove help" << 1
             << "Plotmark Help Creator: Done.\r\n\\d+ files could not be written, the first: %1/help/Document___.htm\n";
@@ -62,10 +97,7 @@ private slots:
         }
 
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("DISPLAY");
-        environment.remove("WAYLAND_DISPLAY");
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(withoutDisplay(change == "stale display" ? ":97" : ""));
         process.start(base + "/bin/docloom", QStringList());
         QVERIFY(process.waitForFinished(20000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -81,6 +113,117 @@ private slots:
             QVERIFY(QFile::exists(base + "/help/Charts_chart_kind_line.htm"));
             QVERIFY(QFile(base + "/help/Text___.htm").size() > 0);
         }
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("workingFolder");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("outputPattern");
+        QTest::addColumn<QString>("errorPattern");
+        QTest::addColumn<bool>("writes");
+        const QString usage = "Usage: \\S*docloom \\[options\\]\n(.|\n)*--base <DIR>(.|\n)*--console(.|\n)*--check(.|\n)*";
+        const QString done = "Plotmark Help Creator: Done.\n";
+        QTest::newRow("--base with an absolute folder") << QStringList{"--base", "%1/site"} << "" << 0 << "" << done << true;
+        QTest::newRow("--base relative to the working folder")
+            << QStringList{"--base", "site"} << "%1" << 0 << "" << done << true;
+        QTest::newRow("--base . in the folder itself") << QStringList{"--base", "."} << "%1/site" << 0 << "" << done << true;
+        QTest::newRow("--console with a display that answers nothing")
+            << QStringList{"--console", "--base", "site"} << "%1" << 0 << "" << done << true;
+        QTest::newRow("--check on the example") << QStringList{"--check", "--base", "site"} << "%1" << 0 << "" << done << true;
+        QTest::newRow("--base without DIR") << QStringList{"--base"} << "%1" << 2 << ""
+                                            << "Missing value after '--base'.\n\n" + usage << false;
+        QTest::newRow("a folder that does not exist")
+            << QStringList{"--base", "nowhere"} << "%1" << 1 << "" << "Docloom: The folder nowhere does not exist.\n"
+            << false;
+        QTest::newRow("a folder without tool/")
+            << QStringList{"--base", "prog"} << "%1" << 1 << "" << "Docloom: The folder prog holds no tool folder.\n"
+            << false;
+        QTest::newRow("no --base: the program's parent, which has no tool/")
+            << QStringList{"--console"} << "%1" << 1 << ""
+            << "Docloom: The folder %1/prog holds no tool folder.\n" << false;
+        QTest::newRow("--help") << QStringList{"--help", "--base", "site"} << "%1" << 0 << usage << "" << false;
+        QTest::newRow("--version") << QStringList{"--version"} << "%1" << 0 << "docloom \\d+\\.\\d+\n" << "" << false;
+        QTest::newRow("an unknown option") << QStringList{"--base", "site", "--bogus"} << "%1" << 2 << ""
+                                           << "Unknown option 'bogus'.\n\n" + usage << false;
+        QTest::newRow("an argument that is no option") << QStringList{"site"} << "%1" << 2 << ""
+                                                       << "Unexpected argument 'site'.\n\n" + usage << false;
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, workingFolder);
+        QFETCH(int, status);
+        QFETCH(QString, outputPattern);
+        QFETCH(QString, errorPattern);
+        QFETCH(bool, writes);
+        const Layout layout;
+        QVERIFY(layout.ready);
+        const QString root = layout.dir.path();
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay(":97"));
+        process.setWorkingDirectory(workingFolder.isEmpty() ? QDir::rootPath() : workingFolder.arg(root));
+        process.start(layout.program(), arguments.replaceInStrings("%1", root));
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == status, qPrintable(errors));
+        for (const auto &[pattern, text] : {std::pair{outputPattern, output}, std::pair{errorPattern, errors}}) {
+            const QString expected = pattern.contains("%1") ? pattern.arg(QRegularExpression::escape(root)) : pattern;
+            QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(expected)).match(text).hasMatch(),
+                     qPrintable(text));
+        }
+        QCOMPARE(layout.indexWritten(), writes);
+    }
+
+    void checkReportsAndFails()
+    {
+        const Layout layout;
+        QVERIFY(layout.ready);
+        QFile syntax(layout.site() + "/tool/syntax.xml");
+        QVERIFY(syntax.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // Every topic the template's navigation names, so its links all lead somewhere.
+        syntax.write("<syntax>\n<topic name='Text'>\n<element name='para'>\n<atribute name='lang'/>\n"
+                     "</element>\n</topic>\n<topic name='Document'/><topic name='Data'/><topic name='Charts'/>\n"
+                     "</syntax>\n");
+        syntax.close();
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        process.setWorkingDirectory(layout.dir.path());
+        process.start(layout.program(), {"--check", "--base", "site"});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+                 QString("Plotmark Help Creator: Done.\n"
+                         "site/tool/syntax.xml:4: <atribute name=\"lang\"> is skipped: it is not read inside <element>\n"));
+    }
+
+    // An index page that is a pipe nobody reads yet holds the run, its total known, for more
+    // than a second; standard error, a file here, still gets only the final message.
+    void noProgressIntoAFile()
+    {
+        const Layout layout;
+        QVERIFY(layout.ready);
+        const QString index = layout.site() + "/help/index.htm";
+        QCOMPARE(mkfifo(QFile::encodeName(index).constData(), 0600), 0);
+        const QString errorFile = layout.dir.filePath("errors.txt");
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        process.setStandardErrorFile(errorFile);
+        process.start(layout.program(), {"--base", layout.site()});
+        QVERIFY(process.waitForStarted());
+        QThread::msleep(1500);
+        QFile pipe(index);
+        QVERIFY(pipe.open(QIODevice::ReadOnly));
+        QVERIFY(pipe.readAll().endsWith("</html>\n\r\n"));
+        QVERIFY(process.waitForFinished(20000));
+        QFile errors(errorFile);
+        QVERIFY(errors.open(QIODevice::ReadOnly));
+        QCOMPARE(errors.readAll(), QByteArray("Plotmark Help Creator: Done.\n"));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(QFile::exists(layout.site() + "/help/Text___.htm"));
     }
 };
 

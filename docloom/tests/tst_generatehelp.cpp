@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +51,44 @@ Files tool(const QByteArray &syntax, const QByteArray &page, const QByteArray &i
 QByteArray inSyntax(const QByteArray &body)
 {
     return "<syntax>" + body + "</syntax>";
+}
+
+// Every file of a folder with its contents.
+Files filesIn(const QString &folder)
+{
+    Files files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        files.insert(name, readFile(folder + "/" + name));
+    return files;
+}
+
+// A syntax file of about that many nodes: topics of elements with attributes and values, ids
+// and links among them, nested elements, names that repeat.
+QByteArray generatedSyntax(int nodes)
+{
+    QByteArray body;
+    int count = 0;
+    for (int t = 0; count < nodes; ++t) {
+        body += "<topic name='T" + QByteArray::number(t % 7) + "'><description>topic " + QByteArray::number(t)
+                + "</description>";
+        for (int e = 0; e < 12 && count < nodes; ++e, ++count) {
+            const QByteArray n = QByteArray::number(count);
+            body += "<element name='e" + QByteArray::number(e) + "'" + (count % 5 == 0 ? " link='id" + QByteArray::number(count / 2) + "'" : "")
+                    + " id='id" + n + "'><description>d" + n + "<br/></description><sample>&lt;e" + n
+                    + "&gt;<tab/>[x]</sample><keywords>k" + n + "</keywords>";
+            for (int a = 0; a < 2; ++a, ++count) {
+                body += "<attribute name='a" + QByteArray::number(a) + "'>";
+                for (int v = 0; v < 3; ++v, ++count)
+                    body += "<value name='v" + QByteArray::number(v) + "'" + (v == 1 ? " default='true'" : "") + "/>";
+                body += "</attribute>";
+            }
+            if (e % 4 == 0)
+                body += "<group><element name='inner" + n + "'/></group>";
+            body += "</element>";
+        }
+        body += "</topic>";
+    }
+    return inSyntax(body);
 }
 
 const QByteArray smallSyntax = inSyntax("<topic name='T'><element name='e'><attribute name='a'>"
@@ -118,6 +157,14 @@ private slots:
             << QByteArray("<ul><li class=\"element\"><span class=\"element\"><a href=\"A_one__.htm\">one</a></span>"
                           "</li></ul>|<ul><li class=\"element\"><span class=\"element\"><a href=\"A_one__.htm\">"
                           "one</a></span></li></ul>");
+        QTest::newRow("nested topics: each lists every element below it")
+            << inSyntax("<topic name='A'><element name='a'/><topic name='B'><element name='b'/></topic>"
+                        "<element name='c'/></topic>")
+            << QByteArray("[A]|[B]")
+            << QByteArray("<ul><li class=\"element\"><span class=\"element\"><a href=\"A_a__.htm\">a</a></span></li>"
+                          "<li class=\"element\"><span class=\"element\"><a href=\"A_b__.htm\">b</a></span></li>"
+                          "<li class=\"element\"><span class=\"element\"><a href=\"A_c__.htm\">c</a></span></li></ul>|"
+                          "<ul><li class=\"element\"><span class=\"element\"><a href=\"B_b__.htm\">b</a></span></li></ul>");
         QTest::newRow("placeholders of no topic, or in other letter case, stay")
             << inSyntax("<topic name='Basics'/>") << QByteArray("[basics] [Other] [Basics]")
             << QByteArray("[basics] [Other] <ul></ul>");
@@ -205,6 +252,141 @@ private slots:
         const BaseFolder base(tool(syntax, pageTemplate, "index"));
         QVERIFY(modMain::generateHelp(base.path()).succeeded());
         QCOMPARE(base.page(name), expected + "\r\n");
+    }
+
+    // The pages, their bytes, the later of two pages of one name, the failure count and the
+    // first failed path: the same whether pages are written one after the other or overlapped.
+    void parallelMatchesSequential_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<bool>("withHelp");
+        const QString pages = QStringLiteral(DOCLOOM_TEST_DATA "/pages/");
+        const QString example = QStringLiteral(DOCLOOM_EXAMPLE "/tool/");
+        QTest::newRow("the example") << tool(readFile(example + "syntax.xml"), readFile(example + "help.tpl"),
+                                             readFile(example + "help_index.tpl"))
+                                     << true;
+        QTest::newRow("the fixture") << tool(readFile(pages + "syntax.xml"), readFile(pages + "help.tpl"),
+                                             readFile(pages + "help_index.tpl"))
+                                     << true;
+        QTest::newRow("a generated file of 6,000 nodes, names written many times")
+            << tool(generatedSyntax(6000), readFile(example + "help.tpl"), readFile(example + "help_index.tpl"))
+            << true;
+        QTest::newRow("one page name written twice, the later wins")
+            << tool(inSyntax("<topic name='A'><keywords>first</keywords></topic><topic name='B'/>"
+                             "<topic name='A'><keywords>second</keywords></topic>"),
+                    "[keywords]", "[A][B]")
+            << true;
+        QTest::newRow("topics nested in topics")
+            << tool(inSyntax("<topic name='A'><element name='a'><attribute name='x'/></element><topic name='B'>"
+                             "<element name='b'/><topic name='A'><element name='c'/></topic></topic></topic>"),
+                    "[title][subnodes]", "[A][B]")
+            << true;
+        QTest::newRow("no help folder: every failure counted, the first named")
+            << tool(generatedSyntax(300), "p", "i") << false;
+        QTest::newRow("refused names among written ones")
+            << tool(inSyntax("<topic name='ok'><element name='a/b'/><element name='c'/><element name='..'/>"
+                             "</topic><topic name='x/y'/>"),
+                    "[title]", "[ok]")
+            << true;
+    }
+    void parallelMatchesSequential()
+    {
+        QFETCH(Files, files);
+        QFETCH(bool, withHelp);
+        const BaseFolder one(files, withHelp);
+        const BaseFolder overlapped(files, withHelp);
+        const BaseFolder twoThreads(files, withHelp);
+        modMain::RunOptions sequential;
+        sequential.threads = 1;
+        const modMain::RunReport expected = modMain::generateHelp(one.path(), sequential);
+        for (const BaseFolder *base : {&overlapped, &twoThreads}) {
+            modMain::RunOptions options;
+            options.threads = base == &overlapped ? 5 : 2;
+            const modMain::RunReport report = modMain::generateHelp(base->path(), options);
+            QCOMPARE(report.unwritten, expected.unwritten);
+            QCOMPARE(QString(report.firstUnwritten).replace(base->path(), "BASE"),
+                     QString(expected.firstUnwritten).replace(one.path(), "BASE"));
+            QCOMPARE(filesIn(base->path() + "/help"), filesIn(one.path() + "/help"));
+        }
+        QVERIFY(withHelp == (expected.unwritten < 5));
+    }
+
+    void fullDiskLeavesOnlyWholePages()
+    {
+        QTemporaryDir mountPoint;
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=96k", "tmpfs", mountPoint.path()}) != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        const Files files = tool(generatedSyntax(400), readFile(DOCLOOM_EXAMPLE "/tool/help.tpl"), "index");
+        const BaseFolder reference(files);
+        modMain::generateHelp(reference.path());
+        QDir base(mountPoint.path());
+        base.mkdir("tool");
+        base.mkdir("help");
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            QFile file(base.filePath(it.key()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(it.value());
+        }
+        const modMain::RunReport report = modMain::generateHelp(mountPoint.path());
+        const Files written = filesIn(mountPoint.path() + "/help");
+        const Files whole = filesIn(reference.path() + "/help");
+        QProcess::execute("umount", {mountPoint.path()});
+        QVERIFY(report.unwritten > 0);
+        QVERIFY(!written.isEmpty());
+        for (auto it = written.begin(); it != written.end(); ++it)
+            QCOMPARE(it.value(), whole.value(it.key()));
+    }
+
+    void check_data()
+    {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray one = inSyntax("<topic name='T'/>");
+        QTest::newRow("a misspelt attribute")
+            << tool(inSyntax("\n<topic name='T'>\n<element name='e'>\n<atribute name='a'/>\n</element>\n</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:4: <atribute name=\"a\"> is skipped: it is not read inside <element>");
+        QTest::newRow("a value straight in an element")
+            << tool(inSyntax("\n<topic name='T'>\n<element name='e'><value name='v'/></element>\n</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:3: <value name=\"v\"> is skipped: it is not read inside <element>");
+        QTest::newRow("an element without a name")
+            << tool(inSyntax("\n<topic name='T'>\n<element/>\n</topic>\n"), "p", "i")
+            << QStringList{"%1/tool/syntax.xml:3: <element> has no name",
+                           "%1/tool/syntax.xml:3: <element> writes T___.htm again, over the page of line 2"};
+        QTest::newRow("two nodes write the same page")
+            << tool(inSyntax("\n<topic name='T'>\n<element name='e'/>\n<element name='e'/>\n</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:4: <element name=\"e\"> writes T_e__.htm again, over the page of line 3");
+        QTest::newRow("a link that no id answers")
+            << tool(inSyntax("\n<topic name='T'>\n<element name='e' link='gone'/>\n</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:3: <element name=\"e\"> links to \"gone\", which no id names");
+        QTest::newRow("a page links to a file the help folder lacks")
+            << tool(one, "<p>\n<img src=\"icon/[topicTitleOf].gif\" alt=\"\">", "i")
+            << QStringList("%1/help/T___.htm:2: src=\"icon/T.gif\" names no file in the help folder");
+        QTest::newRow("an anchor the target page lacks")
+            << tool(one, "<a id=\"top\" href=\"#top\">up</a>\n<a href=\"T___.htm#end\">down</a>", "i")
+            << QStringList("%1/help/T___.htm:2: href=\"T___.htm#end\": T___.htm has no id or name \"end\"");
+        QTest::newRow("the index without its stylesheet")
+            << tool(one, "p", "<link rel=\"stylesheet\" href=\"help.css\">")
+            << QStringList("%1/help/index.htm:1: href=\"help.css\" names no file in the help folder");
+        QTest::newRow("links outside the help folder are not looked at")
+            << tool(one, "<a href=\"http://example.org/x\">a</a><a href=\"../tool/none\">b</a>"
+                         "<a href=\"/none\">c</a><a href=\"mailto:a@example.org\">d</a>", "i")
+            << QStringList();
+        QTest::newRow("a run without mistakes reports nothing")
+            << tool(smallSyntax, "<a name=\"up\" href=\"index.htm\">i</a> <a href=\"T___.htm#up\">t</a>",
+                    "<a href=\"T_e_a_v.htm\">v</a>")
+            << QStringList();
+    }
+    void check()
+    {
+        QFETCH(Files, files);
+        QFETCH(QStringList, expected);
+        const BaseFolder base(files);
+        modMain::RunOptions options;
+        options.check = true;
+        const modMain::RunReport report = modMain::generateHelp(base.path(), options);
+        QVERIFY(report.succeeded());
+        QCOMPARE(report.findings, expected.replaceInStrings("%1", base.path()));
+        QCOMPARE(modMain::runAndReport(base.path(), options), expected.isEmpty() ? 0 : 1);
     }
 
     void syntaxNotWellFormed()

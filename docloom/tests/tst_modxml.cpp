@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QRandomGenerator>
+#include <QXmlStreamReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,6 +178,89 @@ private slots:
         QCOMPARE(modXml::loadXmlFile(path, document).errorCode, 0);
         QVERIFY(testDouble::shown().isEmpty());
         QCOMPARE(modXml::innerXml(document.document_element().first_child()), QByteArray("&lt;a&gt;\n<tab/>  <tab/>x"));
+    }
+
+    void topicsWithElements()
+    {
+        pugi::xml_document document;
+        parsed(document, "<syntax><element name='outside'/><topic name='A'><element name='a'/><topic name='B'>"
+                         "<g><element name='b'/></g></topic><element name='c'/></topic><topic name='C'/></syntax>");
+        std::vector<pugi::xml_node> elements;
+        const auto topics = modXml::topicsWithElements(document, elements);
+        QStringList seen;
+        for (const auto &topic : topics) {
+            QStringList names;
+            for (size_t i = topic.first; i < topic.last; ++i)
+                names << elements[i].attribute("name").value();
+            seen << QString(topic.topic.attribute("name").value()) + ":" + names.join(',');
+        }
+        QCOMPARE(seen, QStringList({"A:a,b,c", "B:b", "C:"}));
+    }
+
+    void plainWellFormed_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("declaration, comment, entities, character references, CDATA")
+            << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- c -->\n<s a='1' b=\"&lt;\">"
+                          "x &amp; &#65;&#x42; <e/><![CDATA[<]]><?pi data?>\xC3\xA4</s>\n")
+            << true;
+        QTest::newRow("a bare ampersand") << QByteArray("<s>a & b</s>") << false;
+        QTest::newRow("an undeclared entity") << QByteArray("<s>&nbsp;</s>") << false;
+        QTest::newRow("an attribute twice") << QByteArray("<s a='1' a='2'/>") << false;
+        QTest::newRow("< in an attribute value") << QByteArray("<s a='<'/>") << false;
+        QTest::newRow("a second root element") << QByteArray("<s/><t/>") << false;
+        QTest::newRow("text after the root") << QByteArray("<s/>x") << false;
+        QTest::newRow("a document type") << QByteArray("<!DOCTYPE s><s/>") << false;
+        QTest::newRow("end tag of another element") << QByteArray("<s><t></s></t>") << false;
+        QTest::newRow("a control character") << QByteArray("<s>\x01</s>") << false;
+        QTest::newRow("bytes that are no UTF-8") << QByteArray("<s>\xE9</s>") << false;
+        QTest::newRow("]]> in text") << QByteArray("<s>]]></s>") << false;
+        QTest::newRow("-- in a comment") << QByteArray("<s><!-- a -- b --></s>") << false;
+        QTest::newRow("a reference to no character") << QByteArray("<s>&#0;</s>") << false;
+        QTest::newRow("another encoding") << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><s/>") << false;
+        QTest::newRow("a name with a colon") << QByteArray("<x:s/>") << false;
+        QTest::newRow("no root at all") << QByteArray("<!-- only -->") << false;
+        QTest::newRow("unclosed") << QByteArray("<s><t>") << false;
+    }
+    void plainWellFormed()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(bool, plain);
+        QCOMPARE(modXml::plainWellFormed(std::string_view(xml.constData(), size_t(xml.size()))), plain);
+    }
+
+    // Whatever the quick scanner takes, the full reader must take too; thousands of damaged
+    // copies of a small file try it.
+    void plainWellFormedIsNeverLaxer()
+    {
+        const QByteArray sample = "<?xml version=\"1.0\"?>\n<syntax><topic name='T' id=\"t\"><description><p>a &amp; b"
+                                  "<br/></p><![CDATA[x]]></description><!-- n --><element name='e'><sample>&lt;e&gt;"
+                                  "<tab/>[w]&#x41;</sample></element></topic></syntax>\n";
+        const QByteArray pieces[] = {"<", ">", "&", ";", "'", "\"", "/", "!", "?", "-", "]", "=", " ", "x", ":",
+                                     "\x01", "\xC3", "\xA4", "<!--", "]]>", "&#", "<?xml", "</"};
+        QRandomGenerator random(20261222);
+        int plainCopies = 0;
+        for (int round = 0; round < 20000; ++round) {
+            QByteArray copy = sample;
+            for (int edits = 1 + int(random.bounded(3)); edits > 0; --edits) {
+                const qsizetype at = random.bounded(copy.size());
+                switch (random.bounded(3)) {
+                case 0: copy.remove(at, 1 + random.bounded(3)); break;
+                case 1: copy.insert(at, pieces[random.bounded(int(std::size(pieces)))]); break;
+                default: copy.replace(at, 1, pieces[random.bounded(int(std::size(pieces)))]); break;
+                }
+            }
+            if (!modXml::plainWellFormed(std::string_view(copy.constData(), size_t(copy.size()))))
+                continue;
+            ++plainCopies;
+            QXmlStreamReader reader(copy);
+            reader.setNamespaceProcessing(false);
+            while (!reader.atEnd())
+                reader.readNext();
+            QVERIFY2(!reader.hasError(), copy.constData());
+        }
+        QVERIFY(plainCopies > 100);
     }
 };
 

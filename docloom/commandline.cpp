@@ -1,0 +1,168 @@
+#include "commandline.h"
+
+#include "modmain.h"
+#include "toolkit.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace modMain {
+
+QString groupedNumber(qint64 number)
+{
+    QString digits = QString::number(number < 0 ? -number : number);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return number < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+ProgressLine::ProgressLine(const std::atomic<qint64> &done, const std::atomic<qint64> &total, std::FILE *stream,
+                           bool terminal, std::chrono::milliseconds delay, std::chrono::milliseconds interval)
+    : done(done), total(total), stream(stream), delay(delay), interval(interval)
+{
+    if (terminal)
+        thread = std::thread(&ProgressLine::run, this);
+}
+
+ProgressLine::~ProgressLine()
+{
+    stop();
+}
+
+void ProgressLine::stop()
+{
+    {
+        const std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    if (thread.joinable())
+        thread.join();
+}
+
+void ProgressLine::run()
+{
+    std::unique_lock lock(mutex);
+    if (wake.wait_for(lock, delay, [this] { return stopping; }))
+        return;
+    QByteArray last;
+    do {
+        if (total == 0)
+            continue;   // still reading the syntax file
+        const QByteArray line = (groupedNumber(done) + QStringLiteral(" of ") + groupedNumber(total)
+                                 + QStringLiteral(" pages")).toLocal8Bit();
+        if (line == last)
+            continue;
+        last = line;
+        // Blanks cover what a longer line before left behind.
+        std::fprintf(stream, "\r%s%*s", line.constData(), std::max(0, shown - int(line.size())), "");
+        std::fflush(stream);
+        shown = std::max(shown, int(line.size()));
+    } while (!wake.wait_for(lock, interval, [this] { return stopping; }));
+    std::fprintf(stream, "\r%*s\r", shown, "");
+    std::fflush(stream);
+}
+
+int runAndReport(const QString &baseFolder, const RunOptions &options)
+{
+    std::atomic<qint64> written{0};
+    std::atomic<qint64> total{0};
+    RunOptions run = options;
+    // Counting the pages beforehand costs a walk; only a progress line needs the total.
+    const bool showProgress = toolkit::consoleMode() && isatty(STDERR_FILENO);
+    if (showProgress) {
+        run.written = &written;
+        run.total = &total;
+    }
+    ProgressLine progress(written, total, stderr, showProgress);
+    const RunReport report = generateHelp(baseFolder, run);
+    progress.stop();
+    toolkit::messageBox(doneText(report), toolkit::Buttons::Ok, toolkit::Icon::None,
+                        QStringLiteral("Plotmark Help Creator"));
+    for (const QString &finding : report.findings) {
+        const QByteArray line = (finding + QLatin1Char('\n')).toLocal8Bit();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
+    std::fflush(stderr);
+    return report.succeeded() && report.findings.isEmpty() ? 0 : 1;
+}
+
+namespace {
+
+void print(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int commandLineMain(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes a help page for every topic, element, attribute and value of BASE/tool/syntax.xml, "
+                       "and BASE/help/index.htm, into BASE/help. See docloom(1)."));
+    const QCommandLineOption baseOption(QStringLiteral("base"),
+                                        QStringLiteral("The folder that holds tool/ and help/ (default: the parent "
+                                                       "of the program's folder)."),
+                                        QStringLiteral("DIR"));
+    const QCommandLineOption consoleOption(QStringLiteral("console"),
+                                           QStringLiteral("Messages to standard error, also with a display."));
+    const QCommandLineOption checkOption(QStringLiteral("check"),
+                                         QStringLiteral("Report mistakes of the syntax file and of the written "
+                                                        "pages as FILE:LINE: text; exit status 1 if any."));
+    parser.addOptions({baseOption, consoleOption, checkOption});
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+
+    const bool parsed = parser.parse(arguments);
+    QString error = parser.errorText();
+    if (parsed && !parser.positionalArguments().isEmpty())
+        error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
+    else if (parsed && parser.isSet(baseOption) && parser.value(baseOption).isEmpty())
+        error = QStringLiteral("Missing value after '--base'.");
+    if (!error.isEmpty()) {
+        print(stderr, error + QStringLiteral("\n\n") + parser.helpText());
+        return 2;
+    }
+    if (parser.isSet(helpOption)) {
+        print(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        print(stdout, QStringLiteral("docloom " DOCLOOM_VERSION "\n"));
+        return 0;
+    }
+
+    QString base;
+    if (parser.isSet(baseOption)) {
+        base = QDir::cleanPath(parser.value(baseOption));
+        if (base == QLatin1String("/"))
+            base.clear();   // the root, as the paths below it are formed
+    } else {
+        const std::optional<QString> parent = baseFolderOf(toolkit::programFolder());
+        if (!parent)
+            return 1;
+        base = *parent;
+    }
+    const QString shown = base.isEmpty() ? QStringLiteral("/") : base;
+    QString problem;
+    if (!QFileInfo(shown).isDir())
+        problem = QStringLiteral("The folder %1 does not exist.").arg(shown);
+    else if (!QFileInfo(base + QStringLiteral("/tool")).isDir())
+        problem = QStringLiteral("The folder %1 holds no tool folder.").arg(shown);
+    if (!problem.isEmpty()) {
+        toolkit::messageBox(problem, toolkit::Buttons::Ok, toolkit::Icon::Warning, QStringLiteral("Docloom"));
+        return 1;
+    }
+    RunOptions options;
+    options.check = parser.isSet(checkOption);
+    return runAndReport(base, options);
+}
+
+} // namespace modMain

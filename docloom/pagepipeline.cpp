@@ -1,0 +1,180 @@
+#include "pagepipeline.h"
+
+#include "modmisc.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+
+namespace modMain {
+
+struct PagePipeline::Job
+{
+    qint64 sequence = 0;
+    QByteArray name;
+    bool safe = false;
+    QByteArray topic, element, attribute;
+    pugi::xml_node node;
+    bool isDefault = false;
+    size_t writer = 0;
+    QByteArray page;
+};
+
+struct PagePipeline::Batch
+{
+    std::vector<Job> jobs;
+    bool rendered = false;
+    size_t writersLeft = 0;
+};
+
+namespace {
+constexpr size_t pagesPerBatch = 32;
+} // namespace
+
+PagePipeline::PagePipeline(const modXml::IdIndex &ids, const QByteArray &pageTemplate, const QString &helpFolder,
+                           int renderers, int writers, int window, std::atomic<qint64> *written)
+    : ids(ids), pageTemplate(pageTemplate), helpFolder(helpFolder), nativeFolder(QFile::encodeName(helpFolder)),
+      batchSize(pagesPerBatch),
+      window(std::max<size_t>(2, size_t(std::max(1, window)) / pagesPerBatch)), written(written),
+      writeQueues(size_t(std::max(1, writers)))
+{
+    for (int i = 0; i < std::max(1, renderers); ++i)
+        threads.emplace_back(&PagePipeline::render, this);
+    for (size_t i = 0; i < writeQueues.size(); ++i)
+        threads.emplace_back(&PagePipeline::write, this, i);
+}
+
+PagePipeline::~PagePipeline()
+{
+    if (!threads.empty()) {
+        RunReport ignored;
+        finish(ignored);
+    }
+}
+
+void PagePipeline::add(const QByteArray &name, bool safe, const QByteArray &topic, const QByteArray &element,
+                       const QByteArray &attribute, pugi::xml_node node, bool isDefault)
+{
+    if (!filling) {
+        filling = std::make_shared<Batch>();
+        filling->jobs.reserve(batchSize);
+    }
+    Job &job = filling->jobs.emplace_back();
+    job.sequence = added++;
+    job.name = name;
+    job.safe = safe;
+    job.topic = topic;
+    job.element = element;
+    job.attribute = attribute;
+    job.node = node;
+    job.isDefault = isDefault;
+    // One path always goes to the same writer, which keeps its pages in order.
+    job.writer = qHash(name) % writeQueues.size();
+    if (filling->jobs.size() == batchSize)
+        submit();
+}
+
+void PagePipeline::submit()
+{
+    std::shared_ptr<Batch> batch = std::move(filling);
+    batch->writersLeft = writeQueues.size();
+    {
+        std::unique_lock lock(mutex);
+        roomToAdd.wait(lock, [this] { return inFlight < window; });
+        ++inFlight;
+        for (auto &queue : writeQueues)
+            queue.push_back(batch);
+        renderQueue.push_back(std::move(batch));
+    }
+    toRender.notify_one();
+}
+
+void PagePipeline::render()
+{
+    for (;;) {
+        std::shared_ptr<Batch> batch;
+        {
+            std::unique_lock lock(mutex);
+            toRender.wait(lock, [this] { return !renderQueue.empty() || closing; });
+            if (renderQueue.empty())
+                return;
+            batch = std::move(renderQueue.front());
+            renderQueue.pop_front();
+        }
+        for (Job &job : batch->jobs) {
+            if (job.safe)
+                job.page = renderHelpPage(ids, job.topic, job.element, job.attribute, job.node, pageTemplate,
+                                          job.isDefault);
+        }
+        {
+            const std::lock_guard lock(mutex);
+            batch->rendered = true;
+        }
+        toWrite.notify_all();
+    }
+}
+
+void PagePipeline::write(size_t writer)
+{
+    std::deque<std::shared_ptr<Batch>> &queue = writeQueues[writer];
+    std::vector<std::pair<qint64, QByteArray>> failed;
+    QByteArray path = nativeFolder + '/';
+    const qsizetype folderLength = path.size();
+    for (;;) {
+        std::shared_ptr<Batch> batch;
+        {
+            std::unique_lock lock(mutex);
+            toWrite.wait(lock, [&] { return (!queue.empty() && queue.front()->rendered) || (closing && queue.empty()); });
+            if (queue.empty())
+                return;
+            batch = std::move(queue.front());
+            queue.pop_front();
+        }
+        qint64 done = 0;
+        for (Job &job : batch->jobs) {
+            if (job.writer != writer)
+                continue;
+            path.truncate(folderLength);
+            path += job.name;
+            if (!job.safe || !modMisc::writeWholeFile(path, job.page))
+                failed.emplace_back(job.sequence, job.name);
+            job.page.clear();
+            ++done;
+        }
+        if (written)
+            *written += done;
+        bool finished = false;
+        {
+            const std::lock_guard lock(mutex);
+            failures.insert(failures.end(), failed.begin(), failed.end());
+            finished = --batch->writersLeft == 0;
+            if (finished)
+                --inFlight;
+        }
+        failed.clear();
+        if (finished)
+            roomToAdd.notify_one();
+    }
+}
+
+void PagePipeline::finish(RunReport &report)
+{
+    if (filling)
+        submit();
+    {
+        const std::lock_guard lock(mutex);
+        closing = true;
+    }
+    toRender.notify_all();
+    toWrite.notify_all();
+    for (std::thread &thread : threads)
+        thread.join();
+    threads.clear();
+    std::sort(failures.begin(), failures.end());
+    for (const auto &failure : failures)
+        report.noteWritten(false, helpFolder + QLatin1Char('/') + QFile::decodeName(failure.second));
+    failures.clear();
+}
+
+} // namespace modMain
