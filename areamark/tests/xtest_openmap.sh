@@ -34,6 +34,7 @@ wid=$(xtest_wait_window Areamark) || exit 1
 sleep 0.5
 
 xtest_focus "$wid"
+# Open Map from Page by its access key; it is the last item of the File menu, after Exit.
 xdotool key alt+f
 sleep 0.3
 xdotool key m
