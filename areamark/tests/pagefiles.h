@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -24,6 +25,20 @@ inline QByteArray readAll(const QString &path)
 }
 
 // Every name in a folder, hidden ones too: a temporary file left behind shows.
+// The page's path and those of count - 1 further names of it (hard links) beside it, name1.htm
+// and on; empty when a name cannot be made.
+inline QStringList withNames(const QString &pagePath, int count)
+{
+    QStringList paths{pagePath};
+    const QByteArray page = QFile::encodeName(pagePath);
+    for (int i = 1; i < count; ++i) {
+        paths.append(QFileInfo(pagePath).dir().filePath(QString("name%1.htm").arg(i)));
+        if (::link(page.constData(), QFile::encodeName(paths.last()).constData()) != 0)
+            return {};
+    }
+    return paths;
+}
+
 inline QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);

@@ -442,15 +442,13 @@ private slots:
         QFETCH(bool, otherOwner);
         QVERIFY(writeAll(pagePath, page(writtenMap)));
         const QByteArray file = QFile::encodeName(pagePath);
-        QStringList paths{pagePath};
+        const QStringList paths = withNames(pagePath, names);
+        // The page's folder serves the other tests too.
         const auto removeNames = qScopeGuard([&] {
-            for (const QString &path : paths.sliced(1))
-                QFile::remove(path);
+            for (int i = 1; i < names; ++i)
+                QFile::remove(dir.filePath(QString("site/name%1.htm").arg(i)));
         });
-        for (int i = 1; i < names; ++i) {
-            paths.append(dir.filePath(QString("site/name%1.htm").arg(i)));
-            QCOMPARE(::link(file.constData(), QFile::encodeName(paths.last()).constData()), 0);
-        }
+        QCOMPARE(paths.size(), names);
         if (otherOwner && ::chown(file.constData(), 65534, 65534) != 0)
             QSKIP("only root can give the page to another user");
         QCOMPARE(::chmod(file.constData(), mode), 0);
@@ -502,11 +500,8 @@ private slots:
         QVERIFY(QFile::copy(picture, disk.filePath("img/pic.png")));
         const QString diskPage = disk.filePath("index.htm");
         QVERIFY(writeAll(diskPage, page(writtenMap)));
-        QStringList paths{diskPage};
-        if (names == 2) {
-            paths.append(disk.filePath("other.htm"));
-            QCOMPARE(::link(QFile::encodeName(diskPage).constData(), QFile::encodeName(paths.last()).constData()), 0);
-        }
+        const QStringList paths = withNames(diskPage, names);
+        QCOMPARE(paths.size(), names);
         Areamark form;
         openMap(form, diskPage);
         QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);

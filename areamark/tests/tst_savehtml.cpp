@@ -363,11 +363,8 @@ private slots:
         const QByteArray page = "<img src=\"pic.gif\">\r\n</body>\r\n";
         QVERIFY(writeAll(pagePath, page));
         const QByteArray file = QFile::encodeName(pagePath);
-        QStringList paths{pagePath};
-        for (int i = 1; i < names; ++i) {
-            paths.append(dir.filePath(QString("name%1.htm").arg(i)));
-            QCOMPARE(::link(file.constData(), QFile::encodeName(paths.last()).constData()), 0);
-        }
+        const QStringList paths = withNames(pagePath, names);
+        QCOMPARE(paths.size(), names);
         if (otherOwner && ::chown(file.constData(), 65534, 65534) != 0)
             QSKIP("only root can give the page to another user");
         QCOMPARE(::chmod(file.constData(), mode), 0);
@@ -427,11 +424,8 @@ private slots:
         const QString pagePath = disk.filePath("index.htm");
         const QByteArray page = threeBlocks;
         QVERIFY(writeAll(pagePath, page));
-        QStringList paths{pagePath};
-        if (names == 2) {
-            paths.append(disk.filePath("other.htm"));
-            QCOMPARE(::link(QFile::encodeName(pagePath).constData(), QFile::encodeName(paths.last()).constData()), 0);
-        }
+        const QStringList paths = withNames(pagePath, names);
+        QCOMPARE(paths.size(), names);
         QVERIFY(fillBut(disk.filePath("filler"), room));
         const QStringList entries = entriesOf(disk.path());
 
