@@ -93,7 +93,5 @@ window.addEventListener('load', () => {
 });
 </script>
 EOF
-hits=$(xtest_browser_dom "$site/check.htm" "$work" | grep -o '<pre id="hits">[^<]*</pre>')
-expected_hits='<pre id="hits">moved AREAfolder/file.html|left behind IMG|circle AREA</pre>'
-[ "$hits" = "$expected_hits" ] || xtest_fail "chromium found ${hits:-nothing}, not $expected_hits"
+xtest_browser_hits "$site/check.htm" "$work" 'moved AREAfolder/file.html|left behind IMG|circle AREA'
 echo "chromium follows the moved rectangle"

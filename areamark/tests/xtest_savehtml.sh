@@ -116,7 +116,5 @@ window.addEventListener('load', () => {
 });
 </script>
 EOF
-hits=$(xtest_browser_dom "$web/check.htm" "$work" | grep -o '<pre id="hits">[^<]*</pre>')
-expected_hits='<pre id="hits">size 150x300|red AREAred.html|bottom AREA#bottom|between IMG|corner IMG</pre>'
-[ "$hits" = "$expected_hits" ] || xtest_fail "chromium found ${hits:-nothing}, not $expected_hits"
+xtest_browser_hits "$web/check.htm" "$work" 'size 150x300|red AREAred.html|bottom AREA#bottom|between IMG|corner IMG'
 echo "chromium follows the map where it shows the picture"

@@ -152,3 +152,11 @@ xtest_browser_dom() {
     "$browser" --headless --no-sandbox --disable-gpu --user-data-dir="$work/chromium" --virtual-time-budget=5000 \
         --dump-dom "file://$page" 2>/dev/null
 }
+
+# Fails the test unless the text that the page's own script writes into <pre id="hits"> is
+# EXPECTED once Chromium has loaded the page.
+xtest_browser_hits() {
+    local page=$1 work=$2 expected=$3 hits
+    hits=$(xtest_browser_dom "$page" "$work" | grep -o '<pre id="hits">[^<]*</pre>')
+    [ "$hits" = "<pre id=\"hits\">$expected</pre>" ] || xtest_fail "chromium found ${hits:-nothing}, not $expected"
+}
