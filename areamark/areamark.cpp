@@ -129,7 +129,6 @@ void Areamark::createMenus()
     mnuFile->setObjectName("mnuFile");
     mnuFile->setAccessibleName("File");
     mnuFileOpen = addItem(mnuFile, "mnuFileOpen", "&Open Image", &Areamark::mnuFileOpen_Click);
-    mnuFileOpenMap = addItem(mnuFile, "mnuFileOpenMap", "Open &Map from Page...", &Areamark::mnuFileOpenMap_Click);
     mnuFileSave = mnuFile->addMenu("&Save Map");
     mnuFileSave->setObjectName("mnuFileSave");
     mnuFileSave->setAccessibleName("Save Map");
@@ -142,6 +141,9 @@ void Areamark::createMenus()
     mnuDummy = mnuFile->addSeparator();
     mnuDummy->setObjectName("mnuDummy");
     mnuFileExit = addItem(mnuFile, "mnuFileExit", "E&xit", &Areamark::mnuFileExit_Click);
+    mnuDummy2 = mnuFile->addSeparator();
+    mnuDummy2->setObjectName("mnuDummy2");
+    mnuFileOpenMap = addItem(mnuFile, "mnuFileOpenMap", "Open &Map from Page...", &Areamark::mnuFileOpenMap_Click);
 
     mnuEdit = menuBar()->addMenu("&Edit");
     mnuEdit->setObjectName("mnuEdit");

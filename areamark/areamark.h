@@ -116,10 +116,11 @@ private:
     QMenu *mnuFileSave = nullptr;
     QAction *mnuFileSaveClipboard = nullptr;
     QAction *mnuFileSaveHTML = nullptr;
-    QAction *mnuFileOpenMap = nullptr;
     QAction *mnuFileSavePage = nullptr;
     QAction *mnuDummy = nullptr;
     QAction *mnuFileExit = nullptr;
+    QAction *mnuDummy2 = nullptr;
+    QAction *mnuFileOpenMap = nullptr;
     QMenu *mnuEdit = nullptr;
     QAction *mnuEditRect = nullptr;
     QAction *mnuEditCircle = nullptr;

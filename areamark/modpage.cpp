@@ -197,16 +197,17 @@ bool holds(int fd, QByteArrayView bytes)
     return true;
 }
 
-// Writing a page back whole or not at all. The new page is first written in full to a copy
-// beside the page (beside a link's target), flushed and read back. The copy then takes the
-// page's place when that loses nothing; a page with further names (hard links), extended
-// attributes (ACLs) or an owner or group the copy cannot take is instead rewritten in place
-// from the same bytes, with the space it needs reserved first, so that a full disk stops the
-// command before the page is touched.
-class PageWriter
+} // namespace
+
+// The writer's files. The new page is first written in full to a copy beside the page (beside a
+// link's target), flushed and read back. The copy then takes the page's place when that loses
+// nothing; a page with further names (hard links), extended attributes (ACLs) or an owner or
+// group the copy cannot take is instead rewritten in place from the same bytes, with the space
+// it needs reserved first, so that a full disk stops the command before the page is touched.
+class PageWriter::Files
 {
 public:
-    ~PageWriter()
+    ~Files()
     {
         if (!copyPath.isEmpty())
             ::unlink(copyPath.constData());
@@ -298,7 +299,24 @@ private:
     Fd copy;
 };
 
-} // namespace
+PageWriter::PageWriter() : files(std::make_unique<Files>()) {}
+
+PageWriter::~PageWriter() = default;
+
+bool PageWriter::open(const QString &pagePath)
+{
+    return files->open(pagePath);
+}
+
+bool PageWriter::write(const QByteArray &page)
+{
+    return files->write(page);
+}
+
+QString PageWriter::reason() const
+{
+    return files->reason;
+}
 
 QList<Line> splitLines(QByteArrayView page)
 {
@@ -569,7 +587,7 @@ QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QS
 
     PageWriter out;
     if (!out.open(pagePath)) {
-        warn(QStringLiteral("Cannot write"), pagePath, out.reason);
+        warn(QStringLiteral("Cannot write"), pagePath, out.reason());
         return mapName;
     }
 
@@ -586,7 +604,7 @@ QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QS
     }
 
     if (!out.write(rewrite.page)) {
-        warn(QStringLiteral("Cannot write"), pagePath, out.reason);
+        warn(QStringLiteral("Cannot write"), pagePath, out.reason());
         return mapName;
     }
     return rewrite.mapName;

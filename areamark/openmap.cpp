@@ -1,13 +1,13 @@
 #include "areamark.h"
 
 #include "modmap.h"
+#include "modpage.h"
 #include "modstring.h"
 #include "toolkit.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -36,24 +36,6 @@ std::optional<QByteArray> readPage(const QString &pagePath)
     }
     warn(QStringLiteral("Cannot read ") + quoted(pagePath) + QStringLiteral(": ") + in.errorString());
     return std::nullopt;
-}
-
-// Writes the page whole or not at all; the reason when it fails.
-QString writePage(const QString &pagePath, const QByteArray &page)
-{
-    // Replacing the page through a new file would succeed even where the page itself may not
-    // be written; the page's own permission decides, for root too.
-    constexpr QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (QFileInfo::exists(pagePath) && !(QFile::permissions(pagePath) & writable))
-        return QStringLiteral("Permission denied");
-    QFile probe(pagePath);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
-        return probe.errorString();
-    probe.close();
-    QSaveFile out(pagePath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(page) != page.size() || !out.commit())
-        return out.errorString();
-    return QString();
 }
 
 // The picture file a src of the page names, resolved as a browser resolves it against the
@@ -166,9 +148,9 @@ void Areamark::mnuFileSavePage_Click()
         warn(QStringLiteral("The page ") + quoted(pagePath) + QStringLiteral(" was not written. ") + replaced.problem);
         return;
     }
-    const QString failure = writePage(pagePath, replaced.page);
-    if (!failure.isEmpty()) {
-        warn(QStringLiteral("Cannot write ") + quoted(pagePath) + QStringLiteral(": ") + failure);
+    modPage::PageWriter out;
+    if (!out.open(pagePath) || !out.write(replaced.page)) {
+        warn(QStringLiteral("Cannot write ") + quoted(pagePath) + QStringLiteral(": ") + out.reason());
         return;
     }
     // The page now holds the new map where the old one was.

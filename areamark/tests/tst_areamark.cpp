@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -137,8 +138,21 @@ private slots:
         QStringList fileItems;
         for (QAction *action : form.findChild<QMenu *>("mnuFile")->actions())
             fileItems << action->objectName() + (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(fileItems, QStringList({"mnuFileOpen&Open Image", "mnuFileOpenMapOpen &Map from Page...", "&Save Map", "mnuDummy-",
-                                           "mnuFileExitE&xit"}));
+        // Items that came later follow the design's, behind a separator.
+        QCOMPARE(fileItems, QStringList({"mnuFileOpen&Open Image", "&Save Map", "mnuDummy-", "mnuFileExitE&xit",
+                                         "mnuDummy2-", "mnuFileOpenMapOpen &Map from Page..."}));
+        // Each item keeps an access key of its own: Alt+F, M opens a page's map.
+        QSet<QChar> keys;
+        for (QAction *action : form.findChild<QMenu *>("mnuFile")->actions()) {
+            if (!action->isSeparator())
+                keys.insert(action->text().at(action->text().indexOf('&') + 1).toLower());
+        }
+        QCOMPARE(keys, QSet<QChar>({'o', 's', 'x', 'm'}));
+        QStringList saveItems;
+        for (QAction *action : form.findChild<QMenu *>("mnuFileSave")->actions())
+            saveItems << action->objectName() + action->text() + "|" + action->shortcut().toString();
+        QCOMPARE(saveItems, QStringList({"mnuFileSaveClipboardto &Clipboard|Ctrl+C", "mnuFileSaveHTMLinto &HTML|Ctrl+H",
+                                         "mnuFileSavePageback into &Page|Ctrl+Shift+H"}));
     }
 
     void commandLine_data()

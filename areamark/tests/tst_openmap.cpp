@@ -2,13 +2,22 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "areamark.h"
+#include "pagefiles.h"
 #include "testdouble.h"
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace toolkit;
+using namespace pageFiles;
 
 namespace {
 
@@ -25,19 +34,6 @@ QByteArray page(const QByteArray &map, const QByteArray &src = "img/pic.png")
 {
     return "<html><body>\r\n<p>Grüße, 日本</p>\r\n<p><img src=\"" + src + "\" usemap=\"#imapa\"></p>\r\n\r\n" + map
            + "\r\n</body>\r\n</html>\r\n";
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QAction *item(Areamark &form, const char *name)
@@ -109,7 +105,7 @@ private slots:
         // Drawn on a picture of its own, a map has no page to go back to.
         prepare(form);
         QVERIFY(!back->isEnabled());
-        writeAll(pagePath, page(writtenMap));
+        QVERIFY(writeAll(pagePath, page(writtenMap)));
         openMap(form, pagePath);
         QVERIFY(back->isEnabled());
         form.imagePath = current;
@@ -181,7 +177,7 @@ private slots:
         QFETCH(QList<std::optional<int>>, choices);
         QFETCH(QString, markup);
         QFETCH(QStringList, messages);
-        writeAll(pagePath, content);
+        QVERIFY(writeAll(pagePath, content));
         Areamark form;
         prepare(form);
         const QString before = form.mapMarkup();
@@ -216,7 +212,7 @@ private slots:
     // Writing that map back would replace the picture's reference with the areas.
     void pictureInsideItsMap()
     {
-        writeAll(pagePath, "<map name=m><p><img src=img/pic.png usemap=#m></p><area coords=1,2,3,4 href=a></map>");
+        QVERIFY(writeAll(pagePath, "<map name=m><p><img src=img/pic.png usemap=#m></p><area coords=1,2,3,4 href=a></map>"));
         Areamark form;
         openMap(form, pagePath);
         QCOMPARE(form.mapMarkup(), QString("<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"a\">\r\n</map>"));
@@ -228,9 +224,9 @@ private slots:
 
     void choicesNameThePictures()
     {
-        writeAll(pagePath, "<img src=a.png usemap=#one><img src=b.png usemap=#two><img src=c.png usemap=#three>"
-                           "<map name=one></map><map name=two><area coords=1,2,3,4><area coords=x></map>"
-                           "<map name=three><area coords=1,2,3,4></map>");
+        QVERIFY(writeAll(pagePath, "<img src=a.png usemap=#one><img src=b.png usemap=#two><img src=c.png usemap=#three>"
+                                   "<map name=one></map><map name=two><area coords=1,2,3,4><area coords=x></map>"
+                                   "<map name=three><area coords=1,2,3,4></map>"));
         Areamark form;
         openMap(form, pagePath);
         const QList<testDouble::Shown> boxes = testDouble::shown(testDouble::Kind::ChoiceBox);
@@ -302,7 +298,7 @@ private slots:
         QFETCH(QByteArray, editedMeanwhile);
         QFETCH(QByteArray, expected);
         QFETCH(QString, message);
-        writeAll(pagePath, content);
+        QVERIFY(writeAll(pagePath, content));
         Areamark form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -317,7 +313,7 @@ private slots:
             QCOMPARE(form.shapeCount, 4);
         }
         if (!editedMeanwhile.isEmpty())
-            writeAll(pagePath, editedMeanwhile);
+            QVERIFY(writeAll(pagePath, editedMeanwhile));
         const QByteArray onDisk = readAll(pagePath);
         testDouble::reset();
         QTest::keyClick(&form, Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
@@ -335,7 +331,7 @@ private slots:
 
     void backTwice()
     {
-        writeAll(pagePath, page(writtenMap));
+        QVERIFY(writeAll(pagePath, page(writtenMap)));
         Areamark form;
         openMap(form, pagePath);
         QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
@@ -349,7 +345,7 @@ private slots:
     // After into HTML has moved the map name on, the page's own map keeps the name its picture uses.
     void backKeepsThePageMapName()
     {
-        writeAll(pagePath, page(writtenMap));
+        QVERIFY(writeAll(pagePath, page(writtenMap)));
         Areamark form;
         openMap(form, pagePath);
         QCOMPARE(form.mapName, QString("imapa"));
@@ -362,7 +358,7 @@ private slots:
     void backKeepsModeAndLink()
     {
         const QString target = dir.filePath("site/real.htm");
-        writeAll(target, page(writtenMap));
+        QVERIFY(writeAll(target, page(writtenMap)));
         const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(target, mode));
         const QFile::Permissions before = QFile::permissions(target);
@@ -383,31 +379,145 @@ private slots:
 
     void pageThatCannotBeWritten_data()
     {
-        QTest::addColumn<bool>("removed");
-        QTest::newRow("page removed meanwhile") << true;
-        QTest::newRow("read-only page") << false;
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("page removed meanwhile") << "removed" << "Cannot read \"@\": No such file or directory";
+        QTest::newRow("read-only page") << "no write bits" << "Cannot write \"@\": Permission denied";
+        QTest::newRow("page larger than a file may grow") << "size limit" << "Cannot write \"@\": File too large";
     }
     void pageThatCannotBeWritten()
     {
-        QFETCH(bool, removed);
-        writeAll(pagePath, page(writtenMap));
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        QVERIFY(writeAll(pagePath, page(writtenMap)));
         Areamark form;
         openMap(form, pagePath);
-        QCOMPARE(form.setMap({}), 0);
+        // A longer map than the one read, so that the new page passes the size limit.
+        QCOMPARE(form.setMap({{1, {1, 2, 3, 4}, QString(300, 'x') + ".html", ""}}), 1);
         QFile file(pagePath);
-        if (removed)
+        if (setup == "removed")
             QVERIFY(file.remove());
-        else
+        if (setup == "no write bits") {
             QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            // Root may open the page for writing all the same; the command must not.
+            QCOMPARE(canOpenForWriting(pagePath), ::geteuid() == 0);
+        }
+        const QStringList entries = entriesOf(dir.filePath("site"));
+        struct rlimit limit;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const auto signal = ::signal(SIGXFSZ, SIG_IGN);
+        if (setup == "size limit") {
+            struct rlimit small = limit;
+            small.rlim_cur = rlim_t(page(writtenMap).size());
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+
         item(form, "mnuFileSavePage")->trigger();
-        const QString reason = removed ? "Cannot read \"" + pagePath + "\": No such file or directory"
-                                       : "Cannot write \"" + pagePath + "\": Permission denied";
-        QCOMPARE(testDouble::messages(), QStringList{reason});
-        if (!removed) {
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, signal);
+
+        QCOMPARE(testDouble::messages(), QStringList{message.replace("@", pagePath)});
+        QCOMPARE(entriesOf(dir.filePath("site")), entries);
+        if (setup != "removed") {
             QCOMPARE(readAll(pagePath), page(writtenMap));
             QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
         }
         QVERIFY(form.mapSource);
+    }
+
+    // Every name of the page shows the new page, which keeps the page's mode, owner and group.
+    void backKeepsEveryName_data()
+    {
+        QTest::addColumn<uint>("mode");
+        QTest::addColumn<int>("names");
+        QTest::addColumn<bool>("otherOwner");   // owned by nobody and nogroup
+        QTest::newRow("one name") << 0640u << 1 << false;
+        QTest::newRow("two names") << 0644u << 2 << false;
+        QTest::newRow("three names, another owner, the group writes") << 0664u << 3 << true;
+    }
+    void backKeepsEveryName()
+    {
+        QFETCH(uint, mode);
+        QFETCH(int, names);
+        QFETCH(bool, otherOwner);
+        QVERIFY(writeAll(pagePath, page(writtenMap)));
+        const QByteArray file = QFile::encodeName(pagePath);
+        const QStringList paths = withNames(pagePath, names);
+        // The page's folder serves the other tests too.
+        const auto removeNames = qScopeGuard([&] {
+            for (int i = 1; i < names; ++i)
+                QFile::remove(dir.filePath(QString("site/name%1.htm").arg(i)));
+        });
+        QCOMPARE(paths.size(), names);
+        if (otherOwner && ::chown(file.constData(), 65534, 65534) != 0)
+            QSKIP("only root can give the page to another user");
+        QCOMPARE(::chmod(file.constData(), mode), 0);
+        struct stat before;
+        QCOMPARE(::stat(file.constData(), &before), 0);
+        const QStringList entries = entriesOf(dir.filePath("site"));
+        Areamark form;
+        openMap(form, pagePath);
+        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+
+        item(form, "mnuFileSavePage")->trigger();
+
+        QVERIFY2(testDouble::messages().isEmpty(), qPrintable(testDouble::messages().join('|')));
+        const QByteArray expected =
+            page("<map name=\"imapa\">\r\n<area shape=circle coords=\"9,9,9\" href=\"one.html\">\r\n</map>");
+        for (const QString &path : paths)
+            QCOMPARE(readAll(path), expected);
+        struct stat after;
+        QCOMPARE(::stat(file.constData(), &after), 0);
+        QCOMPARE(after.st_mode & 07777, mode_t(mode));
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+        // A page of several names is rewritten where it is; a page of one name is replaced.
+        QCOMPARE(after.st_ino == before.st_ino, names > 1);
+        QCOMPARE(entriesOf(dir.filePath("site")), entries);
+    }
+
+    // A full disk stops the command before the page is touched, and the message gives the reason.
+    void backOnAFullDisk_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<int>("room");   // free 4 KiB blocks beside the page
+        QTest::addColumn<bool>("written");
+        QTest::newRow("full, one name") << 1 << 0 << false;
+        QTest::newRow("full, two names") << 2 << 0 << false;
+        QTest::newRow("room for the new page, one name") << 1 << 1 << true;
+        QTest::newRow("room for the new page, two names") << 2 << 1 << true;
+    }
+    void backOnAFullDisk()
+    {
+        QFETCH(int, names);
+        QFETCH(int, room);
+        QFETCH(bool, written);
+        SmallDisk disk;
+        if (!disk.mount(256))
+            QSKIP("cannot mount a small file system here (it takes root)");
+        QVERIFY(QDir(disk.path()).mkpath("img"));
+        QVERIFY(QFile::copy(picture, disk.filePath("img/pic.png")));
+        const QString diskPage = disk.filePath("index.htm");
+        QVERIFY(writeAll(diskPage, page(writtenMap)));
+        const QStringList paths = withNames(diskPage, names);
+        QCOMPARE(paths.size(), names);
+        Areamark form;
+        openMap(form, diskPage);
+        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        QVERIFY(fillBut(disk.filePath("filler"), room));
+        const QStringList entries = entriesOf(disk.path());
+
+        item(form, "mnuFileSavePage")->trigger();
+
+        const QByteArray expected =
+            written ? page("<map name=\"imapa\">\r\n<area shape=circle coords=\"9,9,9\" href=\"one.html\">\r\n</map>")
+                    : page(writtenMap);
+        for (const QString &path : paths)
+            QCOMPARE(readAll(path), expected);
+        QCOMPARE(testDouble::messages(),
+                 written ? QStringList() : QStringList{"Cannot write \"" + diskPage + "\": No space left on device"});
+        QCOMPARE(entriesOf(disk.path()), entries);
     }
 };
 

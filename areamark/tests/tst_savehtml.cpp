@@ -7,21 +7,19 @@
 
 #include "areamark.h"
 #include "modpage.h"
+#include "pagefiles.h"
 #include "testdouble.h"
 
 #include <csignal>
 
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace toolkit;
+using namespace pageFiles;
 
 namespace {
 
@@ -47,96 +45,6 @@ QByteArray lines(const QByteArray &first, int fillers, const QByteArray &last)
     for (int i = 0; i < fillers; ++i)
         page += "<p>filler line</p>\r\n";
     return page + last + "\r\n";
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-// Every name in a folder, hidden ones too: a temporary file left behind shows.
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Sets or clears the immutable flag, which stops even root from changing a file or a folder's
-// entries; false where the file system or the process's rights do not allow it.
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
-bool canOpenForWriting(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Append);
-}
-
-// Mounts made from here on happen in a mount namespace of this process alone, so that nobody
-// else sees them and nothing stays mounted should the test end early. False where the process
-// may not mount (it takes root).
-bool ownMountNamespace()
-{
-    static const bool own = ::unshare(CLONE_NEWNS) == 0
-                            && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return own;
-}
-
-// A small file system of the test's own; mount() says whether it could be mounted.
-class SmallDisk
-{
-public:
-    ~SmallDisk()
-    {
-        if (mounted)
-            ::umount2(QFile::encodeName(folder.path()).constData(), MNT_DETACH);
-    }
-    bool mount(int kilobytes)
-    {
-        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-        mounted = ownMountNamespace() && folder.isValid()
-                  && ::mount("tmpfs", QFile::encodeName(folder.path()).constData(), "tmpfs", 0, options.constData()) == 0;
-        return mounted;
-    }
-    QString filePath(const QString &name) const { return folder.filePath(name); }
-    QString path() const { return folder.path(); }
-
-private:
-    QTemporaryDir folder;
-    bool mounted = false;
-};
-
-// Fills the file system that holds path but for the given number of 4 KiB blocks.
-bool fillBut(const QString &path, qint64 blocks)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0)
-        return false;
-    const QByteArray block(4096, 'x');
-    qint64 filled = 0;
-    while (::write(fd, block.constData(), block.size()) == block.size())
-        filled += block.size();
-    const bool done = filled >= blocks * 4096 && ::ftruncate(fd, filled - blocks * 4096) == 0;
-    ::close(fd);
-    return done;
 }
 
 // A page of exactly three 4 KiB blocks, as it is and with the map, which needs a fourth.
@@ -455,11 +363,8 @@ private slots:
         const QByteArray page = "<img src=\"pic.gif\">\r\n</body>\r\n";
         QVERIFY(writeAll(pagePath, page));
         const QByteArray file = QFile::encodeName(pagePath);
-        QStringList paths{pagePath};
-        for (int i = 1; i < names; ++i) {
-            paths.append(dir.filePath(QString("name%1.htm").arg(i)));
-            QCOMPARE(::link(file.constData(), QFile::encodeName(paths.last()).constData()), 0);
-        }
+        const QStringList paths = withNames(pagePath, names);
+        QCOMPARE(paths.size(), names);
         if (otherOwner && ::chown(file.constData(), 65534, 65534) != 0)
             QSKIP("only root can give the page to another user");
         QCOMPARE(::chmod(file.constData(), mode), 0);
@@ -519,11 +424,8 @@ private slots:
         const QString pagePath = disk.filePath("index.htm");
         const QByteArray page = threeBlocks;
         QVERIFY(writeAll(pagePath, page));
-        QStringList paths{pagePath};
-        if (names == 2) {
-            paths.append(disk.filePath("other.htm"));
-            QCOMPARE(::link(QFile::encodeName(pagePath).constData(), QFile::encodeName(paths.last()).constData()), 0);
-        }
+        const QStringList paths = withNames(pagePath, names);
+        QCOMPARE(paths.size(), names);
         QVERIFY(fillBut(disk.filePath("filler"), room));
         const QStringList entries = entriesOf(disk.path());
 

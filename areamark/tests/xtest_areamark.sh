@@ -27,13 +27,8 @@ ox=${BASH_REMATCH[1]} oy=${BASH_REMATCH[2]}
 
 # Prompts and dialogs are second windows of the same title: waits for one and focuses it.
 second_window() {
-    local other= i
-    for ((i = 0; i < 100; i++)); do
-        other=$(xdotool search --onlyvisible --name '^Areamark$' 2>/dev/null | grep -vx "$wid" | head -n 1)
-        [ -n "$other" ] && break
-        sleep 0.1
-    done
-    [ -n "$other" ] || xtest_fail "no $1"
+    local other
+    other=$(xtest_other_window "$wid" '^Areamark$' "$1") || exit 1
     xtest_focus "$other"
 }
 
@@ -60,17 +55,9 @@ expect_clipboard() {
     echo "map on the clipboard as expected after $2"
 }
 
-# Drags with the left button from (x1, y1) to (x2, y2) of the picture, in two moves.
+# Drags with the left button from (x1, y1) to (x2, y2) of the picture.
 drag() {
-    xdotool mousemove --window "$wid" $((ox + $1)) $((oy + $2))
-    sleep 0.1
-    xdotool mousedown 1
-    xdotool mousemove --window "$wid" $((ox + ($1 + $3) / 2)) $((oy + ($2 + $4) / 2))
-    sleep 0.1
-    xdotool mousemove --window "$wid" $((ox + $3)) $((oy + $4))
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.2
+    xtest_drag "$wid" $((ox + $1)) $((oy + $2)) $((ox + $3)) $((oy + $4))
 }
 
 xtest_focus "$wid"
@@ -82,12 +69,7 @@ second_window_gone
 expect_clipboard '<area shape=rect coords="20,30,120,90" href="folder/file.html">' "drawing"
 
 # The Select tool from the right-button pop-up menu, by its access key.
-xdotool mousemove --window "$wid" $((ox + 60)) $((oy + 60))
-sleep 0.1
-xdotool click 3
-sleep 0.5
-xdotool key s
-sleep 0.3
+xtest_popup_key "$wid" $((ox + 60)) $((oy + 60)) s
 drag 60 60 90 80
 drag 100 80 100 40
 xtest_focus "$wid"

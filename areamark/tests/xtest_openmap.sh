@@ -34,6 +34,7 @@ wid=$(xtest_wait_window Areamark) || exit 1
 sleep 0.5
 
 xtest_focus "$wid"
+# Open Map from Page by its access key; it is the last item of the File menu, after Exit.
 xdotool key alt+f
 sleep 0.3
 xdotool key m
@@ -56,21 +57,8 @@ ox=${BASH_REMATCH[1]} oy=${BASH_REMATCH[2]}
 
 # The Select tool from the right-button pop-up menu, then the rectangle dragged by 10 and 5.
 xtest_focus "$wid"
-xdotool mousemove --window "$wid" $((ox + 60)) $((oy + 60))
-sleep 0.1
-xdotool click 3
-sleep 0.5
-xdotool key s
-sleep 0.3
-xdotool mousemove --window "$wid" $((ox + 60)) $((oy + 60))
-sleep 0.1
-xdotool mousedown 1
-xdotool mousemove --window "$wid" $((ox + 65)) $((oy + 62))
-sleep 0.1
-xdotool mousemove --window "$wid" $((ox + 70)) $((oy + 65))
-sleep 0.1
-xdotool mouseup 1
-sleep 0.2
+xtest_popup_key "$wid" $((ox + 60)) $((oy + 60)) s
+xtest_drag "$wid" $((ox + 60)) $((oy + 60)) $((ox + 70)) $((oy + 65))
 xtest_focus "$wid"
 xdotool key ctrl+shift+h
 sleep 0.5
@@ -88,11 +76,7 @@ if command -v tidy >/dev/null 2>&1; then
     echo "tidy finds no errors"
 fi
 
-browser=$(command -v chromium || command -v chromium-browser || true)
-if [ -z "$browser" ]; then
-    echo "chromium is not installed: the browser check is left out"
-    exit 0
-fi
+xtest_browser_or_pass
 cp "$site/index.htm" "$site/check.htm"
 cat >>"$site/check.htm" <<'EOF'
 <script>
@@ -109,8 +93,5 @@ window.addEventListener('load', () => {
 });
 </script>
 EOF
-hits=$("$browser" --headless --no-sandbox --disable-gpu --user-data-dir="$work/chromium" --virtual-time-budget=5000 \
-    --dump-dom "file://$site/check.htm" 2>/dev/null | grep -o '<pre id="hits">[^<]*</pre>')
-expected_hits='<pre id="hits">moved AREAfolder/file.html|left behind IMG|circle AREA</pre>'
-[ "$hits" = "$expected_hits" ] || xtest_fail "chromium found ${hits:-nothing}, not $expected_hits"
+xtest_browser_hits "$site/check.htm" "$work" 'moved AREAfolder/file.html|left behind IMG|circle AREA'
 echo "chromium follows the moved rectangle"

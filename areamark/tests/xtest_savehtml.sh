@@ -47,30 +47,11 @@ white=$(convert "$work/window.png" -crop "150x300+$ox+$oy" +repage -fill black -
 python3 -c "import sys; sys.exit(0 if float('$white') > 2.5 * (1 - 1600 / 45000) else 1)" ||
     xtest_fail "the picture is not shown turned (white share $white)"
 
-# Returns the id of a visible window titled TITLE other than the main window.
-other_window() {
-    local title=$1 found= i
-    for ((i = 0; i < 100; i++)); do
-        found=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | grep -vx "$wid" | head -n 1)
-        [ -n "$found" ] && break
-        sleep 0.1
-    done
-    echo "$found"
-}
-
 rectangle() {
     local x1=$1 y1=$2 x2=$3 y2=$4 link=$5 prompt
     xtest_focus "$wid"
-    xdotool mousemove --window "$wid" $((ox + x1)) $((oy + y1))
-    sleep 0.1
-    xdotool mousedown 1
-    xdotool mousemove --window "$wid" $(((ox + x1 + ox + x2) / 2)) $(((oy + y1 + oy + y2) / 2))
-    sleep 0.1
-    xdotool mousemove --window "$wid" $((ox + x2)) $((oy + y2))
-    sleep 0.1
-    xdotool mouseup 1
-    prompt=$(other_window Areamark)
-    [ -n "$prompt" ] || xtest_fail "no link prompt after the drag"
+    xtest_drag "$wid" $((ox + x1)) $((oy + y1)) $((ox + x2)) $((oy + y2))
+    prompt=$(xtest_other_window "$wid" '^Areamark$' "link prompt after the drag") || exit 1
     xtest_focus "$prompt"
     xdotool type --delay 20 "$link"
     xdotool key Return
@@ -112,19 +93,14 @@ done
 echo "map written after the last line, under both names of the page"
 
 save_into "$web/locked.htm"
-box=$(other_window Areamark)
-[ -n "$box" ] || xtest_fail "no message for the read-only page"
+box=$(xtest_other_window "$wid" '^Areamark$' "message for the read-only page") || exit 1
 xtest_focus "$box"
 xdotool key Return
 cmp -s "$work/locked.expected" "$web/locked.htm" || xtest_fail "the read-only page was changed"
 [ "$(stat -c %a "$web/locked.htm")" = 444 ] || xtest_fail "the read-only page's mode changed"
 echo "read-only page left as it was"
 
-browser=$(command -v chromium || command -v chromium-browser || true)
-if [ -z "$browser" ]; then
-    echo "chromium is not installed: the browser check is left out"
-    exit 0
-fi
+xtest_browser_or_pass
 # The page as written, with a script after it that asks what lies under a few points.
 cp "$web/index.htm" "$web/check.htm"
 cat >>"$web/check.htm" <<'EOF'
@@ -140,8 +116,5 @@ window.addEventListener('load', () => {
 });
 </script>
 EOF
-hits=$("$browser" --headless --no-sandbox --disable-gpu --user-data-dir="$work/chromium" --virtual-time-budget=5000 \
-    --dump-dom "file://$web/check.htm" 2>/dev/null | grep -o '<pre id="hits">[^<]*</pre>')
-expected_hits='<pre id="hits">size 150x300|red AREAred.html|bottom AREA#bottom|between IMG|corner IMG</pre>'
-[ "$hits" = "$expected_hits" ] || xtest_fail "chromium found ${hits:-nothing}, not $expected_hits"
+xtest_browser_hits "$web/check.htm" "$work" 'size 150x300|red AREAred.html|bottom AREA#bottom|between IMG|corner IMG'
 echo "chromium follows the map where it shows the picture"

@@ -108,3 +108,55 @@ xtest_screenshot() {
 xtest_clipboard() {
     xclip -selection clipboard -o 2>/dev/null
 }
+
+# Drags with the left button from (X1, Y1) to (X2, Y2) of the window, through the point halfway.
+xtest_drag() {
+    local wid=$1 x1=$2 y1=$3 x2=$4 y2=$5
+    xdotool mousemove --window "$wid" "$x1" "$y1"
+    sleep 0.1
+    xdotool mousedown 1
+    xdotool mousemove --window "$wid" $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
+    sleep 0.1
+    xdotool mousemove --window "$wid" "$x2" "$y2"
+    sleep 0.1
+    xdotool mouseup 1
+    sleep 0.2
+}
+
+# Opens the pop-up menu with the right button at (X, Y) of the window and picks an item by its
+# access key.
+xtest_popup_key() {
+    local wid=$1 x=$2 y=$3 key=$4
+    xdotool mousemove --window "$wid" "$x" "$y"
+    sleep 0.1
+    xdotool click 3
+    sleep 0.5
+    xdotool key "$key"
+    sleep 0.3
+}
+
+# Ends the test as passed, with a line saying so, when Chromium is not installed: the browser
+# checks come last.
+xtest_browser_or_pass() {
+    if ! command -v chromium >/dev/null 2>&1 && ! command -v chromium-browser >/dev/null 2>&1; then
+        echo "chromium is not installed: the browser check is left out"
+        exit 0
+    fi
+}
+
+# Prints the page as headless Chromium holds it once loaded, after its scripts ran. WORK keeps
+# the browser's profile.
+xtest_browser_dom() {
+    local page=$1 work=$2 browser
+    browser=$(command -v chromium || command -v chromium-browser)
+    "$browser" --headless --no-sandbox --disable-gpu --user-data-dir="$work/chromium" --virtual-time-budget=5000 \
+        --dump-dom "file://$page" 2>/dev/null
+}
+
+# Fails the test unless the text that the page's own script writes into <pre id="hits"> is
+# EXPECTED once Chromium has loaded the page.
+xtest_browser_hits() {
+    local page=$1 work=$2 expected=$3 hits
+    hits=$(xtest_browser_dom "$page" "$work" | grep -o '<pre id="hits">[^<]*</pre>')
+    [ "$hits" = "<pre id=\"hits\">$expected</pre>" ] || xtest_fail "chromium found ${hits:-nothing}, not $expected"
+}
