@@ -11,6 +11,10 @@
 
 namespace {
 
+// Set once a bumped map name is always valid text (being mended on another branch): until
+// then a name ending in U+D7FF or U+FFFF moves on to a lone surrogate or a NUL.
+constexpr bool bumpedNamesValid = false;
+
 QByteArray lowered(QByteArrayView text)
 {
     QByteArray lower = text.toByteArray();
@@ -86,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray lowerPage = lowered(page);
         const QByteArray usemap = lowered(modPage::usemapText(rewrite.mapName).toUtf8());
         FUZZ_CHECK(!rewrite.mapName.isEmpty() && !lowerPage.contains(usemap), rewrite.mapName);
+        if (bumpedNamesValid && mapName.isValidUtf16() && !mapName.contains(QChar(0)))
+            FUZZ_CHECK(rewrite.mapName.isValidUtf16() && !rewrite.mapName.contains(QChar(0)), rewrite.mapName);
 
         // The page's bytes in order, and beside them only the insertions: an attribute for
         // every line with the reference, a map block for every line with the end of the body,

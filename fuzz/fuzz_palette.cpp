@@ -9,6 +9,10 @@ using colorTables::PaletteResult;
 
 namespace {
 
+// Set once the palette reader shows at most 40 characters of a bad field (being mended on
+// another branch): until then a long bad field reaches the message whole.
+constexpr bool badFieldShortened = false;
+
 bool sameEntries(const QList<PaletteColor> &a, const QList<PaletteColor> &b)
 {
     if (a.size() != b.size())
@@ -33,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(result->entries.size() <= count, QString::number(result->entries.size()));
         // Either every entry or a reason why not.
         FUZZ_CHECK(result->error.isEmpty() == (result->entries.size() == count), result->error);
+        if (badFieldShortened)
+            FUZZ_CHECK(result->error.size() <= path.size() + 200, result->error.left(300));
         const PaletteResult read = colorTables::readPalette(path, count);
         FUZZ_CHECK(read.error == result->error && sameEntries(read.entries, result->entries), read.error);
     }
