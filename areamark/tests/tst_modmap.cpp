@@ -1,0 +1,319 @@
+#include <QTest>
+
+#include "modmap.h"
+#include "modmisc.h"
+#include "modpage.h"
+
+using namespace modMap;
+
+using Numbers = QList<int>;
+
+namespace {
+
+// One line per area: kind, coordinates, then the link (or "nohref") and the alternative text.
+QString describe(const QList<Area> &areas)
+{
+    QStringList lines;
+    for (const Area &area : areas) {
+        QStringList numbers;
+        for (int n : area.coords)
+            numbers.append(QString::number(n));
+        lines.append(QString::number(area.kind) + ' ' + numbers.join(',') + ' '
+                     + (area.link.isEmpty() ? QStringLiteral("nohref") : "href=" + area.link)
+                     + (area.alt.isEmpty() ? QString() : " alt=" + area.alt));
+    }
+    return lines.join('\n');
+}
+
+QStringList listed(const QList<PictureMap> &pictures)
+{
+    QStringList list;
+    for (const PictureMap &picture : pictures)
+        list.append(picture.src + " #" + picture.mapName);
+    return list;
+}
+
+// A map as Areamark writes it: a rectangle with a link, a circle without, a triangle.
+const QByteArray drawnMap = "<map name=\"imapa\">\r\n"
+                            "<area shape=rect coords=\"10,20,110,80\" href=\"folder/file.html\">\r\n"
+                            "<area shape=circle coords=\"200,150,40\" nohref>\r\n"
+                            "<area shape=poly coords=\"5,5,60,5,30,50\" href=\"#anchor\">\r\n"
+                            "</map>";
+const QString drawnAreas = "1 10,20,110,80 href=folder/file.html\n2 200,150,40 nohref\n3 5,5,60,5,30,50 href=#anchor";
+
+} // namespace
+
+class tst_ModMap : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pictureMaps_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QStringList>("pictures");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("areas");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<bool>("otherContent");
+        QTest::addColumn<QByteArray>("element");   // the bytes from the map's "<" to its end
+
+        QTest::newRow("two pictures with maps")
+            << QByteArray("<p><img src=\"a.gif\" usemap=\"#one\"> <img src='img/b.gif' usemap=#two>\n"
+                          "<map name=one><area shape=rect coords=\"1,2,3,4\" href=a.html></map>\n"
+                          "<map name=\"two\"><area shape=circle coords=\"5,6,7\"></map>\n")
+            << QStringList{"a.gif #one", "img/b.gif #two"} << 1 << "2 5,6,7 nohref" << 0 << false
+            << QByteArray("<map name=\"two\"><area shape=circle coords=\"5,6,7\"></map>");
+        QTest::newRow("map found by id")
+            << QByteArray("<img src=pic.gif usemap=\"#nav\"><map id=\"nav\"><area coords=\"0,0,9,9\" href=x></map>")
+            << QStringList{"pic.gif #nav"} << 0 << "1 0,0,9,9 href=x" << 0 << false
+            << QByteArray("<map id=\"nav\"><area coords=\"0,0,9,9\" href=x></map>");
+        QTest::newRow("first map in the page wins, by id or name")
+            << QByteArray("<img src=p.gif usemap=#m><map id=m><area coords=1,1,1,1></map>"
+                          "<map name=m><area coords=2,2,2,2></map>")
+            << QStringList{"p.gif #m"} << 0 << "1 1,1,1,1 nohref" << 0 << false
+            << QByteArray("<map id=m><area coords=1,1,1,1></map>");
+        QTest::newRow("pictures without a map of theirs are not listed")
+            << QByteArray("<img src=a.gif usemap=#none><img src=b.gif usemap=m><img src=c.gif usemap=#>"
+                          "<img src=d.gif><!-- <map name=none></map> --><map name=m></map>")
+            << QStringList() << -1 << QString() << 0 << false << QByteArray();
+        QTest::newRow("map names compare exactly")
+            << QByteArray("<img src=a.gif usemap=#Map><map name=map></map>") << QStringList() << -1 << QString()
+            << 0 << false << QByteArray();
+        QTest::newRow("two pictures share one map")
+            << QByteArray("<img src=a.gif usemap=#m><img src=b.gif usemap=\"#m\"><map name=m><area coords=1,2,3,4>"
+                          "</map>")
+            << QStringList{"a.gif #m", "b.gif #m"} << 1 << "1 1,2,3,4 nohref" << 0 << false
+            << QByteArray("<map name=m><area coords=1,2,3,4></map>");
+        QTest::newRow("areas that cannot be taken")
+            << QByteArray("<img src=p.gif usemap=#m><map name=m>\n"
+                          "<area shape=default href=all.html>\n"
+                          "<area shape=rect href=nocoords.html>\n"
+                          "<area shape=rect coords=\"a,b,c,d\">\n"
+                          "<area shape=rect coords=\"1,2,3\">\n"
+                          "<area shape=circle coords=\"10%,10%,5%\">\n"
+                          "<area shape=circle coords=\"10,10,-5\">\n"
+                          "<area shape=poly coords=\"1,2,3\">\n"
+                          "<area shape=rect coords=\"1,2,3,4\" href=good.html>\n"
+                          "</map>")
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 href=good.html" << 7 << false
+            << QByteArray("<map name=m>\n<area shape=default href=all.html>\n<area shape=rect href=nocoords.html>\n"
+                          "<area shape=rect coords=\"a,b,c,d\">\n<area shape=rect coords=\"1,2,3\">\n"
+                          "<area shape=circle coords=\"10%,10%,5%\">\n<area shape=circle coords=\"10,10,-5\">\n"
+                          "<area shape=poly coords=\"1,2,3\">\n<area shape=rect coords=\"1,2,3,4\" href=good.html>\n"
+                          "</map>");
+        QTest::newRow("shape keywords as browsers read them")
+            << QByteArray("<img src=p.gif usemap=#m><map name=m><area shape=RECTANGLE coords=1,2,3,4>"
+                          "<area shape=circ coords=1,2,3><area shape=Polygon coords=1,2,3,4,5,6>"
+                          "<area shape=oval coords=4,3,2,1><area coords=5,6,7,8></map>")
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref\n2 1,2,3 nohref\n3 1,2,3,4,5,6 nohref\n"
+                                              "1 4,3,2,1 nohref\n1 5,6,7,8 nohref"
+            << 0 << false
+            << QByteArray("<map name=m><area shape=RECTANGLE coords=1,2,3,4><area shape=circ coords=1,2,3>"
+                          "<area shape=Polygon coords=1,2,3,4,5,6><area shape=oval coords=4,3,2,1>"
+                          "<area coords=5,6,7,8></map>");
+        QTest::newRow("links and alt texts as written")
+            << QByteArray("<img src=\"a&amp;b.gif\" usemap=#m><map name=m>"
+                          "<area coords=1,2,3,4 href=\"x.html?a=1&amp;b=2\" alt=\"Say &quot;hi&quot;\">"
+                          "<area coords=1,2,3,4 href='it\"s.html' alt=Home>"
+                          "<area coords=1,2,3,4 href=\"\" alt=\"\">"
+                          "<area coords=1,2,3,4 nohref alt=\"Ünïcode\"></map>")
+            << QStringList{"a&b.gif #m"} << 0
+            << "1 1,2,3,4 href=x.html?a=1&amp;b=2 alt=Say \"hi\"\n1 1,2,3,4 href=it\"s.html alt=Home\n"
+               "1 1,2,3,4 nohref\n1 1,2,3,4 nohref alt=Ünïcode"
+            << 0 << false
+            << QByteArray("<map name=m><area coords=1,2,3,4 href=\"x.html?a=1&amp;b=2\" alt=\"Say &quot;hi&quot;\">"
+                          "<area coords=1,2,3,4 href='it\"s.html' alt=Home><area coords=1,2,3,4 href=\"\" alt=\"\">"
+                          "<area coords=1,2,3,4 nohref alt=\"Ünïcode\"></map>");
+        QTest::newRow("a map without end tag ends after its last area")
+            << QByteArray("<img src=p.gif usemap=#m>\n<map name=m>\n<area coords=1,2,3,4>\n</body>\n")
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << false
+            << QByteArray("<map name=m>\n<area coords=1,2,3,4>");
+        QTest::newRow("a map that another end tag closes")
+            << QByteArray("<p><img src=p.gif usemap=#m><map name=m><area coords=1,2,3,4></p></map>")
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << false
+            << QByteArray("<map name=m><area coords=1,2,3,4>");
+        QTest::newRow("areas nested in other content")
+            << QByteArray("<img src=p.gif usemap=#m><map name=m><!-- links --><p>Go <a href=x>x</a>"
+                          "<area coords=1,2,3,4></p></map>")
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << true
+            << QByteArray("<map name=m><!-- links --><p>Go <a href=x>x</a><area coords=1,2,3,4></p></map>");
+        QTest::newRow("a map name with a quote cannot be written")
+            << QByteArray("<img src=p.gif usemap='#a\"b'><map name='a\"b'></map>") << QStringList() << -1
+            << QString() << 0 << false << QByteArray();
+        QTest::newRow("UTF-8 around the map")
+            << QByteArray("<p>Grüße — 日本 <img src=\"bild ä.gif\" usemap=\"#imapa\"></p>\r\n") + drawnMap
+                   + "\r\n<p>Ende ✓</p>\r\n"
+            << QStringList{"bild ä.gif #imapa"} << 0 << drawnAreas << 0 << false << drawnMap;
+        QTest::newRow("bytes that are not UTF-8 before the map")
+            << QByteArray("<p>Gr\xfc\xdf" "e <img src=p.gif usemap=#imapa></p>\n") + drawnMap
+            << QStringList{"p.gif #imapa"} << 0 << drawnAreas << 0 << false << drawnMap;
+        QTest::newRow("LF page")
+            << QByteArray("<img src=p.gif usemap=#m>\n<map name=m>\n<area coords=\"1, 2, 3, 4\" href=a>\n</map>\n")
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 href=a" << 0 << false
+            << QByteArray("<map name=m>\n<area coords=\"1, 2, 3, 4\" href=a>\n</map>");
+        QTest::newRow("upper-case end tag with blanks")
+            << QByteArray("<IMG SRC=p.gif USEMAP=#m><MAP NAME=m><AREA COORDS=1,2,3,4></MAP >x")
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << false
+            << QByteArray("<MAP NAME=m><AREA COORDS=1,2,3,4></MAP >");
+        QTest::newRow("a picture in a template is not shown")
+            << QByteArray("<template><img src=p.gif usemap=#m></template><map name=m></map>") << QStringList()
+            << -1 << QString() << 0 << false << QByteArray();
+        QTest::newRow("empty page") << QByteArray() << QStringList() << -1 << QString() << 0 << false
+                                    << QByteArray();
+    }
+    void pictureMaps()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QStringList, pictures);
+        QFETCH(int, chosen);
+        QFETCH(QString, areas);
+        QFETCH(int, leftOut);
+        QFETCH(bool, otherContent);
+        QFETCH(QByteArray, element);
+        const QList<PictureMap> found = modMap::pictureMaps(page);
+        QCOMPARE(listed(found), pictures);
+        if (chosen < 0)
+            return;
+        const PictureMap &picture = found.at(chosen);
+        QCOMPARE(describe(picture.areas), areas);
+        QCOMPARE(picture.leftOut, leftOut);
+        QCOMPARE(picture.otherContent, otherContent);
+        QCOMPARE(picture.place.element, element);
+        QCOMPARE(page.mid(picture.place.start, element.size()), element);
+        QCOMPARE(picture.place.page, page);
+    }
+
+    void parseCoords_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<Numbers>("numbers");
+        QTest::newRow("commas") << QByteArray("10,20,110,80") << true << Numbers{10, 20, 110, 80};
+        QTest::newRow("blanks around commas") << QByteArray(" 1 ,\t2 , 3 ") << true << Numbers{1, 2, 3};
+        QTest::newRow("blanks alone") << QByteArray("1 2\n3") << true << Numbers{1, 2, 3};
+        QTest::newRow("signs") << QByteArray("-3,+4") << true << Numbers{-3, 4};
+        QTest::newRow("decimals round, a half to even") << QByteArray("2.5,3.5,0.4,-1.5") << true
+                                                        << Numbers{2, 4, 0, -2};
+        QTest::newRow("16-bit bounds") << QByteArray("-32768,32767") << true << Numbers{-32768, 32767};
+        QTest::newRow("past 16 bits") << QByteArray("1,32768") << false << Numbers();
+        QTest::newRow("percentage") << QByteArray("10%,20") << false << Numbers();
+        QTest::newRow("unit") << QByteArray("10px") << false << Numbers();
+        QTest::newRow("exponent") << QByteArray("1e3") << false << Numbers();
+        QTest::newRow("empty field") << QByteArray("1,,2") << false << Numbers();
+        QTest::newRow("trailing comma") << QByteArray("1,2,") << false << Numbers();
+        QTest::newRow("leading comma") << QByteArray(",1") << false << Numbers();
+        QTest::newRow("two signs") << QByteArray("+-1") << false << Numbers();
+        QTest::newRow("letters") << QByteArray("a,b") << false << Numbers();
+        QTest::newRow("infinity") << QByteArray("inf") << false << Numbers();
+        QTest::newRow("blank") << QByteArray("  ") << false << Numbers();
+        QTest::newRow("empty") << QByteArray() << false << Numbers();
+    }
+    void parseCoords()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        QFETCH(Numbers, numbers);
+        const std::optional<Numbers> parsed = modMap::parseCoords(text);
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid)
+            QCOMPARE(*parsed, numbers);
+    }
+
+    void replaceMap_data()
+    {
+        QTest::addColumn<QByteArray>("read");      // the page when its map was read
+        QTest::addColumn<QByteArray>("current");   // the page when the map is written back
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QByteArray>("expected");  // empty: the map is no longer where it was
+
+        const QByteArray head = "<p>Grüße <img src=p.gif usemap=\"#imapa\"></p>\r\n";
+        const QByteArray tail = "\r\n<p>日本</p>\r\n</body>";
+        const QString newMap = "<map name=\"imapa\">\r\n<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>";
+        const QByteArray crlfPage = head + drawnMap + tail;
+        QTest::newRow("CR LF page, unchanged map") << crlfPage << crlfPage << QString::fromUtf8(drawnMap) << crlfPage;
+        QTest::newRow("CR LF page, new map") << crlfPage << crlfPage << newMap << head + newMap.toUtf8() + tail;
+
+        QByteArray lfPage = crlfPage;
+        lfPage.replace("\r\n", "\n");
+        QByteArray lfMap = newMap.toUtf8();
+        lfMap.replace("\r\n", "\n");
+        QTest::newRow("LF page, new map") << lfPage << lfPage << newMap
+                                          << QByteArray(head).replace("\r\n", "\n") + lfMap
+                                                 + QByteArray(tail).replace("\r\n", "\n");
+        QTest::newRow("map on one line takes the page's line end")
+            << QByteArray("<img src=p.gif usemap=#m>\n<map name=m><area coords=1,2,3,4></map>\n")
+            << QByteArray("<img src=p.gif usemap=#m>\n<map name=m><area coords=1,2,3,4></map>\n")
+            << QString("<map name=\"m\">\r\n</map>")
+            << QByteArray("<img src=p.gif usemap=#m>\n<map name=\"m\">\n</map>\n");
+        QTest::newRow("page edited after the map")
+            << crlfPage << head + drawnMap + "\r\n<p>Neu</p>\r\n</body>" << newMap
+            << head + newMap.toUtf8() + "\r\n<p>Neu</p>\r\n</body>";
+        QTest::newRow("page edited before the map") << crlfPage << "<p>x</p>" + crlfPage << newMap << QByteArray();
+        QTest::newRow("map edited in between")
+            << crlfPage << QByteArray(crlfPage).replace("folder/file.html", "folder/other.html") << newMap
+            << QByteArray();
+        QTest::newRow("same bytes, now inside a comment")
+            << "<img src=p.gif usemap=#imapa><b>ab</b>" + drawnMap + "<p>x</p>"
+            << "<img src=p.gif usemap=#imapa><!--abcde" + drawnMap + "<p>x</p>"
+            << newMap << QByteArray();
+        QTest::newRow("page cut short") << crlfPage << head + drawnMap.left(20) << newMap << QByteArray();
+        QTest::newRow("page emptied") << crlfPage << QByteArray() << newMap << QByteArray();
+    }
+    void replaceMap()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(QByteArray, current);
+        QFETCH(QString, markup);
+        QFETCH(QByteArray, expected);
+        const QList<PictureMap> pictures = modMap::pictureMaps(read);
+        QCOMPARE(pictures.size(), 1);
+        const Replaced replaced = modMap::replaceMap(current, pictures.first().place, markup);
+        if (expected.isEmpty()) {
+            QVERIFY(!replaced.ok());
+            QCOMPARE(replaced.problem, "The map is no longer where it was read: the page has changed since.");
+            QVERIFY(replaced.page.isEmpty());
+        } else {
+            QVERIFY2(replaced.ok(), qPrintable(replaced.problem));
+            QCOMPARE(replaced.page, expected);
+        }
+    }
+
+    // A map that into HTML wrote is read back as it was drawn and, written back unchanged, gives
+    // the page byte for byte.
+    void drawnMapComesBack_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::newRow("CR LF page") << QByteArray("<html><body>\r\n<p>Grüße</p>\r\n<img src=\"pic.gif\">\r\n</body>\r\n");
+        QTest::newRow("LF page") << QByteArray("<html><body>\n<p>日本</p>\n<img src=\"pic.gif\">\n</body>\n</html>");
+    }
+    void drawnMapComesBack()
+    {
+        QFETCH(QByteArray, page);
+        ShapeStore store;
+        store.rects[0] = RectShape{110, 80, 10, 20, true};
+        store.circles[0] = CircleShape{-3, 150, 0, true};
+        store.polys[0][0] = PolyPoint{5, 5, true};
+        store.polys[0][1] = PolyPoint{60, 5, true};
+        store.polys[0][2] = PolyPoint{30, 50, true};
+        store.rectCount = store.circleCount = store.polyCount = 1;
+        store.shapes[0] = ShapeEntry{1, "a.html?x=1&amp;y=2"};
+        store.shapes[1] = ShapeEntry{2, QString()};
+        store.shapes[2] = ShapeEntry{3, " "};
+        store.shapeCount = 3;
+        const QString markup = modMisc::mapMarkup(store, "imapa");
+        const modPage::Rewrite written =
+            modPage::rewritePage(page, QString("pic.gif"), "imapa", [&](const QString &) { return markup; });
+        QVERIFY(written.referenceFound);
+
+        const QList<PictureMap> pictures = modMap::pictureMaps(written.page);
+        QCOMPARE(listed(pictures), QStringList{"pic.gif #imapa"});
+        QCOMPARE(describe(pictures.first().areas), "1 110,80,10,20 href=a.html?x=1&amp;y=2\n2 -3,150,0 nohref\n"
+                                                   "3 5,5,60,5,30,50 href= ");
+        const Replaced back = modMap::replaceMap(written.page, pictures.first().place, markup);
+        QVERIFY2(back.ok(), qPrintable(back.problem));
+        QCOMPARE(back.page, written.page);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ModMap)
+#include "tst_modmap.moc"
