@@ -14,6 +14,9 @@ namespace {
 // Set once a bumped map name is always valid text (being mended on another branch): until
 // then a name ending in U+D7FF or U+FFFF moves on to a lone surrogate or a NUL.
 constexpr bool bumpedNamesValid = false;
+// Set once a page without an end of body gets the map after its last line (being mended on
+// another branch): until then such a page gets no map.
+constexpr bool mapAfterLastLine = false;
 
 QByteArray lowered(QByteArrayView text)
 {
@@ -94,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(rewrite.mapName.isValidUtf16() && !rewrite.mapName.contains(QChar(0)), rewrite.mapName);
 
         // The page's bytes in order, and beside them only the insertions: an attribute for
-        // every line with the reference, a map block for every line with the end of the body,
-        // a line end for a last line without one.
+        // every line with the reference, a map block for every line with the end of the body
+        // (or one after the last line), a line end for a last line without one.
         FUZZ_CHECK(isSubsequence(page, rewrite.page), QString());
         qsizetype references = 0;
         qsizetype ends = 0;
@@ -112,14 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const qsizetype attributeSize = 1 + usemap.size();
         const qsizetype blockSize = 2 * lineEnd.size() + map.size();
         const bool openEnd = !page.isEmpty() && !page.endsWith('\r') && !page.endsWith('\n');
+        const qsizetype maps = ends == 0 && mapAfterLastLine ? 1 : ends;
         FUZZ_CHECK(rewrite.page.size()
-                       == page.size() + references * attributeSize + ends * blockSize
+                       == page.size() + references * attributeSize + maps * blockSize
                               + (openEnd ? lineEnd.size() : 0),
-                   QStringLiteral("%1 bytes from %2, %3 references, %4 ends")
+                   QStringLiteral("%1 bytes from %2, %3 references, %4 ends (mapAfterLastLine %5)")
                        .arg(rewrite.page.size())
                        .arg(page.size())
                        .arg(references)
-                       .arg(ends));
+                       .arg(ends)
+                       .arg(mapAfterLastLine));
         FUZZ_CHECK(rewrite.referenceFound == (references > 0), QString::number(references));
     }
 
