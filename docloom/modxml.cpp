@@ -233,6 +233,42 @@ ParseError loadXmlFile(const QString &path, pugi::xml_document &document)
     return error;
 }
 
+namespace {
+
+// A minified or generated file may be one line of megabytes: a line of more than 80 characters
+// shows only the 80 around where parsing stopped (40 before it where there are), with "..."
+// where it is cut.
+QByteArray shownSourceText(const ParseError &error)
+{
+    constexpr qsizetype context = 40;
+    const QByteArray &line = error.srcText;
+    const auto startsCharacter = [&line](qsizetype i) { return (uchar(line.at(i)) & 0xC0) != 0x80; };
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < line.size(); ++i)
+        characters += startsCharacter(i);
+    if (characters <= 2 * context)
+        return line;
+    const qsizetype stop = std::clamp<qsizetype>(error.linePos - 1, 0, characters);
+    const qsizetype from = std::max<qsizetype>(0, std::min(stop - context, characters - 2 * context));
+    const qsizetype to = from + 2 * context;
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    for (qsizetype i = 0, index = 0; i < line.size(); ++i) {
+        if (!startsCharacter(i))
+            continue;
+        if (index == from)
+            begin = i;
+        if (index == to) {
+            end = i;
+            break;
+        }
+        ++index;
+    }
+    return (from > 0 ? "..." : "") + line.mid(begin, end - begin) + (to < characters ? "..." : "");
+}
+
+} // namespace
+
 QString parseErrorText(const ParseError &error)
 {
     const QStringList lines = {
@@ -240,7 +276,7 @@ QString parseErrorText(const ParseError &error)
         QStringLiteral("File: ") + error.url,
         QStringLiteral("Line: ") + QString::number(error.line),
         QStringLiteral("Character: ") + QString::number(error.linePos),
-        QStringLiteral("Source Text: ") + QString::fromUtf8(error.srcText),
+        QStringLiteral("Source Text: ") + QString::fromUtf8(shownSourceText(error)),
         QStringLiteral("Description: ") + error.reason,
     };
     return lines.join(QLatin1String("\r\n"));

@@ -58,7 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     toolkit::testDouble::enable();
     const modMain::RunReport report = modMain::generateHelp(base);
+    const QStringList messages = toolkit::testDouble::messages();
     toolkit::testDouble::disable();
+
+    // A parse error shows at most 80 characters of its line, however long the line.
+    for (const QString &message : messages) {
+        for (const QStringView line : QStringView(message).split(u"\r\n")) {
+            if (line.startsWith(u"Source Text: "))
+                FUZZ_CHECK(line.size() <= 13 + 3 + 2 * 80 + 3, line.left(200).toString());
+        }
+    }
 
     const QString help = base + QStringLiteral("/help/");
     const QStringList tool = {base + QStringLiteral("/tool/help.tpl"), base + QStringLiteral("/tool/help_index.tpl"),

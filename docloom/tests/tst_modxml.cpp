@@ -15,6 +15,13 @@ pugi::xml_node parsed(pugi::xml_document &document, const char *xml)
     return document.document_element();
 }
 
+// A file of the test data, such as an input the fuzzer found a fault with.
+QByteArray dataFile(const char *name)
+{
+    QFile file(QStringLiteral(DOCLOOM_TEST_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class tst_ModXml : public QObject
@@ -132,6 +139,16 @@ private slots:
             << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<syntax>\n<topic name=\"\xC4\xC4\xC4\xC4\"></x>\n</syntax>")
             << QString::fromUtf8("Line: 3\r\nCharacter: 22\r\nSource Text: <topic name=\"\xC3\x84\xC3\x84\xC3\x84\xC3\x84\"></x>"
                                  "\r\nDescription: Start-end tags mismatch");
+        // A long line shows only the 80 characters around where parsing stopped.
+        QTest::newRow("long line cut on both sides")
+            << dataFile("long-line.xml")
+            << "Line: 1\r\nCharacter: 190\r\nSource Text: ...c name=\"a\"/><topic name=\"a\"/><element></topic>"
+               "<topic name=\"b\"/><topic name=\"b\"/>...\r\nDescription: Start-end tags mismatch";
+        QTest::newRow("long line cut before an error at its end, in characters")
+            << dataFile("long-line-end.xml")
+            << QString::fromUtf8("Line: 1\r\nCharacter: 216\r\nSource Text: ...me=\"\xC3\xA9\"/><topic name=\"\xC3\xA9\"/>"
+                                 "<topic name=\"\xC3\xA9\"/><topic name=\"\xC3\xA9\"/><topic name=\"\xC3\xA9\"/><bad"
+                                 "\r\nDescription: Error parsing start element tag");
     }
     void parseError()
     {
