@@ -61,11 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList messages = toolkit::testDouble::messages();
     toolkit::testDouble::disable();
 
-    // A parse error shows at most 80 characters of its line, however long the line.
+    // A parse error shows at most 80 characters of its line (the bytes they can take at most),
+    // however long the line.
     for (const QString &message : messages) {
         for (const QStringView line : QStringView(message).split(u"\r\n")) {
             if (line.startsWith(u"Source Text: "))
-                FUZZ_CHECK(line.size() <= 13 + 3 + 2 * 80 + 3, line.left(200).toString());
+                FUZZ_CHECK(line.size() <= 13 + 3 + 4 * 80 + 3, line.left(200).toString());
         }
     }
 

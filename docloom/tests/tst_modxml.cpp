@@ -149,6 +149,10 @@ private slots:
             << QString::fromUtf8("Line: 1\r\nCharacter: 216\r\nSource Text: ...me=\"\xC3\xA9\"/><topic name=\"\xC3\xA9\"/>"
                                  "<topic name=\"\xC3\xA9\"/><topic name=\"\xC3\xA9\"/><topic name=\"\xC3\xA9\"/><bad"
                                  "\r\nDescription: Error parsing start element tag");
+        QTest::newRow("long line of bytes that start no character")
+            << dataFile("long-line-stray-bytes.xml")
+            << "Line: 1\r\nCharacter: 26\r\nSource Text: ..." + QString(96, QChar::ReplacementCharacter)
+                   + "\"></syntax>\r\nDescription: Start-end tags mismatch";
     }
     void parseError()
     {
