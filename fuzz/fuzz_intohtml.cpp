@@ -66,8 +66,9 @@ QString markupFor(const QString &mapName)
     store.circles[0] = CircleShape{50, 60, 7, true};
     store.rectCount = 1;
     store.circleCount = 1;
-    store.shapes[0] = ShapeEntry{1, QStringLiteral("a.htm")};
-    store.shapes[1] = ShapeEntry{2, QString()};
+    store.shapes[0].kind = 1;
+    store.shapes[0].link = QStringLiteral("a.htm");
+    store.shapes[1].kind = 2;
     store.shapeCount = 2;
     return modMisc::mapMarkup(store, mapName);
 }
