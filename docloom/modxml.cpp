@@ -595,6 +595,50 @@ ParseError loadXmlFile(const QString &path, pugi::xml_document &document, QByteA
     return error;
 }
 
+namespace {
+
+// A minified or generated file may be one line of megabytes: a line of more than 1000
+// characters shows only the 80 around where parsing stopped (40 before it where there are),
+// with "..." where it is cut; shorter lines are shown whole. Bytes that start no character are counted as the Character line counts
+// them, so a run of them is also cut at the bytes 80 characters can take.
+QByteArray shownSourceText(const ParseError &error)
+{
+    constexpr qsizetype context = 40;
+    constexpr qsizetype maxBytes = 4;   // a character in UTF-8
+    constexpr qsizetype wholeLine = 1000;
+    const QByteArray &line = error.srcText;
+    const auto startsCharacter = [&line](qsizetype i) { return (uchar(line.at(i)) & 0xC0) != 0x80; };
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < line.size(); ++i)
+        characters += startsCharacter(i);
+    if (characters <= wholeLine && line.size() <= wholeLine * maxBytes)
+        return line;
+    const qsizetype stop = std::clamp<qsizetype>(error.linePos - 1, 0, characters);
+    const qsizetype from = std::max<qsizetype>(0, std::min(stop - context, characters - 2 * context));
+    const qsizetype to = std::min(from + 2 * context, characters);
+    qsizetype begin = 0;
+    qsizetype stopByte = line.size();
+    qsizetype end = line.size();
+    for (qsizetype i = 0, index = 0; i < line.size(); ++i) {
+        if (!startsCharacter(i))
+            continue;
+        if (index == from && from > 0)
+            begin = i;
+        if (index == stop)
+            stopByte = i;
+        if (index == to) {
+            end = i;
+            break;
+        }
+        ++index;
+    }
+    begin = std::max(begin, stopByte - (stop - from) * maxBytes);
+    end = std::min(end, stopByte + (to - stop) * maxBytes);
+    return (begin > 0 ? "..." : "") + line.mid(begin, end - begin) + (end < line.size() ? "..." : "");
+}
+
+} // namespace
+
 QString parseErrorText(const ParseError &error)
 {
     const QStringList lines = {
@@ -602,7 +646,7 @@ QString parseErrorText(const ParseError &error)
         QStringLiteral("File: ") + error.url,
         QStringLiteral("Line: ") + QString::number(error.line),
         QStringLiteral("Character: ") + QString::number(error.linePos),
-        QStringLiteral("Source Text: ") + QString::fromUtf8(error.srcText),
+        QStringLiteral("Source Text: ") + QString::fromUtf8(shownSourceText(error)),
         QStringLiteral("Description: ") + error.reason,
     };
     return lines.join(QLatin1String("\r\n"));

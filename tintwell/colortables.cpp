@@ -34,10 +34,11 @@ public:
     // The next field, or nothing at the end. The field is valid until the next call.
     std::optional<QByteArrayView> next()
     {
+        taken = {};
         // Blanks before a field and empty lines.
         if (!skip([](char c) { return isBlank(c) || isLineBreak(c); }))
             return std::nullopt;
-        QByteArrayView field;
+        QByteArrayView &field = taken;
         if (buffer.at(at) == '"') {
             ++at;
             field = takeUntil([](char c) { return c == '"'; });
@@ -85,6 +86,12 @@ private:
     {
         if (!device)
             return false;
+        // Passing the separator after a field may read the next piece: the field must outlive
+        // the piece it lies in.
+        if (taken.data() >= buffer.constData() && taken.data() < buffer.constData() + buffer.size()) {
+            held = taken.toByteArray();
+            taken = held;
+        }
         // Small files in one piece, large ones a piece at a time.
         buffer = device->read(std::clamp<qint64>(device->bytesAvailable(), 4096, 64 * 1024));
         at = 0;
@@ -120,6 +127,8 @@ private:
     QIODevice *device = nullptr;
     QByteArray buffer;
     QByteArray spill;
+    QByteArray held;
+    QByteArrayView taken;   // the field next() is about to give
     qsizetype at = 0;
 };
 

@@ -17,6 +17,13 @@ pugi::xml_node parsed(pugi::xml_document &document, const char *xml)
     return document.document_element();
 }
 
+// A file of the test data, such as an input the fuzzer found a fault with.
+QByteArray dataFile(const char *name)
+{
+    QFile file(QStringLiteral(DOCLOOM_TEST_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class tst_ModXml : public QObject
@@ -134,6 +141,24 @@ private slots:
             << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<syntax>\n<topic name=\"\xC4\xC4\xC4\xC4\"></x>\n</syntax>")
             << QString::fromUtf8("Line: 3\r\nCharacter: 22\r\nSource Text: <topic name=\"\xC3\x84\xC3\x84\xC3\x84\xC3\x84\"></x>"
                                  "\r\nDescription: Start-end tags mismatch");
+        QTest::newRow("a line of 200 characters is shown whole")
+            << "<syntax>" + QByteArray(170, 'x') + "<a></b></syntax>"
+            << "Line: 1\r\nCharacter: 186\r\nSource Text: <syntax>" + QString(170, u'x')
+                   + "<a></b></syntax>\r\nDescription: Start-end tags mismatch";
+        // A line of more than 1000 characters shows only the 80 around where parsing stopped.
+        QTest::newRow("long line cut on both sides")
+            << dataFile("long-line.xml")
+            << "Line: 1\r\nCharacter: 1210\r\nSource Text: ...c name=\"a\"/><topic name=\"a\"/><element></topic>"
+               "<topic name=\"b\"/><topic name=\"b\"/>...\r\nDescription: Start-end tags mismatch";
+        QTest::newRow("long line cut before an error at its end, in characters")
+            << dataFile("long-line-end.xml")
+            << QString::fromUtf8("Line: 1\r\nCharacter: 1236\r\nSource Text: ...me=\"\xC3\xA9\"/><topic name=\"\xC3\xA9\"/>"
+                                 "<topic name=\"\xC3\xA9\"/><topic name=\"\xC3\xA9\"/><topic name=\"\xC3\xA9\"/><bad"
+                                 "\r\nDescription: Error parsing start element tag");
+        QTest::newRow("long line of bytes that start no character")
+            << dataFile("long-line-stray-bytes.xml")
+            << "Line: 1\r\nCharacter: 26\r\nSource Text: ..." + QString(96, QChar::ReplacementCharacter)
+                   + "\"></syntax>\r\nDescription: Start-end tags mismatch";
     }
     void parseError()
     {

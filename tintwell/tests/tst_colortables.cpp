@@ -277,6 +277,40 @@ private slots:
         QVERIFY(!isPaletteColor(palette, 128, 0, 127));
         QVERIFY(!isPaletteColor({}, 0, 0, 0));
     }
+
+    // Found by fuzzing: a palette file that ends in a comma after the last number read. The
+    // file reader gives what the same bytes give.
+    void paletteFileAsItsBytes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("comma after the last number needed") << "windows-comma-at-end.pal" << 16 << 16 << "";
+        QTest::newRow("comma after the last number there is")
+            << "palette-fuzz-comma-at-end.pal" << 216 << 10 << "The file %1 holds only 30 of the 648 numbers needed.";
+    }
+    void paletteFileAsItsBytes()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, count);
+        QFETCH(int, entries);
+        QFETCH(QString, error);
+        const QString path = QStringLiteral(TINTWELL_TEST_DATA "/") + file;
+        QFile bytes(path);
+        QVERIFY(bytes.open(QIODevice::ReadOnly));
+        const PaletteResult whole = parsePalette(bytes.readAll(), count, path);
+        const PaletteResult read = readPalette(path, count);
+        QCOMPARE(read.error, error.isEmpty() ? error : error.arg(path));
+        QCOMPARE(read.error, whole.error);
+        QCOMPARE(read.entries.size(), entries);
+        QCOMPARE(whole.entries.size(), entries);
+        for (qsizetype i = 0; i < read.entries.size(); ++i) {
+            QCOMPARE(read.entries.at(i).red, whole.entries.at(i).red);
+            QCOMPARE(read.entries.at(i).green, whole.entries.at(i).green);
+            QCOMPARE(read.entries.at(i).blue, whole.entries.at(i).blue);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ColorTables)
