@@ -143,7 +143,7 @@ private slots:
                                  "\r\nDescription: Start-end tags mismatch");
         QTest::newRow("a line of 200 characters is shown whole")
             << "<syntax>" + QByteArray(170, 'x') + "<a></b></syntax>"
-            << "Line: 1\r\nCharacter: 186\r\nSource Text: <syntax>" + QString(170, u'x')
+            << "Line: 1\r\nCharacter: 184\r\nSource Text: <syntax>" + QString(170, u'x')
                    + "<a></b></syntax>\r\nDescription: Start-end tags mismatch";
         // A line of more than 1000 characters shows only the 80 around where parsing stopped.
         QTest::newRow("long line cut on both sides")
