@@ -356,7 +356,7 @@ QPixmap picture(const QString &path, qreal ratio)
 
 QIcon windowIcon(const QString &pattern, QIcon icon)
 {
-    for (int size : {16, 32, 48, 64, 128})
+    for (int size : {16, 32, 64})
         icon.addFile(pattern.arg(size), QSize(size, size));
     return icon;
 }

@@ -125,8 +125,11 @@ double pixelsToHimetric(int pixels, double dpi = logicalDpi());
 void addPicture(QIcon &icon, const QString &path, const QSize &size, QIcon::State state = QIcon::Off);
 // The picture for a screen of the given device pixel ratio (a widget's devicePixelRatioF()).
 QPixmap picture(const QString &path, qreal ratio);
-// A window icon from files made at the icon theme's sizes (16 to 128 pixels); PATTERN holds
-// "%1" for the size, added to ICON (an icon of the caller's own engine, or an empty one).
+// A window icon from files made at the icon theme's sizes; PATTERN holds "%1" for the size, added
+// to ICON (an icon of the caller's own engine, or an empty one). It offers 16, 32 and 64 pixels,
+// what a title bar and a task switcher take at device pixel ratios 1 and 2: the window system is
+// handed every size at start-up, and the larger theme sizes would only slow the window's first
+// appearance.
 QIcon windowIcon(const QString &pattern, QIcon icon = QIcon());
 
 // Colour numbers: red + 256 x green + 65536 x blue.

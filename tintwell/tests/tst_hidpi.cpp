@@ -140,15 +140,15 @@ private slots:
         QVERIFY(!shows(shownPart(screenshot(&about), picture, 2.0), small));
     }
 
-    // The window manager is offered an icon for each size of the icon theme, so at ratio 2 it
-    // takes the one made for twice the size (tst_toolkit shows that such an icon does).
+    // The window manager is offered the icon at 16, 32 and 64 pixels, so at ratio 2 it takes the
+    // one made for twice the size (tst_toolkit shows that such an icon does).
     void windowIcons()
     {
         frmMain form(QStringLiteral(TINTWELL_TEST_DATA));
         frmAbout about;
         for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(&about)})
             QCOMPARE(window->windowIcon().availableSizes(),
-                     (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}}));
+                     (QList<QSize>{{16, 16}, {32, 32}, {64, 64}}));
     }
 };
 

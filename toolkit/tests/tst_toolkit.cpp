@@ -329,12 +329,12 @@ private slots:
         QCOMPARE(drawn.toImage().pixel(pixels.width() / 2, pixels.height() / 2), color);
     }
 
-    void windowIconHasEveryThemeSize()
+    void windowIconForRatiosOneAndTwo()
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QList<int> sizes{16, 32, 48, 64, 128};
-        for (int size : sizes) {
+        const QList<int> sizes{16, 32, 64};
+        for (int size : {16, 32, 48, 64, 128}) {
             QImage image(size, size, QImage::Format_ARGB32);
             image.fill(qRgb(size, 0, 0));
             QVERIFY(image.save(folder.filePath(QString("app-%1.png").arg(size))));
