@@ -1,6 +1,9 @@
 #include "areamark.h"
 
 #include "maker.h"
+#include "mapmarkup.h"
+#include "modmisc.h"
+#include "outlines.h"
 #include "picturebox.h"
 #include "toolkit.h"
 
@@ -184,7 +187,7 @@ void Areamark::Form_Load()
     setSaveMapEnabled(false);
     mnuEdit->menuAction()->setEnabled(false);
     mnuEditRect_Click();
-    tool = 0;
+    tool = Tool::None;
     setEditEnabled(false);
     picMap->setToolTip(tipDrop);
     loadCommandLinePicture();
@@ -267,7 +270,7 @@ void Areamark::resizeToPicture(const QSize &picture)
 void Areamark::clearShapes()
 {
     static_cast<ShapeStore &>(*this) = ShapeStore{};
-    dragKind = 0;
+    dragKind = ShapeKind::None;
     releaseAfterDblClick = false;
     lastLive = QRegion();
     shapeDrag = 0;
@@ -284,13 +287,13 @@ int Areamark::setMap(const QList<MapArea> &areas)
     return modMisc::appendAreas(*this, areas);
 }
 
-void Areamark::chooseTool(int newTool)
+void Areamark::chooseTool(Tool newTool)
 {
-    mnuEditRect->setChecked(newTool == 1);
-    mnuEditCircle->setChecked(newTool == 2);
-    mnuEditPoly->setChecked(newTool == 3);
-    mnuEditSelect->setChecked(newTool == 4);
-    if (newTool != 4) {
+    mnuEditRect->setChecked(newTool == Tool::Rectangle);
+    mnuEditCircle->setChecked(newTool == Tool::Circle);
+    mnuEditPoly->setChecked(newTool == Tool::Polygon);
+    mnuEditSelect->setChecked(newTool == Tool::Select);
+    if (newTool != Tool::Select) {
         cancelShapeDrag();
         selectShape(-1);
     }
@@ -299,36 +302,36 @@ void Areamark::chooseTool(int newTool)
 
 void Areamark::mnuEditRect_Click()
 {
-    chooseTool(1);
+    chooseTool(Tool::Rectangle);
 }
 
 void Areamark::mnuEditCircle_Click()
 {
-    chooseTool(2);
+    chooseTool(Tool::Circle);
 }
 
 void Areamark::mnuEditPoly_Click()
 {
-    chooseTool(3);
+    chooseTool(Tool::Polygon);
 }
 
 void Areamark::mnuEditSelect_Click()
 {
-    chooseTool(4);
+    chooseTool(Tool::Select);
 }
 
-bool Areamark::roomFor(int kind)
+bool Areamark::roomFor(ShapeKind kind)
 {
     // An open polygon already holds a place in the shape list.
-    const int pending = kind != 3 && polyOpen ? 1 : 0;
+    const int pending = kind != ShapeKind::Polygon && polyOpen ? 1 : 0;
     QString full;
     if (shapeCount + pending >= shapeSlots)
         full = QStringLiteral("No more shapes: a map holds at most 301 shapes.");
-    else if (kind == 1 && rectCount >= rectSlots)
+    else if (kind == ShapeKind::Rectangle && rectCount >= rectSlots)
         full = QStringLiteral("No more rectangles: a picture holds at most 101 rectangles.");
-    else if (kind == 2 && circleCount >= circleSlots)
+    else if (kind == ShapeKind::Circle && circleCount >= circleSlots)
         full = QStringLiteral("No more circles: a picture holds at most 101 circles.");
-    else if (kind == 3 && polyCount >= polySlots)
+    else if (kind == ShapeKind::Polygon && polyCount >= polySlots)
         full = QStringLiteral("No more polygons: a picture holds at most 101 polygons.");
     if (full.isEmpty())
         return true;
@@ -342,22 +345,22 @@ void Areamark::picMap_MouseDown(int button, int, double x, double y)
         return;
     picMap->setToolTip(QString());
     releaseAfterDblClick = false;
-    dragKind = 0;
+    dragKind = ShapeKind::None;
     const qint16 px = modMisc::toCoordinate(x);
     const qint16 py = modMisc::toCoordinate(y);
-    if (tool == 4) {
+    if (tool == Tool::Select) {
         selectDown(QPoint(px, py));
-    } else if (tool == 1) {
-        if (!roomFor(1))
+    } else if (tool == Tool::Rectangle) {
+        if (!roomFor(ShapeKind::Rectangle))
             return;
         // Both corners start at the press, so a paint before the first move shows no stale corner.
         rects[size_t(rectCount)] = RectShape{px, py, px, py, true};
-        dragKind = 1;
-    } else if (tool == 2) {
-        if (!roomFor(2))
+        dragKind = ShapeKind::Rectangle;
+    } else if (tool == Tool::Circle) {
+        if (!roomFor(ShapeKind::Circle))
             return;
         circles[size_t(circleCount)] = CircleShape{px, py, 0, true};
-        dragKind = 2;
+        dragKind = ShapeKind::Circle;
     }
 }
 
@@ -365,19 +368,19 @@ void Areamark::picMap_MouseMove(int button, int, double x, double y)
 {
     const qint16 px = modMisc::toCoordinate(x);
     const qint16 py = modMisc::toCoordinate(y);
-    if (tool == 4) {
+    if (tool == Tool::Select) {
         if (button == 1 && shapeDrag)
             shapeDragTo(QPoint(px, py));
-    } else if (button == 1 && tool == 1 && dragKind == 1) {
+    } else if (button == 1 && tool == Tool::Rectangle && dragKind == ShapeKind::Rectangle) {
         RectShape &r = rects[size_t(rectCount)];
         r.x2 = px;
         r.y2 = py;
         redrawShapes();
-    } else if (button == 1 && tool == 2 && dragKind == 2) {
+    } else if (button == 1 && tool == Tool::Circle && dragKind == ShapeKind::Circle) {
         CircleShape &c = circles[size_t(circleCount)];
         c.r = modMisc::maxDistance(c.x, c.y, px, py);
         redrawShapes();
-    } else if (polyOpen && tool == 3 && button != 1 && button != 2) {
+    } else if (polyOpen && tool == Tool::Polygon && button != 1 && button != 2) {
         PolyPoint &band = polys[size_t(polyCount)][size_t(pointIndex + 1)];
         band.x = px;
         band.y = py;
@@ -397,29 +400,29 @@ void Areamark::picMap_MouseUp(int button, int, double x, double y)
         releaseAfterDblClick = false;
         return;
     }
-    const int started = dragKind;
-    dragKind = 0;
+    const ShapeKind started = dragKind;
+    dragKind = ShapeKind::None;
     const qint16 px = modMisc::toCoordinate(x);
     const qint16 py = modMisc::toCoordinate(y);
-    if (tool == 4) {
+    if (tool == Tool::Select) {
         selectUp(QPoint(px, py));
-    } else if (tool == 1 && started == 1) {
+    } else if (tool == Tool::Rectangle && started == ShapeKind::Rectangle) {
         RectShape &r = rects[size_t(rectCount)];
         r.x2 = px;
         r.y2 = py;
         redrawShapes();
         ++rectCount;
-        askLink(1);
-    } else if (tool == 2 && started == 2) {
+        askLink(ShapeKind::Rectangle);
+    } else if (tool == Tool::Circle && started == ShapeKind::Circle) {
         CircleShape &c = circles[size_t(circleCount)];
         c.r = modMisc::maxDistance(c.x, c.y, px, py);
         redrawShapes();
         ++circleCount;
-        askLink(2);
-    } else if (tool == 3) {
+        askLink(ShapeKind::Circle);
+    } else if (tool == Tool::Polygon) {
         PolyShape &points = polys[size_t(polyCount)];
         if (!polyOpen) {
-            if (!roomFor(3))
+            if (!roomFor(ShapeKind::Polygon))
                 return;
             points[size_t(pointIndex)] = PolyPoint{px, py, true};
             points[size_t(pointIndex + 1)] = PolyPoint{px, py, false};
@@ -446,9 +449,9 @@ void Areamark::picMap_MouseUp(int button, int, double x, double y)
 void Areamark::picMap_DblClick()
 {
     releaseAfterDblClick = true;
-    if (tool == 3 && polyOpen)
+    if (tool == Tool::Polygon && polyOpen)
         closePolygon();
-    else if (tool == 4 && selected >= 0)
+    else if (tool == Tool::Select && selected >= 0)
         mnuEditProperties_Click();
 }
 
@@ -457,12 +460,12 @@ void Areamark::closePolygon()
     pointIndex = 0;
     redrawShapes();
     ++polyCount;
-    askLink(tool);
+    askLink(ShapeKind::Polygon);
     polyOpen = false;
     updateEditItems();
 }
 
-void Areamark::askLink(int kind)
+void Areamark::askLink(ShapeKind kind)
 {
     if (shapeCount >= shapeSlots)
         return;

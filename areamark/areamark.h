@@ -1,7 +1,7 @@
 #pragma once
 
 #include "modmap.h"
-#include "modmisc.h"
+#include "shapestore.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
@@ -17,6 +17,9 @@ class QMenu;
 class QMimeData;
 class QScrollArea;
 
+// The tools of the Edit menu, with the numbers the shape kinds share.
+enum class Tool { None = 0, Rectangle = 1, Circle = 2, Polygon = 3, Select = 4 };
+
 // The editor window. The shape store (rects, circles, polys, shapes and their counts) is part of
 // the form's state, so its members are the form's own.
 class Areamark : public QMainWindow, public ShapeStore
@@ -27,7 +30,7 @@ public:
 
     QString imagePath;          // the current picture, set before loadPicture
     QString commandLine;        // the whole command-line text of this run
-    int tool = 0;               // 0 none yet, 1 rectangle, 2 circle, 3 polygon, 4 select
+    Tool tool = Tool::None;     // none before the first picture
     bool examplesShown = false; // the link prompt has shown its examples in this run
     QString mapName;            // "imapa" after every picture load
     // The page the current map was opened from; none once another picture is loaded.
@@ -44,7 +47,7 @@ public:
     // progress too) and starting an empty history. Areas that do not fit the store are left
     // out; returns how many were taken.
     int setMap(const QList<MapArea> &areas);
-    void askLink(int kind);
+    void askLink(ShapeKind kind);
     void closePolygon();
     void redrawShapes();
     QString mapMarkup() const;
@@ -87,11 +90,11 @@ private:
     void createMenus();
     QAction *addItem(QMenu *menu, const char *name, const QString &caption,
                      void (Areamark::*handler)(), const QKeySequence &shortcut = {});
-    void chooseTool(int newTool);
+    void chooseTool(Tool newTool);
     void setSaveMapEnabled(bool on);
     void setEditEnabled(bool on);
     void resizeToPicture(const QSize &picture);
-    bool roomFor(int kind);
+    bool roomFor(ShapeKind kind);
     void showMessage(const QString &text);
     // Open Map from Page, once the page is read: the picture and its map become the current ones.
     void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
@@ -137,7 +140,7 @@ private:
     QAction *mnuHelpAbout = nullptr;
 
     QString shownPath;                // the picture on the screen, kept when a load fails
-    int dragKind = 0;                 // the rectangle or circle a left press has started
+    ShapeKind dragKind = ShapeKind::None; // the rectangle or circle a left press has started
     bool releaseAfterDblClick = false; // the release that ends a double click places nothing
     QRegion lastLive;                 // where the shapes in progress were at the last redraw
     int shapeDrag = 0;                // select tool: 1 pressed on a shape, 2 dragging it

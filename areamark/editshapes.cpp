@@ -2,6 +2,9 @@
 
 #include "areamark.h"
 
+#include "hittest.h"
+#include "modmisc.h"
+#include "outlines.h"
 #include "picturebox.h"
 #include "toolkit.h"
 
@@ -14,12 +17,12 @@ namespace {
 // How close to an outline or a handle a click must come, in pixels.
 constexpr int pickTolerance = 4;
 
-QString kindName(int kind)
+QString kindName(ShapeKind kind)
 {
     switch (kind) {
-    case 1:
+    case ShapeKind::Rectangle:
         return QStringLiteral("Rectangle");
-    case 2:
+    case ShapeKind::Circle:
         return QStringLiteral("Circle");
     default:
         return QStringLiteral("Polygon");
@@ -73,7 +76,7 @@ private:
 void Areamark::pushChange(const QString &step, int index, const std::optional<Shape> &before,
                           const std::optional<Shape> &after, bool done, bool nudge)
 {
-    const int kind = before ? before->kind : after->kind;
+    const ShapeKind kind = before ? before->kind : after->kind;
     undoStack.push(
         new ShapeChange(*this, step + QLatin1Char(' ') + kindName(kind), index, before, after, done, nudge));
 }
@@ -92,7 +95,7 @@ void Areamark::applyChange(int index, const std::optional<Shape> &from, const st
             dirty += modMisc::shapeRegion(*shape);
     }
     // The shape a step changed is the one selected after it, while the select tool is in use.
-    selected = to && tool == 4 ? index : -1;
+    selected = to && tool == Tool::Select ? index : -1;
     picMap->setSelection(selected);
     dirty += selectionRegion();
     picMap->update(dirty);
@@ -242,7 +245,7 @@ void Areamark::mnuEditUndo_Click()
         cancelShapeDrag();
         return;
     }
-    if (dragKind)
+    if (dragKind != ShapeKind::None)
         return;
     if (polyOpen)
         undoPoint();
@@ -256,7 +259,7 @@ void Areamark::mnuEditRedo_Click()
         cancelShapeDrag();
         return;
     }
-    if (dragKind || polyOpen)
+    if (dragKind != ShapeKind::None || polyOpen)
         return;
     undoStack.redo();
 }
@@ -292,10 +295,10 @@ bool Areamark::picMap_KeyDown(int keyCode, int shift)
     if (keyCode == Qt::Key_Escape) {
         if (shapeDrag) {
             cancelShapeDrag();
-        } else if (dragKind) {
+        } else if (dragKind != ShapeKind::None) {
             // The rectangle or circle being dragged is dropped; its release makes nothing.
-            (dragKind == 1 ? rects[size_t(rectCount)].visible : circles[size_t(circleCount)].visible) = false;
-            dragKind = 0;
+            (dragKind == ShapeKind::Rectangle ? rects[size_t(rectCount)].visible : circles[size_t(circleCount)].visible) = false;
+            dragKind = ShapeKind::None;
             redrawShapes();
         } else if (polyOpen) {
             abandonPolygon();
@@ -306,7 +309,7 @@ bool Areamark::picMap_KeyDown(int keyCode, int shift)
         }
         return true;
     }
-    if (tool != 4 || selected < 0)
+    if (tool != Tool::Select || selected < 0)
         return false;
     const int step = (shift & 1) ? 10 : 1;
     int dx = 0, dy = 0;

@@ -97,21 +97,21 @@ bool asciiEquals(const char *text, const char *lower)
     return !*text && !*lower;
 }
 
-// 0 for a shape no map editor draws (default); a missing or unknown shape is a rectangle, as
+// None for a shape no map editor draws (default); a missing or unknown shape is a rectangle, as
 // browsers take it.
-int shapeKind(const GumboNode *area)
+ShapeKind shapeKind(const GumboNode *area)
 {
     const GumboAttribute *shape = attribute(area, "shape");
     if (!shape)
-        return 1;
+        return ShapeKind::Rectangle;
     const char *value = shape->value;
     if (asciiEquals(value, "circle") || asciiEquals(value, "circ"))
-        return 2;
+        return ShapeKind::Circle;
     if (asciiEquals(value, "poly") || asciiEquals(value, "polygon"))
-        return 3;
+        return ShapeKind::Polygon;
     if (asciiEquals(value, "default"))
-        return 0;
-    return 1;
+        return ShapeKind::None;
+    return ShapeKind::Rectangle;
 }
 
 std::optional<MapArea> readArea(const GumboNode *node)
@@ -119,14 +119,14 @@ std::optional<MapArea> readArea(const GumboNode *node)
     MapArea area;
     area.kind = shapeKind(node);
     const GumboAttribute *coords = attribute(node, "coords");
-    if (area.kind == 0 || !coords)
+    if (area.kind == ShapeKind::None || !coords)
         return std::nullopt;
     const std::optional<QList<int>> numbers = parseCoords(QByteArrayView(coords->value));
     if (!numbers)
         return std::nullopt;
     const qsizetype count = numbers->size();
-    const bool fits = (area.kind == 1 && count == 4) || (area.kind == 2 && count == 3 && numbers->at(2) >= 0)
-        || (area.kind == 3 && count >= 2 && count % 2 == 0);
+    const bool fits = (area.kind == ShapeKind::Rectangle && count == 4) || (area.kind == ShapeKind::Circle && count == 3 && numbers->at(2) >= 0)
+        || (area.kind == ShapeKind::Polygon && count >= 2 && count % 2 == 0);
     if (!fits)
         return std::nullopt;
     area.coords = *numbers;

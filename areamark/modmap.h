@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modmisc.h"
+#include "shapestore.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

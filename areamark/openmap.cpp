@@ -1,5 +1,6 @@
 #include "areamark.h"
 
+#include "mapmarkup.h"
 #include "modmap.h"
 #include "modpage.h"
 #include "modstring.h"

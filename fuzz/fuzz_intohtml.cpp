@@ -3,7 +3,7 @@
 // the page's bytes. The rewrite runs on the bytes, and again through the page's file.
 
 #include "fuzzsupport.h"
-#include "modmisc.h"
+#include "mapmarkup.h"
 #include "modpage.h"
 #include "testdouble.h"
 
@@ -59,9 +59,9 @@ QString markupFor(const QString &mapName)
     store.circles[0] = CircleShape{50, 60, 7, true};
     store.rectCount = 1;
     store.circleCount = 1;
-    store.shapes[0].kind = 1;
+    store.shapes[0].kind = ShapeKind::Rectangle;
     store.shapes[0].link = QStringLiteral("a.htm");
-    store.shapes[1].kind = 2;
+    store.shapes[1].kind = ShapeKind::Circle;
     store.shapeCount = 2;
     return modMisc::mapMarkup(store, mapName);
 }

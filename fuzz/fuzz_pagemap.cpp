@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(map.leftOut >= 0, describe(map));
         for (const auto &area : map.areas) {
             const qsizetype n = area.coords.size();
-            FUZZ_CHECK((area.kind == 1 && n == 4) || (area.kind == 2 && n == 3)
-                           || (area.kind == 3 && n >= 2 && n % 2 == 0),
-                       describe(map) + QStringLiteral(": kind %1, %2 numbers").arg(area.kind).arg(n));
+            FUZZ_CHECK((area.kind == ShapeKind::Rectangle && n == 4) || (area.kind == ShapeKind::Circle && n == 3)
+                           || (area.kind == ShapeKind::Polygon && n >= 2 && n % 2 == 0),
+                       describe(map) + QStringLiteral(": kind %1, %2 numbers").arg(int(area.kind)).arg(n));
             for (const int c : area.coords)
                 FUZZ_CHECK(c >= -32768 && c <= 32767, describe(map) + QString::number(c));
         }

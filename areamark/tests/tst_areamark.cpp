@@ -16,6 +16,7 @@
 #include "areamark.h"
 #include "formtest.h"
 #include "maker.h"
+#include "modmisc.h"
 #include "testdouble.h"
 
 using namespace toolkit;
@@ -83,7 +84,7 @@ private slots:
         Areamark form;
         QCOMPARE(form.windowTitle(), QString("Areamark"));
         QVERIFY(!form.windowIcon().pixmap(32).isNull());
-        QCOMPARE(form.tool, 0);
+        QCOMPARE(form.tool, Tool::None);
         QVERIFY(!form.findChild<QMenu *>("mnuFileSave")->menuAction()->isEnabled());
         QVERIFY(!form.findChild<QMenu *>("mnuEdit")->menuAction()->isEnabled());
         QVERIFY(!item(form, "mnuFileSaveClipboard")->isEnabled());
@@ -175,7 +176,7 @@ private slots:
         Areamark form;
         form.commandLine = path;
         form.loadCommandLinePicture();
-        QCOMPARE(form.tool, loads ? 1 : 0);
+        QCOMPARE(form.tool, loads ? Tool::Rectangle : Tool::None);
         QCOMPARE(form.imagePath, loads ? path : QString());
         QVERIFY(testDouble::messages().isEmpty());
     }
@@ -188,7 +189,7 @@ private slots:
         form.commandLine = "my shot.jpg";
         form.loadCommandLinePicture();
         QDir::setCurrent(before);
-        QCOMPARE(form.tool, 1);
+        QCOMPARE(form.tool, Tool::Rectangle);
         QCOMPARE(form.imagePath, dir.filePath("my shot.jpg"));
     }
 
@@ -205,7 +206,7 @@ private slots:
         QVERIFY(form.findChild<QMenu *>("mnuEdit")->menuAction()->isEnabled());
         for (const char *name : {"mnuFileSaveClipboard", "mnuFileSaveHTML", "mnuEditRect", "mnuEditCircle", "mnuEditPoly"})
             QVERIFY(item(form, name)->isEnabled());
-        QCOMPARE(form.tool, 1);
+        QCOMPARE(form.tool, Tool::Rectangle);
         QCOMPARE(area->toolTip(), QString("The place to draw a shape"));
         QCOMPARE(form.mapName, QString("imapa"));
         QCOMPARE(pixel(area, {100, 75}), paper);
@@ -246,7 +247,7 @@ private slots:
         drag(picMapOf(form), from, to);
         QCOMPARE(int(form.rectCount), 1);
         QCOMPARE(int(form.shapeCount), 1);
-        QCOMPARE(form.shapes[0].kind, 1);
+        QCOMPARE(form.shapes[0].kind, ShapeKind::Rectangle);
         const RectShape &r = form.rects[0];
         QCOMPARE(QPoint(r.x1, r.y1), from);
         QCOMPARE(QPoint(r.x2, r.y2), to);
@@ -268,12 +269,12 @@ private slots:
         Areamark form;
         load(form, plain);
         item(form, "mnuEditCircle")->trigger();
-        QCOMPARE(form.tool, 2);
+        QCOMPARE(form.tool, Tool::Circle);
         QVERIFY(!item(form, "mnuEditRect")->isChecked());
         drag(picMapOf(form), {100, 100}, to);
         QCOMPARE(int(form.circleCount), 1);
         QCOMPARE(int(form.circles[0].r), radius);
-        QCOMPARE(form.shapes[0].kind, 2);
+        QCOMPARE(form.shapes[0].kind, ShapeKind::Circle);
     }
 
     void polygonClosing_data()
@@ -327,7 +328,7 @@ private slots:
         QCOMPARE(int(form.rectCount + form.circleCount + form.polyCount), 1);
         QCOMPARE(testDouble::shown(testDouble::Kind::InputBox).size(), 1);
         QVERIFY(!form.polyOpen);
-        if (form.tool == 3)
+        if (form.tool == Tool::Polygon)
             QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=poly coords=\"50,60\" nohref>"));
     }
 
@@ -437,7 +438,7 @@ private slots:
         QCOMPARE(int(form.rectCount), 0);
         QVERIFY(!form.polyOpen);
         QVERIFY(!form.polys[0][0].used);
-        QCOMPARE(form.tool, 1);
+        QCOMPARE(form.tool, Tool::Rectangle);
         QCOMPARE(form.mapName, QString("imapa"));
         QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n</map>"));
         const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -564,7 +565,7 @@ private slots:
             form.findChild<QAction *>(tool)->trigger();
             for (int i = 0; i < 101; ++i) {
                 click(area, {100, 100});
-                if (form.tool == 3)
+                if (form.tool == Tool::Polygon)
                     click(area, {100, 100});
             }
         }
@@ -613,12 +614,12 @@ private slots:
         QTest::mouseClick(area, Qt::RightButton, {}, {10, 10});
         QCOMPARE(testDouble::shown(testDouble::Kind::PopupMenu).size(), 1);
         QCOMPARE(testDouble::shown(testDouble::Kind::PopupMenu).at(0).menu, QString("mnuEdit"));
-        QCOMPARE(form.tool, 0);
+        QCOMPARE(form.tool, Tool::None);
 
         load(form, plain);
         testDouble::answerPopup("mnuEditCircle");
         QTest::mouseClick(area, Qt::RightButton, {}, {10, 10});
-        QCOMPARE(form.tool, 2);
+        QCOMPARE(form.tool, Tool::Circle);
         QVERIFY(item(form, "mnuEditCircle")->isChecked());
         QCOMPARE(int(form.circleCount), 0);
         QCOMPARE(int(form.shapeCount), 0);
@@ -658,7 +659,7 @@ private slots:
         drop(picMapOf(form), &data);
         QCOMPARE(form.imagePath, dir.filePath(files.first()));
         QCOMPARE(picMapOf(form)->size(), size);
-        QCOMPARE(form.tool, 1);
+        QCOMPARE(form.tool, Tool::Rectangle);
         QCOMPARE(picMapOf(form)->toolTip(), QString("The place where right-click opens the Edit popup menu"));
     }
 

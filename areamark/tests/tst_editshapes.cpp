@@ -10,6 +10,7 @@
 
 #include "areamark.h"
 #include "formtest.h"
+#include "hittest.h"
 #include "testdouble.h"
 
 using namespace toolkit;
@@ -181,7 +182,7 @@ private slots:
         QVERIFY(form.loadPicture());
         QVERIFY(item(form, "mnuEditSelect")->isEnabled());
         item(form, "mnuEditSelect")->trigger();
-        QCOMPARE(form.tool, 4);
+        QCOMPARE(form.tool, Tool::Select);
         QVERIFY(item(form, "mnuEditSelect")->isChecked());
         QVERIFY(!item(form, "mnuEditRect")->isChecked());
         item(form, "mnuEditPoly")->trigger();
@@ -189,7 +190,7 @@ private slots:
         // The pop-up menu is the Edit menu with its new items.
         testDouble::answerPopup("mnuEditSelect");
         QTest::mouseClick(picMapOf(form), Qt::RightButton, {}, {10, 10});
-        QCOMPARE(form.tool, 4);
+        QCOMPARE(form.tool, Tool::Select);
     }
 
     void undoAndRedoEveryStep_data()
@@ -343,10 +344,10 @@ private slots:
         QFETCH(int, picked);
         Areamark form;
         open(form);
-        QCOMPARE(form.setMap({{1, {10, 10, 60, 60}, "", ""},
-                              {2, {60, 60, 20}, "", ""},
-                              {3, {100, 10, 180, 10, 140, 60}, "", ""},
-                              {3, {150, 80, 168, 134, 121, 101, 179, 101, 132, 134}, "", ""}}),
+        QCOMPARE(form.setMap({{ShapeKind::Rectangle, {10, 10, 60, 60}, "", ""},
+                              {ShapeKind::Circle, {60, 60, 20}, "", ""},
+                              {ShapeKind::Polygon, {100, 10, 180, 10, 140, 60}, "", ""},
+                              {ShapeKind::Polygon, {150, 80, 168, 134, 121, 101, 179, 101, 132, 134}, "", ""}}),
                  4);
         const QString map = form.mapMarkup();
         item(form, "mnuEditSelect")->trigger();
@@ -399,7 +400,7 @@ private slots:
         // on the corner of the selected rectangle, the corner moves.
         Areamark form;
         open(form);
-        form.setMap({{2, {50, 50, 30}, "", ""}, {1, {70, 70, 120, 120}, "", ""}});
+        form.setMap({{ShapeKind::Circle, {50, 50, 30}, "", ""}, {ShapeKind::Rectangle, {70, 70, 120, 120}, "", ""}});
         item(form, "mnuEditSelect")->trigger();
         click(picMapOf(form), {100, 100});
         QCOMPARE(form.selected, 1);
@@ -625,11 +626,11 @@ private slots:
             QSKIP("chromium is not installed (scripts/setup installs it)");
         Areamark form;
         open(form);
-        const QList<MapArea> areas = {{1, {10, 10, 60, 60}, "r\".html\" onclick=\"x", "zero"},
-                                      {2, {60, 60, 20}, "c.html", "one \"1\""},
-                                      {3, {100, 10, 180, 10, 140, 60}, "", "two"},
-                                      {3, {150, 80, 168, 134, 121, 101, 179, 101, 132, 134}, "s.html", ""},
-                                      {1, {120, 40, 30, 100}, "&amp;", "under"}};
+        const QList<MapArea> areas = {{ShapeKind::Rectangle, {10, 10, 60, 60}, "r\".html\" onclick=\"x", "zero"},
+                                      {ShapeKind::Circle, {60, 60, 20}, "c.html", "one \"1\""},
+                                      {ShapeKind::Polygon, {100, 10, 180, 10, 140, 60}, "", "two"},
+                                      {ShapeKind::Polygon, {150, 80, 168, 134, 121, 101, 179, 101, 132, 134}, "s.html", ""},
+                                      {ShapeKind::Rectangle, {120, 40, 30, 100}, "&amp;", "under"}};
         QCOMPARE(form.setMap(areas), 5);
         QTemporaryDir web;
         QFile page(web.filePath("map.html"));
@@ -740,7 +741,7 @@ private slots:
         // On mid-grey the invert pen all but vanishes; the selection is black on white.
         Areamark form;
         open(form, mid);
-        form.setMap({{1, {40, 30, 140, 100}, "a", ""}});
+        form.setMap({{ShapeKind::Rectangle, {40, 30, 140, 100}, "a", ""}});
         QWidget *area = picMapOf(form);
         const QImage unselected = fullRepaint(area);
         item(form, "mnuEditSelect")->trigger();
@@ -841,7 +842,7 @@ private slots:
     {
         Areamark form;
         open(form);
-        form.setMap({{1, {-32760, 10, -32700, 20}, "", ""}});
+        form.setMap({{ShapeKind::Rectangle, {-32760, 10, -32700, 20}, "", ""}});
         item(form, "mnuEditSelect")->trigger();
         QTest::mouseClick(picMapOf(form), Qt::LeftButton, {}, {-32730, 15});
         QCOMPARE(form.selected, 0);
@@ -860,7 +861,7 @@ private slots:
         click(area, {20, 20});
         click(area, {60, 20});
         QVERIFY(form.polyOpen);
-        const int taken = form.setMap({{2, {50, 60, 10}, "", "Ball"}, {1, {0, 0, 5, 5}, "x\"y", ""}, {1, {1}, "", ""}});
+        const int taken = form.setMap({{ShapeKind::Circle, {50, 60, 10}, "", "Ball"}, {ShapeKind::Rectangle, {0, 0, 5, 5}, "x\"y", ""}, {ShapeKind::Rectangle, {1}, "", ""}});
         QCOMPARE(taken, 2);
         QVERIFY(!form.polyOpen);
         QCOMPARE(form.undoStack.count(), 0);
@@ -871,7 +872,7 @@ private slots:
         // Drawing goes on after the areas taken.
         item(form, "mnuEditRect")->trigger();
         drag(area, {100, 100}, {120, 120});
-        QCOMPARE(form.shapes[2].kind, 1);
+        QCOMPARE(form.shapes[2].kind, ShapeKind::Rectangle);
         QCOMPARE(QPoint(form.rects[1].x1, form.rects[1].y1), QPoint(100, 100));
     }
 

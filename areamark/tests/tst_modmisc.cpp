@@ -3,7 +3,9 @@
 #include <QSize>
 #include <QTest>
 
+#include "mapmarkup.h"
 #include "modmisc.h"
+#include "shapestore.h"
 
 namespace {
 
@@ -16,13 +18,13 @@ struct Point
 void addRect(ShapeStore &store, int x1, int y1, int x2, int y2, const QString &link)
 {
     store.rects[size_t(store.rectCount++)] = RectShape{qint16(x1), qint16(y1), qint16(x2), qint16(y2), true};
-    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{1, link, QString()};
+    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{ShapeKind::Rectangle, link, QString()};
 }
 
 void addCircle(ShapeStore &store, int x, int y, int r, const QString &link)
 {
     store.circles[size_t(store.circleCount++)] = CircleShape{qint16(x), qint16(y), qint16(r), true};
-    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{2, link, QString()};
+    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{ShapeKind::Circle, link, QString()};
 }
 
 // The point after the placed ones holds a rubber-band position, as a finished polygon does.
@@ -39,7 +41,7 @@ void addPoly(ShapeStore &store, std::initializer_list<Point> points, const QStri
         return;
     }
     ++store.polyCount;
-    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{3, link, QString()};
+    store.shapes[size_t(store.shapeCount++)] = ShapeEntry{ShapeKind::Polygon, link, QString()};
 }
 
 QString lines(const QStringList &list)
@@ -316,7 +318,7 @@ private slots:
     {
         ShapeStore store = mixedStore();
         Shape circle = modMisc::shapeAt(store, 4);
-        QCOMPARE(circle.kind, 2);
+        QCOMPARE(circle.kind, ShapeKind::Circle);
         QCOMPARE(QPoint(circle.circle.x, circle.circle.y), QPoint(60, 60));
         QCOMPARE(circle.alt, QString("c1 alt"));
         circle.circle.r = 9;
@@ -388,7 +390,7 @@ private slots:
         QFETCH(int, handle);
         QFETCH(QPoint, to);
         QFETCH(QString, area);
-        const int kind = coords.size() == 4 ? 1 : coords.size() == 3 ? 2 : 3;
+        const ShapeKind kind = coords.size() == 4 ? ShapeKind::Rectangle : coords.size() == 3 ? ShapeKind::Circle : ShapeKind::Polygon;
         ShapeStore store;
         QCOMPARE(modMisc::appendAreas(store, {{kind, coords, "", ""}}), 1);
         const Shape before = modMisc::shapeAt(store, 0);
@@ -414,7 +416,9 @@ private slots:
         QFETCH(QList<int>, coords);
         QFETCH(QPoint, by);
         QFETCH(QString, area);
-        const int kind = coords.size() == 4 && area.startsWith("rect") ? 1 : coords.size() == 3 ? 2 : 3;
+        const ShapeKind kind = coords.size() == 4 && area.startsWith("rect") ? ShapeKind::Rectangle
+            : coords.size() == 3                              ? ShapeKind::Circle
+                                                              : ShapeKind::Polygon;
         ShapeStore store;
         QCOMPARE(modMisc::appendAreas(store, {{kind, coords, "", ""}}), 1);
         modMisc::replaceShape(store, 0, modMisc::movedBy(modMisc::shapeAt(store, 0), by.x(), by.y()));
@@ -427,16 +431,16 @@ private slots:
         QTest::addColumn<int>("taken");
         QTest::addColumn<QString>("expected");
         QTest::newRow("one of each kind")
-            << QList<MapArea>({{1, {10, 20, 5, 8}, "a.html", ""}, {2, {-3, 4, 0}, "", "Round"},
-                               {3, {1, 2, 3, 4, 5, 6}, "#x", "Tri \"3\""}})
+            << QList<MapArea>({{ShapeKind::Rectangle, {10, 20, 5, 8}, "a.html", ""}, {ShapeKind::Circle, {-3, 4, 0}, "", "Round"},
+                               {ShapeKind::Polygon, {1, 2, 3, 4, 5, 6}, "#x", "Tri \"3\""}})
             << 3
             << lines({"<map name=\"m\">", "<area shape=rect coords=\"10,20,5,8\" href=\"a.html\">",
                       "<area shape=circle coords=\"-3,4,0\" nohref alt=\"Round\">",
                       "<area shape=poly coords=\"1,2,3,4,5,6\" href=\"#x\" alt=\"Tri &quot;3&quot;\">", "</map>"});
         QTest::newRow("wrong counts and ranges are left out")
-            << QList<MapArea>({{1, {1, 2, 3}, "", ""}, {2, {1, 2, -1}, "", ""}, {3, {1, 2, 3}, "", ""},
-                               {3, {}, "", ""}, {1, {0, 0, 40000, 1}, "", ""}, {0, {1, 2}, "", ""},
-                               {2, {7, 8, 9}, "kept", ""}})
+            << QList<MapArea>({{ShapeKind::Rectangle, {1, 2, 3}, "", ""}, {ShapeKind::Circle, {1, 2, -1}, "", ""}, {ShapeKind::Polygon, {1, 2, 3}, "", ""},
+                               {ShapeKind::Polygon, {}, "", ""}, {ShapeKind::Rectangle, {0, 0, 40000, 1}, "", ""}, {ShapeKind::None, {1, 2}, "", ""},
+                               {ShapeKind::Circle, {7, 8, 9}, "kept", ""}})
             << 1 << lines({"<map name=\"m\">", "<area shape=circle coords=\"7,8,9\" href=\"kept\">", "</map>"});
         QList<int> forty, fortyOne;
         for (int j = 0; j < 40; ++j)
@@ -447,7 +451,7 @@ private slots:
         for (int j = 0; j < 40; ++j)
             fortyText += (j ? "," : "") + QString::number(j) + "," + QString::number(2 * j);
         QTest::newRow("40 points fit, 41 do not")
-            << QList<MapArea>({{3, fortyOne, "", ""}, {3, forty, "", ""}}) << 1
+            << QList<MapArea>({{ShapeKind::Polygon, fortyOne, "", ""}, {ShapeKind::Polygon, forty, "", ""}}) << 1
             << lines({"<map name=\"m\">", "<area shape=poly coords=\"" + fortyText + "\" nohref>", "</map>"});
     }
     void appendAreas()
@@ -465,7 +469,7 @@ private slots:
     {
         QList<MapArea> areas;
         for (int i = 0; i < 102; ++i)
-            areas << MapArea{1, {i, i, i, i}, "", ""} << MapArea{2, {i, i, i}, "", ""} << MapArea{3, {i, i}, "", ""};
+            areas << MapArea{ShapeKind::Rectangle, {i, i, i, i}, "", ""} << MapArea{ShapeKind::Circle, {i, i, i}, "", ""} << MapArea{ShapeKind::Polygon, {i, i}, "", ""};
         ShapeStore store;
         QCOMPARE(modMisc::appendAreas(store, areas), shapeSlots);
         QCOMPARE(int(store.rectCount), 101);
@@ -481,7 +485,7 @@ private slots:
         for (int j = 0; j < pointSlots - 1; ++j)
             poly[size_t(j)] = PolyPoint{qint16(j), qint16(2 * j), true};
         ++store.polyCount;
-        store.shapes[0] = ShapeEntry{3, "", ""};
+        store.shapes[0] = ShapeEntry{ShapeKind::Polygon, "", ""};
         store.shapeCount = 1;
         const QString area = modMisc::mapMarkup(store, "m").split("\r\n").at(1);
         QCOMPARE(area.count(','), 2 * 40 - 1);

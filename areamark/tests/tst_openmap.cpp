@@ -65,7 +65,7 @@ private:
     {
         form.imagePath = current;
         QVERIFY(form.loadPicture());
-        QCOMPARE(form.setMap({{1, {1, 2, 3, 4}, "before.html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Rectangle, {1, 2, 3, 4}, "before.html", ""}}), 1);
     }
 
     void openMap(Areamark &form, const QString &path)
@@ -334,9 +334,9 @@ private slots:
         QVERIFY(writeAll(pagePath, page(writtenMap)));
         Areamark form;
         openMap(form, pagePath);
-        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Circle, {9, 9, 9}, "one.html", ""}}), 1);
         item(form, "mnuFileSavePage")->trigger();
-        QCOMPARE(form.setMap({{2, {8, 8, 8}, "", "two"}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Circle, {8, 8, 8}, "", "two"}}), 1);
         item(form, "mnuFileSavePage")->trigger();
         QVERIFY(testDouble::messages().isEmpty());
         QCOMPARE(readAll(pagePath), page("<map name=\"imapa\">\r\n<area shape=circle coords=\"8,8,8\" nohref alt=\"two\">\r\n</map>"));
@@ -366,7 +366,7 @@ private slots:
         QVERIFY(QFile::link(target, link));
         Areamark form;
         openMap(form, link);
-        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Circle, {9, 9, 9}, "one.html", ""}}), 1);
         item(form, "mnuFileSavePage")->trigger();
         QVERIFY(testDouble::messages().isEmpty());
         const QByteArray expected = page("<map name=\"imapa\">\r\n<area shape=circle coords=\"9,9,9\" href=\"one.html\">\r\n</map>");
@@ -393,7 +393,7 @@ private slots:
         Areamark form;
         openMap(form, pagePath);
         // A longer map than the one read, so that the new page passes the size limit.
-        QCOMPARE(form.setMap({{1, {1, 2, 3, 4}, QString(300, 'x') + ".html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Rectangle, {1, 2, 3, 4}, QString(300, 'x') + ".html", ""}}), 1);
         QFile file(pagePath);
         if (setup == "removed")
             QVERIFY(file.remove());
@@ -457,7 +457,7 @@ private slots:
         const QStringList entries = entriesOf(dir.filePath("site"));
         Areamark form;
         openMap(form, pagePath);
-        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Circle, {9, 9, 9}, "one.html", ""}}), 1);
 
         item(form, "mnuFileSavePage")->trigger();
 
@@ -504,7 +504,7 @@ private slots:
         QCOMPARE(paths.size(), names);
         Areamark form;
         openMap(form, diskPage);
-        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Circle, {9, 9, 9}, "one.html", ""}}), 1);
         QVERIFY(fillBut(disk.filePath("filler"), room));
         const QStringList entries = entriesOf(disk.path());
 

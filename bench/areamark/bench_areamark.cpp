@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "areamark.h"
-#include "modmisc.h"
+#include "outlines.h"
 #include "testdouble.h"
 #include "picturebox.h"
 
@@ -152,8 +152,8 @@ void dragSelected(benchmark::State &state, int index)
     QImage target(4000, 3000, QImage::Format_ARGB32_Premultiplied);
     form.mnuEditSelect_Click();
     const Shape start = modMisc::shapeAt(form, index);
-    const QPoint grab = start.kind == 1 ? QPoint((start.rect.x1 + start.rect.x2) / 2, (start.rect.y1 + start.rect.y2) / 2)
-        : start.kind == 2               ? QPoint(start.circle.x, start.circle.y + start.circle.r - 2)
+    const QPoint grab = start.kind == ShapeKind::Rectangle ? QPoint((start.rect.x1 + start.rect.x2) / 2, (start.rect.y1 + start.rect.y2) / 2)
+        : start.kind == ShapeKind::Circle               ? QPoint(start.circle.x, start.circle.y + start.circle.r - 2)
                                         : QPoint(start.poly[0].x, start.poly[0].y);
     form.picMap_MouseDown(1, 0, grab.x(), grab.y());
     if (form.selected != index) {
