@@ -3,7 +3,6 @@
 #include "maker.h"
 #include "mapmarkup.h"
 #include "modmisc.h"
-#include "outlines.h"
 #include "picturebox.h"
 #include "toolkit.h"
 
@@ -11,10 +10,10 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
 #include <QUrl>
@@ -78,7 +77,7 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
     picMap->setAccessibleName("Picture");
     picMap->setAccessibleDescription("The picture on which the shapes of the map are drawn");
     picMap->setFixedSize(toolkit::twipsToPixels(picMapWidth), toolkit::twipsToPixels(picMapHeight));
-    picMap->setShapeStore(this);
+    picMap->setShapeStore(&editor.store());
 
     // A picture larger than the screen scrolls; picMap keeps the picture's own coordinates.
     picMapScroll = new QScrollArea(this);
@@ -169,9 +168,10 @@ void Areamark::createMenus()
     mnuEditDelete->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
     mnuEditProperties = addItem(mnuEdit, "mnuEditProperties", "Pr&operties...", &Areamark::mnuEditProperties_Click);
     mnuEditProperties->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    connect(&undoStack, &QUndoStack::indexChanged, this, &Areamark::updateEditItems);
-    connect(&undoStack, &QUndoStack::canUndoChanged, this, &Areamark::updateEditItems);
-    connect(&undoStack, &QUndoStack::canRedoChanged, this, &Areamark::updateEditItems);
+    const QUndoStack *history = &editor.undoStack();
+    connect(history, &QUndoStack::indexChanged, this, &Areamark::updateEditItems);
+    connect(history, &QUndoStack::canUndoChanged, this, &Areamark::updateEditItems);
+    connect(history, &QUndoStack::canRedoChanged, this, &Areamark::updateEditItems);
     updateEditItems();
 
     mnuHelp = menuBar()->addMenu("&?");
@@ -187,7 +187,7 @@ void Areamark::Form_Load()
     setSaveMapEnabled(false);
     mnuEdit->menuAction()->setEnabled(false);
     mnuEditRect_Click();
-    tool = Tool::None;
+    editor.chooseTool(Tool::None);
     setEditEnabled(false);
     picMap->setToolTip(tipDrop);
     loadCommandLinePicture();
@@ -269,14 +269,8 @@ void Areamark::resizeToPicture(const QSize &picture)
 
 void Areamark::clearShapes()
 {
-    static_cast<ShapeStore &>(*this) = ShapeStore{};
-    dragKind = ShapeKind::None;
-    releaseAfterDblClick = false;
-    lastLive = QRegion();
-    shapeDrag = 0;
-    selected = -1;
+    editor.clear();
     picMap->setSelection(-1);
-    undoStack.clear();
     updateEditItems();
     picMap->update();
 }
@@ -284,7 +278,22 @@ void Areamark::clearShapes()
 int Areamark::setMap(const QList<MapArea> &areas)
 {
     clearShapes();
-    return modMisc::appendAreas(*this, areas);
+    return editor.setMap(areas);
+}
+
+void Areamark::showChange(const ShapeEditor::Change &change)
+{
+    picMap->setSelection(editor.selected());
+    if (!change.repaint.isEmpty())
+        picMap->update(change.repaint);
+    if (change.items)
+        updateEditItems();
+    if (!change.refusal.isEmpty())
+        showMessage(change.refusal);
+    if (change.finished != ShapeKind::None)
+        askLink(change.finished);
+    if (change.properties)
+        mnuEditProperties_Click();
 }
 
 void Areamark::chooseTool(Tool newTool)
@@ -293,11 +302,7 @@ void Areamark::chooseTool(Tool newTool)
     mnuEditCircle->setChecked(newTool == Tool::Circle);
     mnuEditPoly->setChecked(newTool == Tool::Polygon);
     mnuEditSelect->setChecked(newTool == Tool::Select);
-    if (newTool != Tool::Select) {
-        cancelShapeDrag();
-        selectShape(-1);
-    }
-    tool = newTool;
+    showChange(editor.chooseTool(newTool));
 }
 
 void Areamark::mnuEditRect_Click()
@@ -320,181 +325,110 @@ void Areamark::mnuEditSelect_Click()
     chooseTool(Tool::Select);
 }
 
-bool Areamark::roomFor(ShapeKind kind)
-{
-    // An open polygon already holds a place in the shape list.
-    const int pending = kind != ShapeKind::Polygon && polyOpen ? 1 : 0;
-    QString full;
-    if (shapeCount + pending >= shapeSlots)
-        full = QStringLiteral("No more shapes: a map holds at most 301 shapes.");
-    else if (kind == ShapeKind::Rectangle && rectCount >= rectSlots)
-        full = QStringLiteral("No more rectangles: a picture holds at most 101 rectangles.");
-    else if (kind == ShapeKind::Circle && circleCount >= circleSlots)
-        full = QStringLiteral("No more circles: a picture holds at most 101 circles.");
-    else if (kind == ShapeKind::Polygon && polyCount >= polySlots)
-        full = QStringLiteral("No more polygons: a picture holds at most 101 polygons.");
-    if (full.isEmpty())
-        return true;
-    showMessage(full);
-    return false;
-}
-
 void Areamark::picMap_MouseDown(int button, int, double x, double y)
 {
-    if (button != 1)
-        return;
-    picMap->setToolTip(QString());
-    releaseAfterDblClick = false;
-    dragKind = ShapeKind::None;
-    const qint16 px = modMisc::toCoordinate(x);
-    const qint16 py = modMisc::toCoordinate(y);
-    if (tool == Tool::Select) {
-        selectDown(QPoint(px, py));
-    } else if (tool == Tool::Rectangle) {
-        if (!roomFor(ShapeKind::Rectangle))
-            return;
-        // Both corners start at the press, so a paint before the first move shows no stale corner.
-        rects[size_t(rectCount)] = RectShape{px, py, px, py, true};
-        dragKind = ShapeKind::Rectangle;
-    } else if (tool == Tool::Circle) {
-        if (!roomFor(ShapeKind::Circle))
-            return;
-        circles[size_t(circleCount)] = CircleShape{px, py, 0, true};
-        dragKind = ShapeKind::Circle;
-    }
+    if (button == 1)
+        picMap->setToolTip(QString());
+    showChange(editor.press(button, x, y));
 }
 
 void Areamark::picMap_MouseMove(int button, int, double x, double y)
 {
-    const qint16 px = modMisc::toCoordinate(x);
-    const qint16 py = modMisc::toCoordinate(y);
-    if (tool == Tool::Select) {
-        if (button == 1 && shapeDrag)
-            shapeDragTo(QPoint(px, py));
-    } else if (button == 1 && tool == Tool::Rectangle && dragKind == ShapeKind::Rectangle) {
-        RectShape &r = rects[size_t(rectCount)];
-        r.x2 = px;
-        r.y2 = py;
-        redrawShapes();
-    } else if (button == 1 && tool == Tool::Circle && dragKind == ShapeKind::Circle) {
-        CircleShape &c = circles[size_t(circleCount)];
-        c.r = modMisc::maxDistance(c.x, c.y, px, py);
-        redrawShapes();
-    } else if (polyOpen && tool == Tool::Polygon && button != 1 && button != 2) {
-        PolyPoint &band = polys[size_t(polyCount)][size_t(pointIndex + 1)];
-        band.x = px;
-        band.y = py;
-        redrawShapes();
-    }
+    showChange(editor.move(button, x, y));
 }
 
 void Areamark::picMap_MouseUp(int button, int, double x, double y)
 {
-    if (button == 2) {
+    if (button == 2)
         toolkit::popupMenu(mnuEdit);
-        return;
-    }
-    if (button != 1)
-        return;
-    if (releaseAfterDblClick) {
-        releaseAfterDblClick = false;
-        return;
-    }
-    const ShapeKind started = dragKind;
-    dragKind = ShapeKind::None;
-    const qint16 px = modMisc::toCoordinate(x);
-    const qint16 py = modMisc::toCoordinate(y);
-    if (tool == Tool::Select) {
-        selectUp(QPoint(px, py));
-    } else if (tool == Tool::Rectangle && started == ShapeKind::Rectangle) {
-        RectShape &r = rects[size_t(rectCount)];
-        r.x2 = px;
-        r.y2 = py;
-        redrawShapes();
-        ++rectCount;
-        askLink(ShapeKind::Rectangle);
-    } else if (tool == Tool::Circle && started == ShapeKind::Circle) {
-        CircleShape &c = circles[size_t(circleCount)];
-        c.r = modMisc::maxDistance(c.x, c.y, px, py);
-        redrawShapes();
-        ++circleCount;
-        askLink(ShapeKind::Circle);
-    } else if (tool == Tool::Polygon) {
-        PolyShape &points = polys[size_t(polyCount)];
-        if (!polyOpen) {
-            if (!roomFor(ShapeKind::Polygon))
-                return;
-            points[size_t(pointIndex)] = PolyPoint{px, py, true};
-            points[size_t(pointIndex + 1)] = PolyPoint{px, py, false};
-            polyOpen = true;
-            updateEditItems();
-            return;
-        }
-        if (modMisc::isNear(4, px, py, points[0].x, points[0].y)) {
-            closePolygon();
-            return;
-        }
-        if (pointIndex + 1 >= pointSlots - 1) {
-            showMessage(QStringLiteral("No more points: a polygon holds at most 40 points."));
-            return;
-        }
-        points[size_t(pointIndex + 1)] = PolyPoint{px, py, true};
-        redrawShapes();
-        ++pointIndex;
-        // The new rubber-band point starts where the mouse is.
-        points[size_t(pointIndex + 1)] = PolyPoint{px, py, false};
-    }
+    else
+        showChange(editor.release(button, x, y));
 }
 
 void Areamark::picMap_DblClick()
 {
-    releaseAfterDblClick = true;
-    if (tool == Tool::Polygon && polyOpen)
-        closePolygon();
-    else if (tool == Tool::Select && selected >= 0)
-        mnuEditProperties_Click();
+    showChange(editor.doubleClick());
 }
 
-void Areamark::closePolygon()
+bool Areamark::picMap_KeyDown(int keyCode, int shift)
 {
-    pointIndex = 0;
-    redrawShapes();
-    ++polyCount;
-    askLink(ShapeKind::Polygon);
-    polyOpen = false;
-    updateEditItems();
+    const ShapeEditor::Change change = editor.key(keyCode, shift);
+    showChange(change);
+    return change.used;
+}
+
+bool Areamark::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == picMap && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (picMap_KeyDown(key->key(), key->modifiers() & Qt::ShiftModifier ? 1 : 0))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Areamark::askLink(ShapeKind kind)
 {
-    if (shapeCount >= shapeSlots)
-        return;
-    ShapeEntry &entry = shapes[size_t(shapeCount)];
-    entry.kind = kind;
     QString prompt = linkPrompt;
     if (!examplesShown) {
         examplesShown = true;
         prompt += linkExamples;
     }
-    entry.link = toolkit::inputBox(prompt, title);
-    ++shapeCount;
-    const int index = shapeCount - 1;
-    pushChange(QStringLiteral("Draw"), index, std::nullopt, modMisc::shapeAt(*this, index), true);
+    const QString link = toolkit::inputBox(prompt, title);
+    showChange(editor.addLink(kind, link));
 }
 
-void Areamark::redrawShapes()
+void Areamark::updateEditItems()
 {
-    // The picture area paints the picture and every shape of the store over it. Between two
-    // emptyings of the store only the shapes in progress change, so only their old and new
-    // places need painting.
-    const QRegion live = modMisc::liveRegion(*this);
-    picMap->update(live + lastLive);
-    lastLive = live;
+    // A polygon in progress is not yet a step: Undo takes back its last point, and nothing can
+    // be redone over it.
+    const QUndoStack &history = editor.undoStack();
+    if (editor.store().polyOpen) {
+        mnuEditUndo->setText(QStringLiteral("&Undo Place Point"));
+        mnuEditUndo->setEnabled(true);
+        mnuEditRedo->setText(QStringLiteral("R&edo"));
+        mnuEditRedo->setEnabled(false);
+    } else {
+        const bool undo = history.canUndo(), redo = history.canRedo();
+        mnuEditUndo->setText(undo ? QStringLiteral("&Undo ") + history.undoText() : QStringLiteral("&Undo"));
+        mnuEditUndo->setEnabled(undo);
+        mnuEditRedo->setText(redo ? QStringLiteral("R&edo ") + history.redoText() : QStringLiteral("R&edo"));
+        mnuEditRedo->setEnabled(redo);
+    }
+    mnuEditDelete->setEnabled(editor.selected() >= 0);
+    mnuEditProperties->setEnabled(editor.selected() >= 0);
+}
+
+void Areamark::mnuEditUndo_Click()
+{
+    showChange(editor.undo());
+}
+
+void Areamark::mnuEditRedo_Click()
+{
+    showChange(editor.redo());
+}
+
+void Areamark::mnuEditDelete_Click()
+{
+    showChange(editor.deleteSelected());
+}
+
+void Areamark::mnuEditProperties_Click()
+{
+    showChange(editor.cancelDrag());
+    const std::optional<Shape> shape = editor.selectedShape();
+    if (!shape)
+        return;
+    const std::optional<QStringList> answer = toolkit::formDialog(
+        title, {{QStringLiteral("&Link:"), shape->link}, {QStringLiteral("&Alternative text:"), shape->alt}});
+    if (answer && answer->size() == 2)
+        showChange(editor.setProperties(answer->at(0), answer->at(1)));
 }
 
 QString Areamark::mapMarkup() const
 {
-    return modMisc::mapMarkup(*this, mapName);
+    return modMisc::mapMarkup(editor.store(), mapName);
 }
 
 void Areamark::picMap_OLEDragDrop(const QMimeData *data)

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "modmap.h"
-#include "shapestore.h"
+#include "shapeeditor.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
-#include <QRegion>
 #include <QString>
-#include <QUndoStack>
 
 #include <optional>
 
@@ -17,12 +15,9 @@ class QMenu;
 class QMimeData;
 class QScrollArea;
 
-// The tools of the Edit menu, with the numbers the shape kinds share.
-enum class Tool { None = 0, Rectangle = 1, Circle = 2, Polygon = 3, Select = 4 };
-
-// The editor window. The shape store (rects, circles, polys, shapes and their counts) is part of
-// the form's state, so its members are the form's own.
-class Areamark : public QMainWindow, public ShapeStore
+// The editor window. Its shape editor holds the shapes, the tool, the selection and the history;
+// the handlers pass the mouse, the keys and the commands to it and show what it changed.
+class Areamark : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -30,13 +25,11 @@ public:
 
     QString imagePath;          // the current picture, set before loadPicture
     QString commandLine;        // the whole command-line text of this run
-    Tool tool = Tool::None;     // none before the first picture
+    ShapeEditor editor;         // the shape store and everything that changes it
     bool examplesShown = false; // the link prompt has shown its examples in this run
     QString mapName;            // "imapa" after every picture load
     // The page the current map was opened from; none once another picture is loaded.
     std::optional<modMap::MapSource> mapSource;
-    QUndoStack undoStack;       // the changes to the shapes; emptied with the store
-    int selected = -1;          // the selected shape's place in the shape list, or -1
 
     // Shows the picture at imagePath and starts an empty map. When the file cannot be read as a
     // picture a message names it, imagePath goes back to the shown picture and false is returned.
@@ -48,8 +41,6 @@ public:
     // out; returns how many were taken.
     int setMap(const QList<MapArea> &areas);
     void askLink(ShapeKind kind);
-    void closePolygon();
-    void redrawShapes();
     QString mapMarkup() const;
     // Opens the picture that commandLine names, if it names one.
     void loadCommandLinePicture();
@@ -79,10 +70,6 @@ public:
     void mnuHelpInfo_Click();
     void mnuHelpAbout_Click();
 
-    // One step of the history, done or undone: the shape at index is put in (no from), taken
-    // out (no to) or changed.
-    void applyChange(int index, const std::optional<Shape> &from, const std::optional<Shape> &to);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -91,26 +78,16 @@ private:
     QAction *addItem(QMenu *menu, const char *name, const QString &caption,
                      void (Areamark::*handler)(), const QKeySequence &shortcut = {});
     void chooseTool(Tool newTool);
+    // Shows what the editor changed and asks what it needs: a link, a limit's message, properties.
+    void showChange(const ShapeEditor::Change &change);
     void setSaveMapEnabled(bool on);
     void setEditEnabled(bool on);
     void resizeToPicture(const QSize &picture);
-    bool roomFor(ShapeKind kind);
     void showMessage(const QString &text);
     // Open Map from Page, once the page is read: the picture and its map become the current ones.
     void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
 
-    void pushChange(const QString &step, int index, const std::optional<Shape> &before,
-                    const std::optional<Shape> &after, bool done, bool nudge = false);
     void updateEditItems();
-    void selectShape(int index);
-    QRegion selectionRegion() const;
-    void moveSelected(int dx, int dy);
-    void shapeDragTo(const QPoint &to);
-    void cancelShapeDrag();
-    void selectDown(const QPoint &at);
-    void selectUp(const QPoint &at);
-    void abandonPolygon();
-    void undoPoint();
 
     PictureBox *picMap = nullptr;
     QScrollArea *picMapScroll = nullptr;
@@ -140,11 +117,4 @@ private:
     QAction *mnuHelpAbout = nullptr;
 
     QString shownPath;                // the picture on the screen, kept when a load fails
-    ShapeKind dragKind = ShapeKind::None; // the rectangle or circle a left press has started
-    bool releaseAfterDblClick = false; // the release that ends a double click places nothing
-    QRegion lastLive;                 // where the shapes in progress were at the last redraw
-    int shapeDrag = 0;                // select tool: 1 pressed on a shape, 2 dragging it
-    int dragHandle = -1;              // the handle being dragged, -1 when the whole shape moves
-    Shape dragStart;                  // the dragged shape as it was at the press
-    QPoint dragAnchor;                // where the press was
 };

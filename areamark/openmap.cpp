@@ -144,7 +144,7 @@ void Areamark::mnuFileSavePage_Click()
     if (!page)
         return;
     const modMap::Replaced replaced =
-        modMap::replaceMap(*page, mapSource->place, modMisc::mapMarkup(*this, mapSource->mapName));
+        modMap::replaceMap(*page, mapSource->place, modMisc::mapMarkup(editor.store(), mapSource->mapName));
     if (!replaced.ok()) {
         warn(QStringLiteral("The page ") + quoted(pagePath) + QStringLiteral(" was not written. ") + replaced.problem);
         return;

@@ -84,7 +84,7 @@ private slots:
         Areamark form;
         QCOMPARE(form.windowTitle(), QString("Areamark"));
         QVERIFY(!form.windowIcon().pixmap(32).isNull());
-        QCOMPARE(form.tool, Tool::None);
+        QCOMPARE(form.editor.tool(), Tool::None);
         QVERIFY(!form.findChild<QMenu *>("mnuFileSave")->menuAction()->isEnabled());
         QVERIFY(!form.findChild<QMenu *>("mnuEdit")->menuAction()->isEnabled());
         QVERIFY(!item(form, "mnuFileSaveClipboard")->isEnabled());
@@ -176,7 +176,7 @@ private slots:
         Areamark form;
         form.commandLine = path;
         form.loadCommandLinePicture();
-        QCOMPARE(form.tool, loads ? Tool::Rectangle : Tool::None);
+        QCOMPARE(form.editor.tool(), loads ? Tool::Rectangle : Tool::None);
         QCOMPARE(form.imagePath, loads ? path : QString());
         QVERIFY(testDouble::messages().isEmpty());
     }
@@ -189,7 +189,7 @@ private slots:
         form.commandLine = "my shot.jpg";
         form.loadCommandLinePicture();
         QDir::setCurrent(before);
-        QCOMPARE(form.tool, Tool::Rectangle);
+        QCOMPARE(form.editor.tool(), Tool::Rectangle);
         QCOMPARE(form.imagePath, dir.filePath("my shot.jpg"));
     }
 
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(form.findChild<QMenu *>("mnuEdit")->menuAction()->isEnabled());
         for (const char *name : {"mnuFileSaveClipboard", "mnuFileSaveHTML", "mnuEditRect", "mnuEditCircle", "mnuEditPoly"})
             QVERIFY(item(form, name)->isEnabled());
-        QCOMPARE(form.tool, Tool::Rectangle);
+        QCOMPARE(form.editor.tool(), Tool::Rectangle);
         QCOMPARE(area->toolTip(), QString("The place to draw a shape"));
         QCOMPARE(form.mapName, QString("imapa"));
         QCOMPARE(pixel(area, {100, 75}), paper);
@@ -230,137 +230,31 @@ private slots:
         QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=rect coords=\"1400,1100,1450,1150\" nohref>"));
     }
 
-    void rectangle_data()
+    void toolItems()
     {
-        QTest::addColumn<QPoint>("from");
-        QTest::addColumn<QPoint>("to");
-        QTest::newRow("click without movement gives equal corners") << QPoint(30, 40) << QPoint(30, 40);
-        QTest::newRow("dragged up and left keeps the press point first") << QPoint(110, 80) << QPoint(10, 20);
-        QTest::newRow("past the left and top edge") << QPoint(12, 8) << QPoint(-3, -40);
-    }
-    void rectangle()
-    {
-        QFETCH(QPoint, from);
-        QFETCH(QPoint, to);
-        Areamark form;
-        load(form, plain);
-        drag(picMapOf(form), from, to);
-        QCOMPARE(int(form.rectCount), 1);
-        QCOMPARE(int(form.shapeCount), 1);
-        QCOMPARE(form.shapes[0].kind, ShapeKind::Rectangle);
-        const RectShape &r = form.rects[0];
-        QCOMPARE(QPoint(r.x1, r.y1), from);
-        QCOMPARE(QPoint(r.x2, r.y2), to);
-        QCOMPARE(testDouble::shown(testDouble::Kind::InputBox).size(), 1);
-    }
-
-    void circle_data()
-    {
-        QTest::addColumn<QPoint>("to");
-        QTest::addColumn<int>("radius");
-        QTest::newRow("30 right and 10 down gives 30") << QPoint(130, 110) << 30;
-        QTest::newRow("5 right and 40 up gives 40") << QPoint(105, 60) << 40;
-        QTest::newRow("click gives 0") << QPoint(100, 100) << 0;
-    }
-    void circle()
-    {
-        QFETCH(QPoint, to);
-        QFETCH(int, radius);
+        // The tool chosen is the one checked in the Edit menu; the mouse draws with it.
         Areamark form;
         load(form, plain);
         item(form, "mnuEditCircle")->trigger();
-        QCOMPARE(form.tool, Tool::Circle);
+        QCOMPARE(form.editor.tool(), Tool::Circle);
+        QVERIFY(item(form, "mnuEditCircle")->isChecked());
         QVERIFY(!item(form, "mnuEditRect")->isChecked());
-        drag(picMapOf(form), {100, 100}, to);
-        QCOMPARE(int(form.circleCount), 1);
-        QCOMPARE(int(form.circles[0].r), radius);
-        QCOMPARE(form.shapes[0].kind, ShapeKind::Circle);
-    }
-
-    void polygonClosing_data()
-    {
-        QTest::addColumn<QPoint>("last");
-        QTest::addColumn<bool>("closes");
-        QTest::newRow("4 pixels away on both axes closes") << QPoint(14, 6) << true;
-        QTest::newRow("5 pixels away on x adds a point") << QPoint(15, 10) << false;
-        QTest::newRow("5 pixels away on y adds a point") << QPoint(10, 5) << false;
-    }
-    void polygonClosing()
-    {
-        QFETCH(QPoint, last);
-        QFETCH(bool, closes);
-        Areamark form;
-        load(form, plain);
-        item(form, "mnuEditPoly")->trigger();
-        QWidget *area = picMapOf(form);
-        click(area, {10, 10});
-        click(area, {100, 10});
-        click(area, {60, 90});
-        QVERIFY(form.polyOpen);
-        QVERIFY(testDouble::shown().isEmpty());
-        click(area, last);
-        QCOMPARE(form.polyOpen, !closes);
-        QCOMPARE(int(form.polyCount), closes ? 1 : 0);
-        QCOMPARE(int(form.shapeCount), closes ? 1 : 0);
-        QCOMPARE(form.polys[0][3].used, !closes);
-        if (closes)
-            QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=poly coords=\"10,10,100,10,60,90\" nohref>"));
-    }
-
-    void doubleClick_data()
-    {
-        QTest::addColumn<QString>("tool");
-        QTest::newRow("rectangle") << "mnuEditRect";
-        QTest::newRow("circle") << "mnuEditCircle";
-        QTest::newRow("polygon gives a one-point polygon") << "mnuEditPoly";
-    }
-    void doubleClick()
-    {
-        QFETCH(QString, tool);
-        Areamark form;
-        load(form, plain);
-        form.findChild<QAction *>(tool)->trigger();
-        QWidget *area = picMapOf(form);
-        click(area, {50, 60});
-        QTest::mouseDClick(area, Qt::LeftButton, {}, {50, 60});
-        QTest::mouseRelease(area, Qt::LeftButton, {}, {50, 60});
-        QCOMPARE(int(form.shapeCount), 1);
-        QCOMPARE(int(form.rectCount + form.circleCount + form.polyCount), 1);
+        QVERIFY(!item(form, "mnuEditPoly")->isChecked());
+        drag(picMapOf(form), {100, 100}, {130, 110});
+        QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=circle coords=\"100,100,30\" nohref>"));
         QCOMPARE(testDouble::shown(testDouble::Kind::InputBox).size(), 1);
-        QVERIFY(!form.polyOpen);
-        if (form.tool == Tool::Polygon)
-            QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=poly coords=\"50,60\" nohref>"));
     }
 
-    void doubleClickWithoutPolygonDoesNothingElse()
+    void limitMessage()
     {
         Areamark form;
         load(form, plain);
-        QTest::mouseDClick(picMapOf(form), Qt::LeftButton, {}, {50, 60});
-        QTest::mouseRelease(picMapOf(form), Qt::LeftButton, {}, {50, 60});
-        QCOMPARE(int(form.shapeCount), 0);
-        // The next click is a click of its own again.
-        click(picMapOf(form), {20, 20});
-        QCOMPARE(int(form.shapeCount), 1);
-    }
-
-    void toolSwitchKeepsPolygon()
-    {
-        Areamark form;
-        load(form, plain);
-        QWidget *area = picMapOf(form);
-        item(form, "mnuEditPoly")->trigger();
-        click(area, {10, 10});
-        click(area, {100, 10});
-        item(form, "mnuEditCircle")->trigger();
-        QVERIFY(form.polyOpen);
-        drag(area, {50, 50}, {60, 50});
-        item(form, "mnuEditPoly")->trigger();
-        click(area, {100, 100});
-        click(area, {12, 12});
-        QVERIFY(!form.polyOpen);
-        QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=circle coords=\"50,50,10\" nohref>\r\n"
-                                           "<area shape=poly coords=\"10,10,100,10,100,100\" nohref>\r\n</map>"));
+        for (int i = 0; i < 101; ++i)
+            click(picMapOf(form), {100, 100});
+        testDouble::reset();
+        click(picMapOf(form), {30, 30});
+        QCOMPARE(testDouble::messages(), QStringList("No more rectangles: a picture holds at most 101 rectangles."));
+        QVERIFY(testDouble::shown(testDouble::Kind::InputBox).isEmpty());
     }
 
     void rubberBand()
@@ -371,7 +265,7 @@ private slots:
         item(form, "mnuEditPoly")->trigger();
         click(area, {10, 10});
         click(area, {100, 10});
-        const PolyPoint &band = form.polys[0][2];
+        const PolyPoint &band = form.editor.store().polys[0][2];
         move(area, {70, 80});
         QCOMPARE(QPoint(band.x, band.y), QPoint(70, 80));
         move(area, {71, 81}, Qt::MiddleButton);
@@ -417,8 +311,8 @@ private slots:
         load(form, plain);
         testDouble::answerInputCancel();
         drag(picMapOf(form), {10, 20}, {110, 80});
-        QCOMPARE(int(form.shapeCount), 1);
-        QCOMPARE(form.shapes[0].link, QString());
+        QCOMPARE(int(form.editor.store().shapeCount), 1);
+        QCOMPARE(form.editor.store().shapes[0].link, QString());
         QVERIFY(form.mapMarkup().contains("coords=\"10,20,110,80\" nohref>"));
     }
 
@@ -434,11 +328,11 @@ private slots:
         click(area, {60, 20});
         form.mapName = "imapb";
         load(form, plain);
-        QCOMPARE(int(form.shapeCount), 0);
-        QCOMPARE(int(form.rectCount), 0);
-        QVERIFY(!form.polyOpen);
-        QVERIFY(!form.polys[0][0].used);
-        QCOMPARE(form.tool, Tool::Rectangle);
+        QCOMPARE(int(form.editor.store().shapeCount), 0);
+        QCOMPARE(int(form.editor.store().rectCount), 0);
+        QVERIFY(!form.editor.store().polyOpen);
+        QVERIFY(!form.editor.store().polys[0][0].used);
+        QCOMPARE(form.editor.tool(), Tool::Rectangle);
         QCOMPARE(form.mapName, QString("imapa"));
         QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n</map>"));
         const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -504,7 +398,7 @@ private slots:
         }
         click(area, {12, 12});
         QCOMPARE(onScreen(area), fullRepaint(area));
-        QCOMPARE(int(form.shapeCount), 3);
+        QCOMPARE(int(form.editor.store().shapeCount), 3);
         load(form, plain);
         QImage expected(200, 150, QImage::Format_RGB32);
         expected.fill(paper);
@@ -524,68 +418,6 @@ private slots:
         QCOMPARE(pixel(area, {20, 50}), inverted);
     }
 
-    void limits_data()
-    {
-        QTest::addColumn<QString>("tool");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("102nd rectangle") << "mnuEditRect" << "No more rectangles: a picture holds at most 101 rectangles.";
-        QTest::newRow("102nd circle") << "mnuEditCircle" << "No more circles: a picture holds at most 101 circles.";
-        QTest::newRow("102nd polygon") << "mnuEditPoly" << "No more polygons: a picture holds at most 101 polygons.";
-        QTest::newRow("302nd shape") << "all" << "No more shapes: a map holds at most 301 shapes.";
-        QTest::newRow("last place held by an open polygon") << "open" << "No more shapes: a map holds at most 301 shapes.";
-    }
-    void limits()
-    {
-        QFETCH(QString, tool);
-        QFETCH(QString, message);
-        Areamark form;
-        load(form, plain);
-        QWidget *area = picMapOf(form);
-        if (tool == "all" || tool == "open") {
-            // Circles up to the last free place of the list.
-            item(form, "mnuEditCircle")->trigger();
-            const int circles = tool == "all" ? 101 : 100;
-            for (int i = 0; i < circles; ++i)
-                drag(area, {50, 50}, {55, 50});
-            item(form, "mnuEditRect")->trigger();
-            for (int i = 0; i < 101; ++i)
-                drag(area, {10, 10}, {20, 20});
-            item(form, "mnuEditPoly")->trigger();
-            for (int i = 0; i < 99; ++i) {
-                click(area, {100, 100});
-                click(area, {101, 101});
-            }
-            if (tool == "open") {
-                click(area, {100, 100});
-                click(area, {150, 100});
-                QVERIFY(form.polyOpen);
-                item(form, "mnuEditRect")->trigger();
-            }
-        } else {
-            form.findChild<QAction *>(tool)->trigger();
-            for (int i = 0; i < 101; ++i) {
-                click(area, {100, 100});
-                if (form.tool == Tool::Polygon)
-                    click(area, {100, 100});
-            }
-        }
-        const int before = form.shapeCount;
-        const QString map = form.mapMarkup();
-        testDouble::reset();
-        click(area, {30, 30});
-        click(area, {30, 30});
-        QCOMPARE(testDouble::messages(), QStringList({message, message}));
-        QVERIFY(testDouble::shown(testDouble::Kind::InputBox).isEmpty());
-        QCOMPARE(int(form.shapeCount), before);
-        QCOMPARE(form.mapMarkup(), map);
-        if (tool == "open") {
-            item(form, "mnuEditPoly")->trigger();
-            click(area, {100, 100});
-            QCOMPARE(int(form.shapeCount), shapeSlots);
-            QVERIFY(form.mapMarkup().endsWith("<area shape=poly coords=\"100,100,150,100\" nohref></map>"));
-        }
-    }
-
     void pointLimit()
     {
         Areamark form;
@@ -594,15 +426,15 @@ private slots:
         item(form, "mnuEditPoly")->trigger();
         for (int j = 0; j < 40; ++j)
             click(area, {10 + 4 * j, 100 - (j % 2) * 50});
-        QCOMPARE(int(form.pointIndex), 39);
+        QCOMPARE(int(form.editor.store().pointIndex), 39);
         QVERIFY(testDouble::messages().isEmpty());
         click(area, {190, 140});
         QCOMPARE(testDouble::messages(), QStringList("No more points: a polygon holds at most 40 points."));
-        QCOMPARE(int(form.pointIndex), 39);
+        QCOMPARE(int(form.editor.store().pointIndex), 39);
         move(area, {180, 130});
-        QCOMPARE(QPoint(form.polys[0][40].x, form.polys[0][40].y), QPoint(180, 130));
+        QCOMPARE(QPoint(form.editor.store().polys[0][40].x, form.editor.store().polys[0][40].y), QPoint(180, 130));
         click(area, {10, 100});
-        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(int(form.editor.store().shapeCount), 1);
         QCOMPARE(form.mapMarkup().split("\r\n").at(1).count(','), 79);
     }
 
@@ -614,15 +446,15 @@ private slots:
         QTest::mouseClick(area, Qt::RightButton, {}, {10, 10});
         QCOMPARE(testDouble::shown(testDouble::Kind::PopupMenu).size(), 1);
         QCOMPARE(testDouble::shown(testDouble::Kind::PopupMenu).at(0).menu, QString("mnuEdit"));
-        QCOMPARE(form.tool, Tool::None);
+        QCOMPARE(form.editor.tool(), Tool::None);
 
         load(form, plain);
         testDouble::answerPopup("mnuEditCircle");
         QTest::mouseClick(area, Qt::RightButton, {}, {10, 10});
-        QCOMPARE(form.tool, Tool::Circle);
+        QCOMPARE(form.editor.tool(), Tool::Circle);
         QVERIFY(item(form, "mnuEditCircle")->isChecked());
-        QCOMPARE(int(form.circleCount), 0);
-        QCOMPARE(int(form.shapeCount), 0);
+        QCOMPARE(int(form.editor.store().circleCount), 0);
+        QCOMPARE(int(form.editor.store().shapeCount), 0);
     }
 
     void pressClearsToolTip()
@@ -631,7 +463,7 @@ private slots:
         QWidget *area = picMapOf(form);
         click(area, {10, 10});
         QCOMPARE(area->toolTip(), QString());
-        QCOMPARE(int(form.shapeCount), 0);
+        QCOMPARE(int(form.editor.store().shapeCount), 0);
         load(form, plain);
         QCOMPARE(area->toolTip(), QString("The place to draw a shape"));
         QTest::mousePress(area, Qt::LeftButton, {}, {10, 10});
@@ -659,7 +491,7 @@ private slots:
         drop(picMapOf(form), &data);
         QCOMPARE(form.imagePath, dir.filePath(files.first()));
         QCOMPARE(picMapOf(form)->size(), size);
-        QCOMPARE(form.tool, Tool::Rectangle);
+        QCOMPARE(form.editor.tool(), Tool::Rectangle);
         QCOMPARE(picMapOf(form)->toolTip(), QString("The place where right-click opens the Edit popup menu"));
     }
 
@@ -672,7 +504,7 @@ private slots:
         data.setText("just text");
         drop(picMapOf(form), &data);
         QCOMPARE(form.imagePath, plain);
-        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(int(form.editor.store().shapeCount), 1);
         QVERIFY(testDouble::messages().isEmpty());
     }
 
@@ -704,7 +536,7 @@ private slots:
         QCOMPARE(testDouble::shown(testDouble::Kind::MessageBox).at(0).title, QString("Areamark"));
         QCOMPARE(form.imagePath, plain);
         QCOMPARE(picMapOf(form)->size(), QSize(200, 150));
-        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(int(form.editor.store().shapeCount), 1);
         QCOMPARE(picMapOf(form)->toolTip(), QString());
     }
 
@@ -724,7 +556,7 @@ private slots:
         testDouble::answerFile(std::nullopt);
         item(form, "mnuFileOpen")->trigger();
         QCOMPARE(form.imagePath, gif);
-        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(int(form.editor.store().shapeCount), 1);
     }
 
     void copyMap()

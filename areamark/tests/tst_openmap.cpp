@@ -202,7 +202,7 @@ private slots:
             return;
         }
         QCOMPARE(form.mapMarkup(), markup);
-        QCOMPARE(form.undoStack.count(), 0);
+        QCOMPARE(form.editor.undoStack().count(), 0);
         QVERIFY(form.mapSource);
         QCOMPARE(form.mapSource->pagePath, pagePath);
         QCOMPARE(QFileInfo(form.imagePath).canonicalFilePath().section('/', -2),
@@ -310,7 +310,7 @@ private slots:
             QTest::mousePress(area, Qt::LeftButton, {}, {20, 30});
             QTest::mouseMove(area, {60, 70});
             QTest::mouseRelease(area, Qt::LeftButton, {}, {60, 70});
-            QCOMPARE(form.shapeCount, 4);
+            QCOMPARE(form.editor.store().shapeCount, 4);
         }
         if (!editedMeanwhile.isEmpty())
             QVERIFY(writeAll(pagePath, editedMeanwhile));
