@@ -225,6 +225,16 @@ void Areamark::showMessage(const QString &text)
     toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::None, title);
 }
 
+void Areamark::showWarning(const QString &text)
+{
+    toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::Warning, title);
+}
+
+bool Areamark::askYesNo(const QString &text)
+{
+    return toolkit::messageBox(text, toolkit::Buttons::YesNo, toolkit::Icon::None, title) == toolkit::Answer::Yes;
+}
+
 bool Areamark::loadPicture()
 {
     QImageReader reader(imagePath);

@@ -83,7 +83,10 @@ private:
     void setSaveMapEnabled(bool on);
     void setEditEnabled(bool on);
     void resizeToPicture(const QSize &picture);
+    // The boxes of the form, titled with the program's name.
     void showMessage(const QString &text);
+    void showWarning(const QString &text);
+    bool askYesNo(const QString &text);
     // Open Map from Page, once the page is read: the picture and its map become the current ones.
     void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
 
