@@ -19,9 +19,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,7 +36,57 @@ namespace toolkit {
 namespace {
 
 bool consoleOn = false;
-int modalsShown = 0;
+
+const char *const startsDragProperty = "kitPressStartsDrag";
+
+// Takes the press that a modal window outlived, once; see pressStartsDrag.
+class StalePress : public QObject
+{
+public:
+    void watch()
+    {
+        qApp->installEventFilter(this);
+        // The stale press comes in the same delivery as the window; once the event loop runs
+        // again, a press is the user's next one.
+        QTimer::singleShot(0, this, [this] { qApp->removeEventFilter(this); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        qApp->removeEventFilter(this);
+        if (watched->property(startsDragProperty).toBool())
+            return true;
+        // The rest of the click, so that a slider steps once and a button is pressed.
+        const auto *press = static_cast<QMouseEvent *>(event);
+        QCoreApplication::postEvent(watched, new QMouseEvent(QEvent::MouseButtonRelease, press->position(),
+                                                             press->scenePosition(), press->globalPosition(),
+                                                             press->button(), Qt::NoButton, press->modifiers()));
+        return false;
+    }
+};
+
+// Held while a modal window is open: a press on its way when the window opened is taken once
+// the window has closed.
+class ModalWindow
+{
+public:
+    ModalWindow() : pressed(QGuiApplication::mouseButtons() != Qt::NoButton) {}
+    ~ModalWindow()
+    {
+        if (!pressed || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        static StalePress *stale = new StalePress;
+        stale->watch();
+    }
+    ModalWindow(const ModalWindow &) = delete;
+    ModalWindow &operator=(const ModalWindow &) = delete;
+
+private:
+    bool pressed;
+};
 
 struct DoubleState
 {
@@ -87,7 +139,7 @@ QWidget *dialogParent()
 std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const QString &startFolder,
                                   bool save)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         testDouble::Shown s(save ? testDouble::Kind::SaveFile : testDouble::Kind::OpenFile);
         s.filter = filter;
@@ -112,7 +164,7 @@ std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const 
 
 Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::MessageBox, title, text, buttons, icon);
         record(s);
@@ -140,7 +192,7 @@ Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString
 
 QString inputBox(const QString &prompt, const QString &title)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         record(testDouble::Shown(testDouble::Kind::InputBox, title, prompt));
         return takeFront(state().inputs, QString());
@@ -157,7 +209,7 @@ QString inputBox(const QString &prompt, const QString &title)
 
 std::optional<int> choiceBox(const QString &prompt, const QStringList &items, const QString &title)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::ChoiceBox, title, prompt);
         s.items = items;
@@ -194,7 +246,7 @@ std::optional<int> choiceBox(const QString &prompt, const QStringList &items, co
 
 std::optional<QStringList> formDialog(const QString &title, const QList<FormField> &fields)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::FormDialog, title);
         s.fields = fields;
@@ -235,7 +287,7 @@ std::optional<QStringList> formDialog(const QString &title, const QList<FormFiel
 
 ColorResult colorDialog(QWidget *parent)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         record(testDouble::Shown(testDouble::Kind::ColorDialog));
         return takeFront(state().colors, ColorResult::cancelled());
@@ -302,9 +354,9 @@ void clipboardSetText(const QString &text)
         clipboard->setText(text);
 }
 
-int modalWindowsShown()
+void pressStartsDrag(QWidget *control)
 {
-    return modalsShown;
+    control->setProperty(startsDragProperty, true);
 }
 
 QAction *popupMenu(QMenu *menu, std::optional<QPoint> at)
