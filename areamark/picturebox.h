@@ -19,7 +19,6 @@ public:
 
     // The area takes the picture's size; the picture is kept as an opaque copy.
     void setPicture(const QImage &image);
-    const QImage &picture() const { return shown; }
 
     // The shapes drawn over the picture on every paint; nullptr draws none.
     void setShapeStore(const ShapeStore *store) { shapes = store; }

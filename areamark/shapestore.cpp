@@ -85,8 +85,7 @@ void growRange(int value, int &low, int &high)
     high = std::max(high, value);
 }
 
-} // namespace
-
+// The slot of its kind that the entry at index describes.
 int kindSlot(const ShapeStore &store, int index)
 {
     const ShapeKind kind = store.shapes[size_t(index)].kind;
@@ -97,6 +96,16 @@ int kindSlot(const ShapeStore &store, int index)
     }
     return slot;
 }
+
+int placedPoints(const PolyShape &points)
+{
+    int n = 0;
+    while (n < pointSlots && points[size_t(n)].used)
+        ++n;
+    return n;
+}
+
+} // namespace
 
 Shape shapeAt(const ShapeStore &store, int index)
 {
@@ -209,14 +218,6 @@ int appendAreas(ShapeStore &store, const QList<MapArea> &areas)
             ++taken;
     }
     return taken;
-}
-
-int placedPoints(const PolyShape &points)
-{
-    int n = 0;
-    while (n < pointSlots && points[size_t(n)].used)
-        ++n;
-    return n;
 }
 
 QPolygon mapPolygon(const PolyShape &points)

@@ -117,16 +117,13 @@ bool insertShape(ShapeStore &store, int index, const Shape &shape);
 void removeShape(ShapeStore &store, int index);
 // The shape at index becomes the given one, of the same kind.
 void replaceShape(ShapeStore &store, int index, const Shape &shape);
-// The slot of its kind that the entry at index describes.
-int kindSlot(const ShapeStore &store, int index);
 
 // Appends the areas in order as finished shapes; areas with the wrong number of coordinates,
 // coordinates outside 16 bits, or no room left in the store are left out. Returns how many
 // were taken.
 int appendAreas(ShapeStore &store, const QList<MapArea> &areas);
 
-// The number of placed points of a polygon, and the polygon through them as the map gives it.
-int placedPoints(const PolyShape &points);
+// The polygon through the placed points, as the map gives it.
 QPolygon mapPolygon(const PolyShape &points);
 // The corners (x1,y1), (x2,y1), (x2,y2), (x1,y2) of a rectangle.
 QPolygon rectCorners(const RectShape &r);

@@ -499,16 +499,6 @@ QRect twipsRect(int left, int top, int width, int height, double dpi)
                  twipsToPixels(height, dpi));
 }
 
-double pixelsToTwips(int pixels, double dpi)
-{
-    return pixels * twipsPerInch / dpi;
-}
-
-int himetricToPixels(double himetric, double dpi)
-{
-    return int(std::lround(himetric * dpi / himetricPerInch));
-}
-
 double pixelsToHimetric(int pixels, double dpi)
 {
     return pixels * himetricPerInch / dpi;

@@ -114,8 +114,6 @@ std::unique_ptr<QCoreApplication> messageBoxApplication(int &argc, char **argv);
 // when there is none.
 double logicalDpi();
 int twipsToPixels(double twips, double dpi = logicalDpi());
-double pixelsToTwips(int pixels, double dpi = logicalDpi());
-int himetricToPixels(double himetric, double dpi = logicalDpi());
 // A place and size given in twips, in pixels.
 QRect twipsRect(int left, int top, int width, int height, double dpi = logicalDpi());
 double pixelsToHimetric(int pixels, double dpi = logicalDpi());

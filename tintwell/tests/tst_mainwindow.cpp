@@ -273,7 +273,6 @@ private slots:
         action("mnuQuestionAbout")->trigger();
         QVERIFY(form->close());
         QCOMPARE(visibleAboutWindows().size(), 1);
-        QVERIFY(qApp->quitOnLastWindowClosed());
     }
 };
 

@@ -65,11 +65,9 @@ private slots:
     void himetric()
     {
         // 2540 hundredths of a millimetre make one inch.
-        QCOMPARE(himetricToPixels(2540, 96), 96);
-        QCOMPARE(himetricToPixels(2540, 120), 120);
         QCOMPARE(pixelsToHimetric(96, 96), 2540.0);
-        QCOMPARE(pixelsToTwips(1, 96), 15.0);
-        QCOMPARE(himetricToPixels(pixelsToHimetric(201, 96), 96), 201);
+        QCOMPARE(pixelsToHimetric(120, 120), 2540.0);
+        QCOMPARE(pixelsToHimetric(201, 96), 5318.125);
     }
 
     void colorNumbers_data()
