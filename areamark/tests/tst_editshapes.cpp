@@ -11,6 +11,7 @@
 #include "areamark.h"
 #include "formtest.h"
 #include "hittest.h"
+#include "scene.h"
 #include "testdouble.h"
 
 using namespace toolkit;
@@ -29,15 +30,12 @@ const ShapeStore &storeOf(const Areamark &form)
 
 QStringList areaLines(const Areamark &form)
 {
-    QStringList lines = form.mapMarkup().split("\r\n");
-    lines.removeFirst();
-    lines.removeLast();
-    return lines;
+    return scene::areaLines(form.mapMarkup());
 }
 
-const QString sceneRect = "<area shape=rect coords=\"10,20,60,60\" href=\"r.html\">";
-const QString sceneCircle = "<area shape=circle coords=\"120,50,20\" nohref>";
-const QString scenePoly = "<area shape=poly coords=\"20,90,80,90,50,130\" href=\"#p\">";
+const QString sceneRect = scene::rect;
+const QString sceneCircle = scene::circle;
+const QString scenePoly = scene::poly;
 
 // A rectangle, a circle and a triangle drawn with the mouse, each with its link.
 void drawScene(Areamark &form)

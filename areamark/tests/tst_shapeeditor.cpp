@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "mapmarkup.h"
+#include "scene.h"
 #include "shapeeditor.h"
 
 namespace {
@@ -61,18 +62,12 @@ struct Session
     void undo() { handle(editor.undo()); }
     void redo() { handle(editor.redo()); }
     QString map() const { return modMisc::mapMarkup(store(), QStringLiteral("imapa")); }
-    QStringList areaLines() const
-    {
-        QStringList lines = map().split("\r\n");
-        lines.removeFirst();
-        lines.removeLast();
-        return lines;
-    }
+    QStringList areaLines() const { return scene::areaLines(map()); }
 };
 
-const QString sceneRect = "<area shape=rect coords=\"10,20,60,60\" href=\"r.html\">";
-const QString sceneCircle = "<area shape=circle coords=\"120,50,20\" nohref>";
-const QString scenePoly = "<area shape=poly coords=\"20,90,80,90,50,130\" href=\"#p\">";
+const QString sceneRect = scene::rect;
+const QString sceneCircle = scene::circle;
+const QString scenePoly = scene::poly;
 
 // A rectangle, a circle and a triangle drawn with the mouse, each with its link.
 void drawScene(Session &s)
