@@ -16,17 +16,22 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString title = QStringLiteral("Areamark");
 const QString linkPrompt = QStringLiteral("Enter a link or leave empty to declare shape as no-link area");
 const QString linkExamples = QStringLiteral("\rExamples:\r       folder/file.html\r       #anchor");
+// Today's pictures follow the choices of old, which keep their places.
 const QString openFilter =
-    QStringLiteral("Supported Files|*.gif;*.jpg;*.bmp|All Files|*.*|JPEG|*.jpg|GIF|*.gif|BMP|*.bmp|");
+    QStringLiteral("Supported Files|*.gif;*.jpg;*.bmp|All Files|*.*|JPEG|*.jpg|GIF|*.gif|BMP|*.bmp|"
+                   "All Pictures|*.gif;*.jpg;*.jpeg;*.jpe;*.png;*.webp;*.bmp|PNG|*.png|WebP|*.webp|"
+                   "JPEG (.jpeg, .jpe)|*.jpeg;*.jpe|");
 
 const QString tipDrop = QStringLiteral("The place to drag & drop a picture");
 const QString tipDraw = QStringLiteral("The place to draw a shape");
@@ -110,7 +115,20 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
         move(frame.topLeft());
     }
 
+    starting = true;
     Form_Load();
+    starting = false;
+}
+
+void Areamark::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // A message of the start-up comes once the window is there.
+    if (!startMessages.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            for (const QString &text : std::exchange(startMessages, {}))
+                showMessage(text);
+        });
 }
 
 QAction *Areamark::addItem(QMenu *menu, const char *name, const QString &caption,
@@ -202,6 +220,14 @@ void Areamark::loadCommandLinePicture()
         const QFileInfo path(commandLine);
         imagePath = path.isRelative() ? path.absoluteFilePath() : commandLine;
         loadPicture();
+    } else if (!commandLine.isEmpty()) {
+        QString text = QStringLiteral("The file \"") + commandLine
+            + QStringLiteral("\" named on the command line is not opened: from the command line Areamark opens "
+                             "GIF, JPEG, PNG and WebP pictures, whose names end in .gif, .jpg, .jpeg, .jpe, .png or "
+                             ".webp.");
+        if (commandLine.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+            text += QStringLiteral("\rA BMP picture opens with File, Open Image or when it is dropped on the window.");
+        showMessage(text);
     }
 }
 
@@ -222,7 +248,10 @@ void Areamark::setEditEnabled(bool on)
 
 void Areamark::showMessage(const QString &text)
 {
-    toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::None, title);
+    if (starting)
+        startMessages.append(text);
+    else
+        toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::None, title);
 }
 
 void Areamark::showWarning(const QString &text)

@@ -42,7 +42,8 @@ public:
     int setMap(const QList<MapArea> &areas);
     void askLink(ShapeKind kind);
     QString mapMarkup() const;
-    // Opens the picture that commandLine names, if it names one.
+    // Opens the picture that commandLine names; a command line naming no picture Areamark opens
+    // so gives a message that says why.
     void loadCommandLinePicture();
 
     void Form_Load();
@@ -71,6 +72,7 @@ public:
     void mnuHelpAbout_Click();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -120,4 +122,6 @@ private:
     QAction *mnuHelpAbout = nullptr;
 
     QString shownPath;                // the picture on the screen, kept when a load fails
+    bool starting = false;            // the window is being built: messages wait for it to show
+    QStringList startMessages;
 };

@@ -42,8 +42,11 @@ qint16 toCoordinate(double value)
 
 bool namesPicture(const QString &commandLine)
 {
-    const QString ending = commandLine.right(4).toLower();
-    return ending == QLatin1String(".jpg") || ending == QLatin1String(".gif");
+    for (const char *ending : {".jpg", ".gif", ".jpeg", ".jpe", ".png", ".webp"}) {
+        if (commandLine.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 QSize outerWindowSize(const QSize &picture, double dpi)

@@ -21,7 +21,7 @@ bool isNear(qint16 tolerance, qint16 x, qint16 y, qint16 px, qint16 py);
 qint16 toCoordinate(double value);
 
 // True when the command line names a picture to open at start: it ends in ".jpg" or ".gif",
-// in any letter case.
+// or in ".jpeg", ".jpe", ".png" or ".webp", in any letter case. A BMP picture is not opened so.
 bool namesPicture(const QString &commandLine);
 
 // The outer window size, in pixels, for a picture of the given pixel size: width W / 1.45 and

@@ -160,16 +160,23 @@ private slots:
     {
         QTest::addColumn<QString>("commandLine");
         QTest::addColumn<bool>("loads");
-        QTest::newRow("upper-case JPG loads") << "shot.JPG" << true;
-        QTest::newRow("blanks stay in the path") << "my shot.jpg" << true;
-        QTest::newRow("gif loads") << "GIF" << true;
-        QTest::newRow("bmp is ignored") << "pic.bmp" << false;
-        QTest::newRow("quoted path is ignored") << "\"shot.JPG\"" << false;
+        QTest::addColumn<QString>("hint");     // the end of the message, none when it loads
+        const QString why = "\" named on the command line is not opened: from the command line Areamark "
+                            "opens GIF, JPEG, PNG and WebP pictures, whose names end in .gif, .jpg, .jpeg, "
+                            ".jpe, .png or .webp.";
+        QTest::newRow("upper-case JPG loads") << "shot.JPG" << true << "";
+        QTest::newRow("blanks stay in the path") << "my shot.jpg" << true << "";
+        QTest::newRow("gif loads") << "GIF" << true << "";
+        QTest::newRow("bmp is not opened, and says how it is")
+            << "pic.bmp" << false << why + "\rA BMP picture opens with File, Open Image or when it is dropped on the window.";
+        QTest::newRow("text file is not opened") << "broken.txt" << false << why;
+        QTest::newRow("quoted path is not opened") << "\"shot.JPG\"" << false << why;
     }
     void commandLine()
     {
         QFETCH(QString, commandLine);
         QFETCH(bool, loads);
+        QFETCH(QString, hint);
         QString path = commandLine == "GIF" ? gif : dir.filePath(commandLine);
         if (commandLine.startsWith('"'))
             path = '"' + dir.filePath("shot.JPG") + '"';
@@ -178,7 +185,46 @@ private slots:
         form.loadCommandLinePicture();
         QCOMPARE(form.editor.tool(), loads ? Tool::Rectangle : Tool::None);
         QCOMPARE(form.imagePath, loads ? path : QString());
-        QVERIFY(testDouble::messages().isEmpty());
+        QCOMPARE(testDouble::messages(), loads ? QStringList() : QStringList("The file \"" + path + hint));
+        QCOMPARE(picMapOf(form)->toolTip(), QString(loads ? "The place to draw a shape" : "The place to drag & drop a picture"));
+    }
+
+    void todaysPictures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("way");
+        for (const char *file : {"shot.png", "shot.webp", "shot.jpeg", "shot.JPE"}) {
+            for (const char *way : {"open", "drop", "command line"})
+                QTest::addRow("%s by %s", file, way) << QString(file) << QString(way);
+        }
+    }
+    void todaysPictures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, way);
+        const QString path = dir.filePath(file);
+        const QByteArray format = file.endsWith("png") ? "PNG" : file.endsWith("webp") ? "WEBP" : "JPG";
+        QImage picture(90, 60, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QVERIFY2(picture.save(path, format), "Qt cannot write this format here (scripts/setup installs its plugins)");
+        Areamark form;
+        if (way == "open") {
+            testDouble::answerFile(path);
+            item(form, "mnuFileOpen")->trigger();
+        } else if (way == "drop") {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            drop(picMapOf(form), &data);
+        } else {
+            form.commandLine = path;
+            form.loadCommandLinePicture();
+        }
+        QVERIFY2(testDouble::messages().isEmpty(), qPrintable(testDouble::messages().join('|')));
+        QCOMPARE(form.imagePath, path);
+        QCOMPARE(picMapOf(form)->size(), QSize(90, 60));
+        QCOMPARE(form.editor.tool(), Tool::Rectangle);
+        drag(picMapOf(form), {10, 20}, {40, 50});
+        QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=rect coords=\"10,20,40,50\" nohref>\r\n</map>"));
     }
 
     void relativeCommandLine()
@@ -546,7 +592,10 @@ private slots:
         testDouble::answerFile(gif);
         item(form, "mnuFileOpen")->trigger();
         const testDouble::Shown dialog = testDouble::shown(testDouble::Kind::OpenFile).at(0);
-        QCOMPARE(dialog.filter, QString("Supported Files|*.gif;*.jpg;*.bmp|All Files|*.*|JPEG|*.jpg|GIF|*.gif|BMP|*.bmp|"));
+        // The choices of old first, as they were, then today's pictures.
+        QCOMPARE(dialog.filter, QString("Supported Files|*.gif;*.jpg;*.bmp|All Files|*.*|JPEG|*.jpg|GIF|*.gif|BMP|*.bmp|"
+                                        "All Pictures|*.gif;*.jpg;*.jpeg;*.jpe;*.png;*.webp;*.bmp|PNG|*.png|"
+                                        "WebP|*.webp|JPEG (.jpeg, .jpe)|*.jpeg;*.jpe|"));
         QCOMPARE(dialog.folder, QString());
         QCOMPARE(form.imagePath, gif);
         QCOMPARE(picMapOf(form)->size(), QSize(40, 30));

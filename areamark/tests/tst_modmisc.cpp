@@ -78,7 +78,12 @@ private slots:
         QTest::newRow("blanks belong to the path") << "/home/me/my pic.gif" << true;
         QTest::newRow("bmp is ignored") << "/home/me/pic.bmp" << false;
         QTest::newRow("quoted path is ignored") << "\"/home/me/pic.jpg\"" << false;
-        QTest::newRow("jpeg is ignored") << "pic.jpeg" << false;
+        QTest::newRow("jpeg") << "pic.jpeg" << true;
+        QTest::newRow("upper-case JPE") << "pic.JPE" << true;
+        QTest::newRow("png") << "/home/me/shot.png" << true;
+        QTest::newRow("webp") << "shot.WebP" << true;
+        QTest::newRow("text file is ignored") << "notes.txt" << false;
+        QTest::newRow("a name that only ends in png is ignored") << "shotpng" << false;
         QTest::newRow("empty") << "" << false;
     }
 
