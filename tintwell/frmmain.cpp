@@ -12,6 +12,7 @@
 #include "toolkit.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -145,18 +146,6 @@ void paintBackground(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-void paintText(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-QColor colorOf(const colorTables::PaletteColor &rgb)
-{
-    return toolkit::colorFromNumber(toolkit::colorNumber(rgb.red, rgb.green, rgb.blue));
-}
-
 QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
 {
     QAction *action = menu->addAction(caption);
@@ -279,6 +268,24 @@ void frmMain::buildMenus()
     mnuEditContrastSep = mnuEdit->addSeparator();
     mnuEditContrastSep->setObjectName("mnuEditContrastSep");
     mnuEditCheckContrast = menuItem(mnuEdit, "mnuEditCheckContrast", "Check Contrast");
+    mnuEditSimulate = mnuEdit->addMenu("Simulate");
+    mnuEditSimulate->setObjectName("mnuEditSimulate");
+    mnuEditSimulate->menuAction()->setObjectName("mnuEditSimulateMenu");
+    auto *visions = new QActionGroup(this);
+    const std::pair<const char *, vision::Deficiency> items[] = {
+        {"mnuEditSimulateNormal", vision::Deficiency::Normal},
+        {"mnuEditSimulateProtanopia", vision::Deficiency::Protanopia},
+        {"mnuEditSimulateDeuteranopia", vision::Deficiency::Deuteranopia},
+        {"mnuEditSimulateTritanopia", vision::Deficiency::Tritanopia},
+        {"mnuEditSimulateAchromatopsia", vision::Deficiency::Achromatopsia}};
+    for (const auto &[name, deficiency] : items) {
+        QAction *item = menuItem(mnuEditSimulate, name, vision::name(deficiency));
+        item->setCheckable(true);
+        item->setChecked(deficiency == simulation);
+        item->setData(int(deficiency));
+        visions->addAction(item);
+    }
+    connect(visions, &QActionGroup::triggered, this, &frmMain::mnuEditSimulate_Click);
 
     mnuQuestion = menuBar()->addMenu("&?");
     mnuQuestion->setObjectName("mnuQuestion");
@@ -648,38 +655,30 @@ void frmMain::chkWindows_Click() { paletteClick(chkWindows, false); }
 void frmMain::applySampleColors()
 {
     sampleTextRgb = {0, 0, 0};
-    paintText(txtText, colorOf(sampleTextRgb));
     sampleBackRgb = {255, 255, 255};
-    paintBackground(picBack, colorOf(sampleBackRgb));
     sampleLinkRgb = {230, 0, 0};
-    paintText(txtLink, colorOf(sampleLinkRgb));
     sampleVLinkRgb = {79, 16, 128};
-    paintText(txtVLink, colorOf(sampleVLinkRgb));
-    showContrast();
+    showSamples();
 }
 
-void frmMain::showContrast()
+void frmMain::showSamples()
 {
-    picBack->showContrast(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb);
+    picBack->showColors(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb, simulation);
 }
 
-void frmMain::dropOnRole(QWidget *source, QWidget *target, colorTables::PaletteColor &member)
+// The swatch and the sliders show the same color, so the role is painted in the swatch's color.
+void frmMain::dropOnRole(QWidget *source, colorTables::PaletteColor &member)
 {
     if (source != colShow)
         return;
-    const QColor swatch = colShow->palette().color(QPalette::Window);
-    if (target == picBack)
-        paintBackground(picBack, swatch);
-    else
-        paintText(target, swatch);
     member = {quint8(redSlide->value()), quint8(greenSlide->value()), quint8(blueSlide->value())};
-    showContrast();
+    showSamples();
 }
 
-void frmMain::txtText_DragDrop(QWidget *source) { dropOnRole(source, txtText, sampleTextRgb); }
-void frmMain::txtLink_DragDrop(QWidget *source) { dropOnRole(source, txtLink, sampleLinkRgb); }
-void frmMain::txtVLink_DragDrop(QWidget *source) { dropOnRole(source, txtVLink, sampleVLinkRgb); }
-void frmMain::picBack_DragDrop(QWidget *source) { dropOnRole(source, picBack, sampleBackRgb); }
+void frmMain::txtText_DragDrop(QWidget *source) { dropOnRole(source, sampleTextRgb); }
+void frmMain::txtLink_DragDrop(QWidget *source) { dropOnRole(source, sampleLinkRgb); }
+void frmMain::txtVLink_DragDrop(QWidget *source) { dropOnRole(source, sampleVLinkRgb); }
+void frmMain::picBack_DragDrop(QWidget *source) { dropOnRole(source, sampleBackRgb); }
 
 void frmMain::colShow_DragDrop(QWidget *source)
 {
@@ -734,7 +733,13 @@ void frmMain::mnuEditSetDef_Click()
 
 void frmMain::mnuEditCheckContrast_Click()
 {
-    showMessage(contrast::report(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb));
+    showMessage(contrast::report(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb, simulation));
+}
+
+void frmMain::mnuEditSimulate_Click(QAction *item)
+{
+    simulation = vision::Deficiency(item->data().toInt());
+    showSamples();
 }
 
 // The Menu key or Shift+F10 on the sample page opens the menu of a right click, at the page.

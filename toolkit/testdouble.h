@@ -56,7 +56,8 @@ void answerInputCancel();
 void answerChoice(std::optional<int> index);
 void answerColor(const ColorResult &result);
 void answerFile(const std::optional<QString> &path);
-// The object name of the menu item to choose; an empty name chooses nothing.
+// The object name of the menu item to choose, in the menu or in a submenu; an empty name
+// chooses nothing.
 void answerPopup(const QString &actionName);
 // The texts a form dialog gives on OK, or nothing for Cancel.
 void answerForm(const std::optional<QStringList> &texts);

@@ -108,6 +108,20 @@ std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const 
     return path;
 }
 
+// The item of that name in the menu or in one of its submenus.
+QAction *findItem(const QMenu *menu, const QString &name)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == name)
+            return action;
+        if (action->menu() && action->menu()->isEnabled()) {
+            if (QAction *inner = findItem(action->menu(), name))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title)
@@ -317,13 +331,10 @@ QAction *popupMenu(QMenu *menu, std::optional<QPoint> at)
         const QString name = takeFront(state().popups, QString());
         if (name.isEmpty())
             return nullptr;
-        for (QAction *action : menu->actions()) {
-            if (action->objectName() == name && action->isEnabled()) {
-                action->trigger();
-                return action;
-            }
-        }
-        return nullptr;
+        QAction *action = findItem(menu, name);
+        if (action && action->isEnabled())
+            action->trigger();
+        return action && action->isEnabled() ? action : nullptr;
     }
     return menu->exec(at.value_or(QCursor::pos()));
 }

@@ -360,6 +360,100 @@ private slots:
                  "Link beside the text: 4.36:1, stands out from the text (3:1)\r\n"
                  "Visited link beside the text: 1.71:1, does not stand out from the text (3:1)");
     }
+
+    // Drawn as the reader sees it, named in a line of its own; what is copied and dragged keeps
+    // the colors themselves.
+    void simulatedPage_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QColor>("link");
+        QTest::addColumn<QColor>("vlink");
+        QTest::addColumn<QColor>("red");
+        QTest::newRow("protanopia") << "mnuEditSimulateProtanopia" << "Simulated: Protanopia"
+                                    << QColor(0x61, 0x55, 0x00) << QColor(0x00, 0x34, 0x83)
+                                    << QColor(0x6D, 0x5F, 0x00);
+        QTest::newRow("deuteranopia") << "mnuEditSimulateDeuteranopia" << "Simulated: Deuteranopia"
+                                      << QColor(0x93, 0x82, 0x00) << QColor(0x00, 0x35, 0x7E)
+                                      << QColor(0xA3, 0x90, 0x00);
+        QTest::newRow("tritanopia") << "mnuEditSimulateTritanopia" << "Simulated: Tritanopia"
+                                    << QColor(0xFE, 0x00, 0x0C) << QColor(0x45, 0x31, 0x4B)
+                                    << QColor(0xFF, 0x00, 0x0F);
+        QTest::newRow("achromatopsia") << "mnuEditSimulateAchromatopsia" << "Simulated: Achromatopsia"
+                                       << QColor(0x72, 0x72, 0x72) << QColor(0x35, 0x35, 0x35)
+                                       << QColor(0x7F, 0x7F, 0x7F);
+    }
+    void simulatedPage()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, line);
+        QFETCH(QColor, link);
+        QFETCH(QColor, vlink);
+        QFETCH(QColor, red);
+        auto *simulation = form->findChild<QLabel *>("txtSimulation");
+        QVERIFY(!simulation->isVisible());
+        choose(item);
+        QVERIFY(form->findChild<QAction *>(item)->isChecked());
+        QVERIFY(!form->findChild<QAction *>("mnuEditSimulateNormal")->isChecked());
+        QCOMPARE(textColor("txtLink"), link);
+        QCOMPARE(textColor("txtVLink"), vlink);
+        QCOMPARE(backColor("picBack"), QColor(255, 255, 255));
+        QCOMPARE(textColor("txtText"), QColor(0, 0, 0));
+        QVERIFY(simulation->isVisible());
+        QCOMPARE(simulation->text(), line);
+        QCOMPARE(copied("mnuEditCopyCSS"), startCss);
+        QCOMPARE(copied("mnuEditCopyHTML"), startHtml);
+        QVERIFY(drop(element("txtLink"), element("colShow")));
+        QCOMPARE(shown("byteShow"), "rgb(230,0,0)");
+
+        // A drop paints the role as seen, and keeps the color itself.
+        typeAndLeave("redHex", "FF");
+        QVERIFY(drop(element("colShow"), element("txtText")));
+        QCOMPARE(copied("mnuEditCopyHTML"),
+                 "<body text=\"#FF0000\" bgcolor=\"#FFFFFF\" link=\"#E60000\" vlink=\"#4F1080\">");
+        QCOMPARE(textColor("txtText"), red);
+
+        choose("mnuEditSimulateNormal");
+        QVERIFY(!simulation->isVisible());
+        QCOMPARE(textColor("txtText"), QColor(255, 0, 0));
+        QCOMPARE(textColor("txtLink"), QColor(230, 0, 0));
+        QCOMPARE(textColor("txtVLink"), QColor(79, 16, 128));
+    }
+
+    void simulatedLineTakesNoClicks()
+    {
+        choose("mnuEditSimulateDeuteranopia");
+        testDouble::reset();
+        QWidget *line = element("txtSimulation");
+        QTest::mouseClick(line, Qt::RightButton, {}, QPoint(3, 3));
+        QCOMPARE(testDouble::shown(testDouble::Kind::PopupMenu).size(), 1);
+    }
+
+    void simulatedRatios()
+    {
+        choose("mnuEditSimulateDeuteranopia");
+        QCOMPARE(form->findChild<QLabel *>("txtLink")->toolTip(),
+                 "Link on the background: 4.81:1, passes AA\n"
+                 "Deuteranopia: 3.86:1, fails AA\n"
+                 "Link beside the text: 4.36:1, stands out from the text (3:1)\n"
+                 "Deuteranopia: 5.43:1, stands out from the text (3:1)");
+        testDouble::reset();
+        choose("mnuEditCheckContrast");
+        QCOMPARE(testDouble::messages(), QStringList{
+                 "Text on the background: 21.00:1, passes AA and AAA\r\n"
+                 "Deuteranopia: 21.00:1, passes AA and AAA\r\n"
+                 "Link on the background: 4.81:1, passes AA\r\n"
+                 "Deuteranopia: 3.86:1, fails AA\r\n"
+                 "Visited link on the background: 12.22:1, passes AA and AAA\r\n"
+                 "Deuteranopia: 11.59:1, passes AA and AAA\r\n"
+                 "Link beside the text: 4.36:1, stands out from the text (3:1)\r\n"
+                 "Deuteranopia: 5.43:1, stands out from the text (3:1)\r\n"
+                 "Visited link beside the text: 1.71:1, does not stand out from the text (3:1)\r\n"
+                 "Deuteranopia: 1.81:1, does not stand out from the text (3:1)"});
+        choose("mnuEditSimulateNormal");
+        QCOMPARE(form->findChild<QLabel *>("txtText")->toolTip(),
+                 "Text on the background: 21.00:1, passes AA and AAA");
+    }
 };
 
 QTEST_MAIN(tst_SamplePage)
