@@ -6,6 +6,7 @@
 #include "datafiles.h"
 #include "focuswatcher.h"
 #include "frmabout.h"
+#include "linkcolors.h"
 #include "pictureicon.h"
 #include "styleexport.h"
 #include "textfit.h"
@@ -286,6 +287,7 @@ void frmMain::buildMenus()
         visions->addAction(item);
     }
     connect(visions, &QActionGroup::triggered, this, &frmMain::mnuEditSimulate_Click);
+    mnuEditSuggestLinks = menuItem(mnuEdit, "mnuEditSuggestLinks", "Suggest Link Colors");
 
     mnuQuestion = menuBar()->addMenu("&?");
     mnuQuestion->setObjectName("mnuQuestion");
@@ -377,6 +379,7 @@ void frmMain::connectHandlers()
     connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
     connect(mnuEditSetDef, &QAction::triggered, this, &frmMain::mnuEditSetDef_Click);
     connect(mnuEditCheckContrast, &QAction::triggered, this, &frmMain::mnuEditCheckContrast_Click);
+    connect(mnuEditSuggestLinks, &QAction::triggered, this, &frmMain::mnuEditSuggestLinks_Click);
     connect(mnuQuestionInfo, &QAction::triggered, this, &frmMain::mnuQuestionInfo_Click);
     connect(mnuQuestionAbout, &QAction::triggered, this, &frmMain::mnuQuestionAbout_Click);
 }
@@ -734,6 +737,82 @@ void frmMain::mnuEditSetDef_Click()
 void frmMain::mnuEditCheckContrast_Click()
 {
     showMessage(contrast::report(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb, simulation));
+}
+
+namespace {
+
+const QString suggestionHeading = QStringLiteral("Suggested");
+
+QString hexOf(const colorTables::PaletteColor &rgb)
+{
+    return QLatin1Char('#') + byteToHex2(rgb.red) + byteToHex2(rgb.green) + byteToHex2(rgb.blue);
+}
+
+QString linkCell(const colorTables::PaletteColor &link, const colorTables::PaletteColor &text,
+                 const colorTables::PaletteColor &back)
+{
+    return hexOf(link) + QStringLiteral(": ") + contrast::ratioText(contrast::ratio(link, back))
+           + QStringLiteral(" on the background, ") + contrast::ratioText(contrast::ratio(link, text))
+           + QStringLiteral(" beside the text");
+}
+
+toolkit::SwatchRow swatchRow(const QString &label, const colorTables::PaletteColor &before,
+                             const QString &beforeText, const colorTables::PaletteColor &after,
+                             const QString &afterText)
+{
+    return {label, toolkit::colorNumber(before.red, before.green, before.blue), beforeText,
+            toolkit::colorNumber(after.red, after.green, after.blue), afterText};
+}
+
+} // namespace
+
+void frmMain::mnuEditSuggestLinks_Click()
+{
+    const colorTables::PaletteColor &text = sampleTextRgb;
+    const colorTables::PaletteColor &back = sampleBackRgb;
+    const std::optional<colorTables::PaletteColor> link = linkColors::nearestLink(sampleLinkRgb, text, back);
+    const std::optional<colorTables::PaletteColor> vlink =
+        link ? linkColors::nearestLink(sampleVLinkRgb, text, back) : std::nullopt;
+    const QString rule = QStringLiteral("4.5:1 on the background and 3:1 beside the text (WCAG 2.2, G183)");
+    linkColors::Room suggested{text, sampleLinkRgb, sampleVLinkRgb};
+    QString intro;
+    QList<toolkit::SwatchRow> rows;
+    if (vlink) {
+        suggested.link = *link;
+        suggested.vlink = *vlink;
+        const bool unchanged = linkColors::passes(sampleLinkRgb, text, back)
+                               && linkColors::passes(sampleVLinkRgb, text, back);
+        intro = unchanged ? QStringLiteral("Both link colors already pass ") + rule + QLatin1Char('.')
+                          : QStringLiteral("The nearest link colors of the same hues that pass ") + rule
+                                + QStringLiteral(". OK gives them to the sample page.");
+    } else if (const std::optional<linkColors::Room> room =
+                   linkColors::nearestRoom(text, back, sampleLinkRgb, sampleVLinkRgb)) {
+        suggested = *room;
+        intro = QStringLiteral("No link color of the same hue passes ") + rule
+                + QStringLiteral(": the text and the background are too close. The nearest text color "
+                                 "that makes room is below, with the nearest link colors beside it. "
+                                 "OK gives them to the sample page.");
+        const auto textCell = [&](const colorTables::PaletteColor &color) {
+            return hexOf(color) + QStringLiteral(": ") + contrast::ratioText(contrast::ratio(color, back))
+                   + QStringLiteral(" on the background");
+        };
+        rows.append(swatchRow(QStringLiteral("Text"), text, textCell(text), room->text, textCell(room->text)));
+    } else {
+        showMessage(QStringLiteral("No link color of the same hue passes ") + rule
+                    + QStringLiteral(", and no text color of its hue makes room: the background leaves "
+                                     "too little contrast for both."));
+        return;
+    }
+    rows.append(swatchRow(QStringLiteral("Link"), sampleLinkRgb, linkCell(sampleLinkRgb, text, back),
+                          suggested.link, linkCell(suggested.link, suggested.text, back)));
+    rows.append(swatchRow(QStringLiteral("Visited link"), sampleVLinkRgb, linkCell(sampleVLinkRgb, text, back),
+                          suggested.vlink, linkCell(suggested.vlink, suggested.text, back)));
+    if (!toolkit::swatchBox(intro, QStringLiteral("Now"), suggestionHeading, rows, programTitle))
+        return;
+    sampleTextRgb = suggested.text;
+    sampleLinkRgb = suggested.link;
+    sampleVLinkRgb = suggested.vlink;
+    showSamples();
 }
 
 void frmMain::mnuEditSimulate_Click(QAction *item)

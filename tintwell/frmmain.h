@@ -100,6 +100,7 @@ public:
     void mnuEditSetDef_Click();
     void mnuEditCheckContrast_Click();
     void mnuEditSimulate_Click(QAction *item);
+    void mnuEditSuggestLinks_Click();
     void picBack_MenuKey(QPoint at);
 
     void cmdPickColor_Click();
@@ -186,6 +187,7 @@ private:
     QAction *mnuEditContrastSep = nullptr;
     QAction *mnuEditCheckContrast = nullptr;
     QMenu *mnuEditSimulate = nullptr;
+    QAction *mnuEditSuggestLinks = nullptr;
     QMenu *mnuQuestion = nullptr;
     QAction *mnuQuestionInfo = nullptr;
     QAction *mnuQuestionAbout = nullptr;

@@ -82,7 +82,7 @@ private slots:
             edit.append(a->isSeparator() ? QStringLiteral("-") : a->text());
         // The design's items first, then the contrast items after a separator of their own.
         QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "-", "Set Default", "-", "Check Contrast",
-                                    "Simulate"}));
+                                    "Simulate", "Suggest Link Colors"}));
         QStringList simulate;
         for (QAction *a : form->findChild<QMenu *>("mnuEditSimulate")->actions())
             simulate.append(a->text() + (a->isChecked() ? QStringLiteral(" (checked)") : QString()));

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "contrast.h"
 #include "formtest.h"
 #include "frmmain.h"
 #include "testdouble.h"
@@ -453,6 +454,102 @@ private slots:
         choose("mnuEditSimulateNormal");
         QCOMPARE(form->findChild<QLabel *>("txtText")->toolTip(),
                  "Text on the background: 21.00:1, passes AA and AAA");
+    }
+
+    // The current color given to a role, as the swatch's key gives it.
+    void giveColor(const QString &hex, Qt::Key role)
+    {
+        typeAndLeave("redHex", hex.mid(0, 2));
+        typeAndLeave("greenHex", hex.mid(2, 2));
+        typeAndLeave("blueHex", hex.mid(4, 2));
+        QWidget *swatch = element("colShow");
+        swatch->setFocus();
+        QTest::keyClick(swatch, role);
+    }
+
+    void suggestLinkColors_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK gives them to the page") << true;
+        QTest::newRow("Cancel leaves the page") << false;
+    }
+    void suggestLinkColors()
+    {
+        QFETCH(bool, ok);
+        testDouble::answerSwatch(ok);
+        choose("mnuEditSuggestLinks");
+        const QList<testDouble::Shown> boxes = testDouble::shown(testDouble::Kind::SwatchBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, "Tintwell");
+        QCOMPARE(boxes.at(0).text, "The nearest link colors of the same hues that pass 4.5:1 on the background "
+                                   "and 3:1 beside the text (WCAG 2.2, G183). OK gives them to the sample page.");
+        QCOMPARE(boxes.at(0).items, (QStringList{"Now", "Suggested"}));
+        const QList<SwatchRow> rows = boxes.at(0).swatches;
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).label, "Link");
+        QCOMPARE(rows.at(0).before, 0x0000E6);
+        QCOMPARE(rows.at(0).beforeText, "#E60000: 4.81:1 on the background, 4.36:1 beside the text");
+        QCOMPARE(rows.at(0).after, 0x0000E6);
+        QCOMPARE(rows.at(1).label, "Visited link");
+        QCOMPARE(rows.at(1).beforeText, "#4F1080: 12.22:1 on the background, 1.71:1 beside the text");
+        const QColor vlink = colorFromNumber(rows.at(1).after);
+        const contrast::Rgb suggested{quint8(vlink.red()), quint8(vlink.green()), quint8(vlink.blue())};
+        QVERIFY(contrast::ratio(suggested, {255, 255, 255}) >= 4.5);
+        QVERIFY(contrast::ratio(suggested, {0, 0, 0}) >= 3);
+        QVERIFY(rows.at(1).afterText.startsWith(vlink.name().toUpper() + ": "));
+
+        QCOMPARE(textColor("txtVLink"), ok ? vlink : QColor(79, 16, 128));
+        const QString html = copied("mnuEditCopyHTML");
+        QCOMPARE(html, ok ? QStringLiteral("<body text=\"#000000\" bgcolor=\"#FFFFFF\" link=\"#E60000\" vlink=\"%1\">")
+                                .arg(vlink.name().toUpper())
+                          : startHtml);
+        QCOMPARE(shown("byteShow"), "rgb(0,0,0)");
+    }
+
+    void suggestLinksPassingAlready()
+    {
+        giveColor("8A4FBF", Qt::Key_V);
+        choose("mnuEditSuggestLinks");
+        const QList<testDouble::Shown> boxes = testDouble::shown(testDouble::Kind::SwatchBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, "Both link colors already pass 4.5:1 on the background and 3:1 beside the "
+                                   "text (WCAG 2.2, G183).");
+        QCOMPARE(boxes.at(0).swatches.at(1).after, boxes.at(0).swatches.at(1).before);
+    }
+
+    void suggestATextThatMakesRoom()
+    {
+        giveColor("555555", Qt::Key_T);
+        testDouble::answerSwatch(true);
+        choose("mnuEditSuggestLinks");
+        const QList<testDouble::Shown> boxes = testDouble::shown(testDouble::Kind::SwatchBox);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.at(0).text.startsWith("No link color of the same hue passes 4.5:1 on the background and "
+                                            "3:1 beside the text (WCAG 2.2, G183): the text and the background "
+                                            "are too close."));
+        const QList<SwatchRow> rows = boxes.at(0).swatches;
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).label, "Text");
+        QCOMPARE(rows.at(0).beforeText, "#555555: 7.45:1 on the background");
+        const QColor text = colorFromNumber(rows.at(0).after);
+        QCOMPARE(textColor("txtText"), text);
+        QVERIFY(text.lightness() < 0x55);
+        QCOMPARE(form->findChild<QLabel *>("txtLink")->toolTip().count("does not stand out"), 0);
+        QCOMPARE(form->findChild<QLabel *>("txtVLink")->toolTip().count("does not stand out"), 0);
+        QCOMPARE(form->findChild<QLabel *>("txtVLink")->toolTip().count("fails"), 0);
+    }
+
+    void suggestWithoutRoom()
+    {
+        giveColor("777777", Qt::Key_B);
+        choose("mnuEditSuggestLinks");
+        QVERIFY(testDouble::shown(testDouble::Kind::SwatchBox).isEmpty());
+        QCOMPARE(testDouble::messages(), QStringList{
+                 "No link color of the same hue passes 4.5:1 on the background and 3:1 beside the text "
+                 "(WCAG 2.2, G183), and no text color of its hue makes room: the background leaves too "
+                 "little contrast for both."});
+        QCOMPARE(copied("mnuEditCopyCSS"), "body { color: rgb(0,0,0); background-color: rgb(119,119,119) } "
+                                           "a:link { color: rgb(230,0,0) } a:visited { color: rgb(79,16,128) }");
     }
 };
 

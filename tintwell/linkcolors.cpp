@@ -1,0 +1,337 @@
+#include "linkcolors.h"
+
+#include "contrast.h"
+#include "notation.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace linkColors {
+
+namespace {
+
+constexpr double onBackground = contrast::textAA;
+constexpr double besideText = contrast::linkFromText;
+// Steps of the search in OKLCH: finer than one step of a byte channel anywhere in sRGB.
+constexpr double lightnessStep = 0.001;
+constexpr double chromaStep = 0.0005;
+
+using Linear = std::array<double, 3>;
+
+struct Lab
+{
+    double L;
+    double a;
+    double b;
+};
+
+double linearChannel(quint8 channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+quint8 encodedChannel(double linear)
+{
+    const double v = std::clamp(linear, 0.0, 1.0);
+    const double encoded = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+    return quint8(notation::roundHalfEven(encoded * 255));
+}
+
+Lab oklabOf(const Rgb &color)
+{
+    const double r = linearChannel(color.red);
+    const double g = linearChannel(color.green);
+    const double b = linearChannel(color.blue);
+    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    return Lab{0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+               1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+               0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+Linear linearOf(const Lab &lab)
+{
+    const double l = std::pow(lab.L + 0.3963377774 * lab.a + 0.2158037573 * lab.b, 3);
+    const double m = std::pow(lab.L - 0.1055613458 * lab.a - 0.0638541728 * lab.b, 3);
+    const double s = std::pow(lab.L - 0.0894841775 * lab.a - 1.2914855480 * lab.b, 3);
+    return Linear{4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
+                  -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
+                  -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
+}
+
+double luminance(const Linear &c)
+{
+    return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+
+bool inGamut(const Linear &c)
+{
+    constexpr double slack = 1e-9;
+    return std::all_of(c.begin(), c.end(), [](double v) { return v >= -slack && v <= 1 + slack; });
+}
+
+Rgb bytesOf(const Linear &c)
+{
+    return Rgb{encodedChannel(c[0]), encodedChannel(c[1]), encodedChannel(c[2])};
+}
+
+// Luminances as unions of closed spans.
+struct Span
+{
+    double low;
+    double high;
+};
+using Spans = std::vector<Span>;
+
+// The luminances that stand at least level:1 against luminance y, darker or lighter.
+Spans contrasting(double y, double level)
+{
+    Spans spans;
+    const double darker = (y + 0.05) / level - 0.05;
+    if (darker >= 0)
+        spans.push_back({0, darker});
+    const double lighter = level * (y + 0.05) - 0.05;
+    if (lighter <= 1)
+        spans.push_back({lighter, 1});
+    return spans;
+}
+
+Spans intersect(const Spans &a, const Spans &b)
+{
+    Spans both;
+    for (const Span &x : a) {
+        for (const Span &y : b) {
+            const double low = std::max(x.low, y.low);
+            const double high = std::min(x.high, y.high);
+            if (low <= high)
+                both.push_back({low, high});
+        }
+    }
+    return both;
+}
+
+bool contains(const Spans &spans, double y)
+{
+    return std::any_of(spans.begin(), spans.end(), [y](const Span &s) { return y >= s.low && y <= s.high; });
+}
+
+bool overlaps(const Spans &spans, double low, double high)
+{
+    return std::any_of(spans.begin(), spans.end(),
+                       [low, high](const Span &s) { return s.low <= high && s.high >= low; });
+}
+
+// The colors of one OKLCH hue: lightness and chroma on the plane of that hue.
+class Hue
+{
+public:
+    explicit Hue(const Lab &lab) : chroma(std::hypot(lab.a, lab.b))
+    {
+        // A grey has no hue of its own: its nearest colors are greys.
+        const bool grey = chroma < 1e-6;
+        cosine = grey ? 1 : lab.a / chroma;
+        sine = grey ? 0 : lab.b / chroma;
+        if (grey)
+            chroma = 0;
+    }
+
+    double chroma;
+
+    Linear at(double lightness, double c) const { return linearOf({lightness, c * cosine, c * sine}); }
+
+    // The largest chroma inside sRGB at that lightness.
+    double maxChroma(double lightness) const
+    {
+        if (lightness <= 0 || lightness >= 1)
+            return 0;
+        double inside = 0;
+        double outside = 0.5;
+        for (int i = 0; i < 18; ++i) {
+            const double mid = (inside + outside) / 2;
+            (inGamut(at(lightness, mid)) ? inside : outside) = mid;
+        }
+        return inside;
+    }
+
+    // The luminances of the chromas 0 to most at that lightness. Along a line through the grey
+    // axis, the cone responses grow linearly, so luminance is a cubic in the chroma: four
+    // samples give it, and its extremes lie at the ends or where its derivative is zero.
+    std::pair<double, double> luminanceRange(double lightness, double most) const
+    {
+        double y[4];
+        for (int i = 0; i < 4; ++i)
+            y[i] = luminance(at(lightness, most * i / 3));
+        double low = std::min(y[0], y[3]);
+        double high = std::max(y[0], y[3]);
+        // Newton's forward differences in s = 3 t, t the share of most; p'(s) = A s^2 + B s + C.
+        const double d1 = y[1] - y[0];
+        const double d2 = y[2] - 2 * y[1] + y[0];
+        const double d3 = y[3] - 3 * y[2] + 3 * y[1] - y[0];
+        const double A = d3 / 2;
+        const double B = d2 - d3;
+        const double C = d1 - d2 / 2 + d3 / 3;
+        std::vector<double> roots;
+        if (std::abs(A) > 1e-15) {
+            const double disc = B * B - 4 * A * C;
+            if (disc >= 0) {
+                roots.push_back((-B + std::sqrt(disc)) / (2 * A));
+                roots.push_back((-B - std::sqrt(disc)) / (2 * A));
+            }
+        } else if (std::abs(B) > 1e-15) {
+            roots.push_back(-C / B);
+        }
+        for (const double s : roots) {
+            if (s > 0 && s < 3) {
+                const double v = luminance(at(lightness, most * s / 3));
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        }
+        return {low, high};
+    }
+
+private:
+    double cosine = 1;
+    double sine = 0;
+};
+
+struct Found
+{
+    Rgb color;
+    double chromaChange;
+};
+
+// At one lightness, the chroma nearest the hue's own whose color lies in wanted and passes.
+std::optional<Found> atLightness(const Hue &hue, double lightness, const Spans &wanted,
+                                 const std::function<bool(const Rgb &)> &pass)
+{
+    const double most = hue.maxChroma(lightness);
+    const auto [low, high] = hue.luminanceRange(lightness, most);
+    if (!overlaps(wanted, low, high))
+        return std::nullopt;
+    const double start = std::min(hue.chroma, most);
+    for (int step = 0;; ++step) {
+        bool inside = false;
+        for (const double c : {start - step * chromaStep, start + step * chromaStep}) {
+            if (c < 0 || c > most)
+                continue;
+            inside = true;
+            const Linear color = hue.at(lightness, c);
+            if (!contains(wanted, luminance(color)))
+                continue;
+            const Rgb bytes = bytesOf(color);
+            if (pass(bytes))
+                return Found{bytes, std::abs(c - hue.chroma)};
+        }
+        if (!inside)
+            return std::nullopt;
+    }
+}
+
+enum class Way { Both, Darker, Lighter };
+
+// The lightnesses from start outwards, a step at a time, each side in turn.
+template<typename Try>
+std::optional<Rgb> outwards(double start, Way way, Try attempt)
+{
+    const int steps = int(std::ceil(1 / lightnessStep));
+    for (int step = 0; step <= steps; ++step) {
+        std::optional<Found> best;
+        for (const double side : {-1.0, 1.0}) {
+            if ((step == 0 && side > 0) || (way == Way::Lighter && side < 0 && step > 0)
+                || (way == Way::Darker && side > 0))
+                continue;
+            const double lightness = start + side * step * lightnessStep;
+            if (lightness < 0 || lightness > 1)
+                continue;
+            const std::optional<Found> found = attempt(lightness);
+            if (found && (!best || found->chromaChange < best->chromaChange))
+                best = found;
+        }
+        if (best)
+            return best->color;
+    }
+    return std::nullopt;
+}
+
+// The color of the hue of start whose luminance lies in wanted and whose bytes pass, the least
+// change of lightness first: at each lightness the chroma stays as it is, or as near as sRGB
+// allows. Only when no lightness does with that chroma is the chroma changed as well.
+std::optional<Rgb> nearestOfHue(const Rgb &start, const Spans &wanted,
+                                const std::function<bool(const Rgb &)> &pass, Way way = Way::Both)
+{
+    if (wanted.empty())
+        return std::nullopt;
+    const Lab lab = oklabOf(start);
+    const Hue hue(lab);
+    const auto keptChroma = [&](double lightness) -> std::optional<Found> {
+        const double c = std::min(hue.chroma, hue.maxChroma(lightness));
+        const Linear color = hue.at(lightness, c);
+        if (!contains(wanted, luminance(color)) || !pass(bytesOf(color)))
+            return std::nullopt;
+        return Found{bytesOf(color), hue.chroma - c};
+    };
+    if (const std::optional<Rgb> found = outwards(lab.L, way, keptChroma))
+        return found;
+    return outwards(lab.L, way, [&](double lightness) { return atLightness(hue, lightness, wanted, pass); });
+}
+
+Spans linkLuminances(const Rgb &text, const Rgb &back)
+{
+    return intersect(contrasting(contrast::relativeLuminance(back), onBackground),
+                     contrasting(contrast::relativeLuminance(text), besideText));
+}
+
+} // namespace
+
+bool passes(const Rgb &link, const Rgb &text, const Rgb &back)
+{
+    return contrast::ratio(link, back) >= onBackground && contrast::ratio(link, text) >= besideText;
+}
+
+std::optional<Rgb> nearestLink(const Rgb &link, const Rgb &text, const Rgb &back)
+{
+    if (passes(link, text, back))
+        return link;
+    return nearestOfHue(link, linkLuminances(text, back),
+                        [&](const Rgb &color) { return passes(color, text, back); });
+}
+
+std::optional<Room> nearestRoom(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &vlink)
+{
+    // A text leaves room when a link luminance that passes on the background stands 3:1 from
+    // it; the ends of each span of those are the ones that stand farthest.
+    const Spans onBack = contrasting(contrast::relativeLuminance(back), onBackground);
+    Spans room;
+    for (const Span &span : onBack) {
+        for (const double end : {span.low, span.high}) {
+            const Spans beside = contrasting(end, besideText);
+            room.insert(room.end(), beside.begin(), beside.end());
+        }
+    }
+    std::optional<Room> found;
+    const auto makesRoom = [&](const Rgb &candidate) {
+        if (contrast::ratio(candidate, back) < onBackground)
+            return false;
+        const std::optional<Rgb> newLink = nearestLink(link, candidate, back);
+        const std::optional<Rgb> newVLink = newLink ? nearestLink(vlink, candidate, back) : std::nullopt;
+        if (newVLink)
+            found = Room{candidate, *newLink, *newVLink};
+        return newVLink.has_value();
+    };
+    // Away from the background first, so that the links find room between the two, as they
+    // stand on most pages.
+    const bool lightBack = contrast::relativeLuminance(back) >= contrast::relativeLuminance(text);
+    const Spans wanted = intersect(onBack, room);
+    if (!nearestOfHue(text, wanted, makesRoom, lightBack ? Way::Darker : Way::Lighter))
+        nearestOfHue(text, wanted, makesRoom);
+    return found;
+}
+
+} // namespace linkColors
