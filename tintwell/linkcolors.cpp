@@ -1,7 +1,7 @@
 #include "linkcolors.h"
 
 #include "contrast.h"
-#include "notation.h"
+#include "csscolor.h"
 
 #include <algorithm>
 #include <array>
@@ -20,49 +20,18 @@ constexpr double besideText = contrast::linkFromText;
 constexpr double lightnessStep = 0.001;
 constexpr double chromaStep = 0.0005;
 
-using Linear = std::array<double, 3>;
+using Linear = cssColor::Triple;
 
-struct Lab
-{
-    double L;
-    double a;
-    double b;
-};
-
-double linearChannel(quint8 channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-quint8 encodedChannel(double linear)
-{
-    const double v = std::clamp(linear, 0.0, 1.0);
-    const double encoded = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
-    return quint8(notation::roundHalfEven(encoded * 255));
-}
+using Lab = cssColor::Triple;
 
 Lab oklabOf(const Rgb &color)
 {
-    const double r = linearChannel(color.red);
-    const double g = linearChannel(color.green);
-    const double b = linearChannel(color.blue);
-    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-    return Lab{0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-               1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-               0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+    return cssColor::srgbToOklab(cssColor::fromBytes({color.red, color.green, color.blue}));
 }
 
 Linear linearOf(const Lab &lab)
 {
-    const double l = std::pow(lab.L + 0.3963377774 * lab.a + 0.2158037573 * lab.b, 3);
-    const double m = std::pow(lab.L - 0.1055613458 * lab.a - 0.0638541728 * lab.b, 3);
-    const double s = std::pow(lab.L - 0.0894841775 * lab.a - 1.2914855480 * lab.b, 3);
-    return Linear{4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
-                  -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
-                  -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
+    return cssColor::xyzD65ToLinearSrgb(cssColor::oklabToXyzD65(lab));
 }
 
 double luminance(const Linear &c)
@@ -78,7 +47,8 @@ bool inGamut(const Linear &c)
 
 Rgb bytesOf(const Linear &c)
 {
-    return Rgb{encodedChannel(c[0]), encodedChannel(c[1]), encodedChannel(c[2])};
+    const cssColor::Rgb8 bytes = cssColor::toBytes(cssColor::linearToSrgb(c));
+    return Rgb{quint8(bytes.red), quint8(bytes.green), quint8(bytes.blue)};
 }
 
 // Luminances as unions of closed spans.
@@ -131,19 +101,19 @@ bool overlaps(const Spans &spans, double low, double high)
 class Hue
 {
 public:
-    explicit Hue(const Lab &lab) : chroma(std::hypot(lab.a, lab.b))
+    explicit Hue(const Lab &lab) : chroma(std::hypot(lab[1], lab[2]))
     {
         // A grey has no hue of its own: its nearest colors are greys.
         const bool grey = chroma < 1e-6;
-        cosine = grey ? 1 : lab.a / chroma;
-        sine = grey ? 0 : lab.b / chroma;
+        cosine = grey ? 1 : lab[1] / chroma;
+        sine = grey ? 0 : lab[2] / chroma;
         if (grey)
             chroma = 0;
     }
 
     double chroma;
 
-    Linear at(double lightness, double c) const { return linearOf({lightness, c * cosine, c * sine}); }
+    Linear at(double lightness, double c) const { return linearOf(Lab{lightness, c * cosine, c * sine}); }
 
     // The largest chroma inside sRGB at that lightness.
     double maxChroma(double lightness) const
@@ -277,9 +247,9 @@ std::optional<Rgb> nearestOfHue(const Rgb &start, const Spans &wanted,
             return std::nullopt;
         return Found{bytesOf(color), hue.chroma - c};
     };
-    if (const std::optional<Rgb> found = outwards(lab.L, way, keptChroma))
+    if (const std::optional<Rgb> found = outwards(lab[0], way, keptChroma))
         return found;
-    return outwards(lab.L, way, [&](double lightness) { return atLightness(hue, lightness, wanted, pass); });
+    return outwards(lab[0], way, [&](double lightness) { return atLightness(hue, lightness, wanted, pass); });
 }
 
 Spans linkLuminances(const Rgb &text, const Rgb &back)

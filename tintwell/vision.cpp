@@ -1,10 +1,8 @@
 #include "vision.h"
 
-#include "notation.h"
+#include "csscolor.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace vision {
 
@@ -23,27 +21,25 @@ constexpr Matrix tritanopia{{{1.255528, -0.076749, -0.178779},
                              {-0.078411, 0.930809, 0.147602},
                              {0.004733, 0.691367, 0.303900}}};
 
-double toLinear(quint8 channel)
+// Values the matrices push out of the cube are clipped to it.
+Rgb bytesOf(const cssColor::Triple &linear)
 {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    const cssColor::Rgb8 bytes = cssColor::toBytes(cssColor::linearToSrgb(linear));
+    return Rgb{quint8(bytes.red), quint8(bytes.green), quint8(bytes.blue)};
 }
 
-// Values the matrices push out of the cube are clipped to it.
-quint8 toByte(double linear)
+cssColor::Triple linearOf(const Rgb &color)
 {
-    const double v = std::clamp(linear, 0.0, 1.0);
-    const double encoded = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
-    return quint8(notation::roundHalfEven(encoded * 255));
+    return cssColor::srgbToLinear(cssColor::fromBytes({color.red, color.green, color.blue}));
 }
 
 Rgb applyMatrix(const Matrix &m, const Rgb &color)
 {
-    const double in[3] = {toLinear(color.red), toLinear(color.green), toLinear(color.blue)};
-    quint8 out[3];
+    const cssColor::Triple in = linearOf(color);
+    cssColor::Triple out;
     for (int row = 0; row < 3; ++row)
-        out[row] = toByte(m[row][0] * in[0] + m[row][1] * in[1] + m[row][2] * in[2]);
-    return Rgb{out[0], out[1], out[2]};
+        out[row] = m[row][0] * in[0] + m[row][1] * in[1] + m[row][2] * in[2];
+    return bytesOf(out);
 }
 
 } // namespace
@@ -77,9 +73,9 @@ Rgb simulate(const Rgb &color, Deficiency deficiency)
     case Deficiency::Tritanopia:
         return applyMatrix(tritanopia, color);
     case Deficiency::Achromatopsia: {
-        const quint8 grey = toByte(0.2126 * toLinear(color.red) + 0.7152 * toLinear(color.green)
-                                   + 0.0722 * toLinear(color.blue));
-        return Rgb{grey, grey, grey};
+        const cssColor::Triple c = linearOf(color);
+        const double luminance = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+        return bytesOf({luminance, luminance, luminance});
     }
     }
     return color;

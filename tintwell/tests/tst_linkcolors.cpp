@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "contrast.h"
+#include "csscolor.h"
 #include "linkcolors.h"
 
 using linkColors::Rgb;
@@ -23,6 +24,17 @@ QString hexText(const Rgb &c)
 bool passesG183(const Rgb &link, const Rgb &text, const Rgb &back)
 {
     return contrast::ratio(link, back) >= 4.5 && contrast::ratio(link, text) >= 3.0;
+}
+
+cssColor::Triple oklch(const Rgb &c)
+{
+    return cssColor::srgbToOklch(cssColor::fromBytes({c.red, c.green, c.blue}));
+}
+
+Rgb bytes(const cssColor::Triple &srgb)
+{
+    const cssColor::Rgb8 b = cssColor::toBytes(srgb);
+    return Rgb{quint8(b.red), quint8(b.green), quint8(b.blue)};
 }
 
 } // namespace
@@ -59,6 +71,19 @@ private slots:
         QCOMPARE(hexText(*got) != hexText(link), changes);
         if (link.red == link.green && link.green == link.blue)
             QVERIFY2(got->red == got->green && got->green == got->blue, qPrintable(hexText(*got)));
+        if (!changes)
+            return;
+        const cssColor::Triple before = oklch(link);
+        const cssColor::Triple after = oklch(*got);
+        if (before[1] > 0.03 && after[1] > 0.03) {
+            const double turn = std::abs(before[2] - after[2]);
+            QVERIFY2(std::min(turn, 360 - turn) < 3, qPrintable(hexText(*got)));
+        }
+        // The nearest: a lightness a little nearer the link's own, at its chroma brought into
+        // sRGB by CSS gamut mapping, does not pass.
+        const double nearer = after[0] + (before[0] > after[0] ? 0.006 : -0.006);
+        const Rgb closer = bytes(cssColor::gamutMapOklch({nearer, before[1], before[2]}));
+        QVERIFY2(!passesG183(closer, text, back), qPrintable(hexText(closer)));
     }
 
     // Grey 555555 on white: a link needs at most 0.183 of luminance for 4.5:1 and, beside a text
