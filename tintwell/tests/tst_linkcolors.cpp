@@ -3,17 +3,13 @@
 #include "contrast.h"
 #include "csscolor.h"
 #include "linkcolors.h"
+#include "rgbtest.h"
 
 using linkColors::Rgb;
 
-Q_DECLARE_METATYPE(Rgb)
+using rgbTest::hex;
 
 namespace {
-
-Rgb hex(quint32 value)
-{
-    return Rgb{quint8(value >> 16), quint8(value >> 8), quint8(value)};
-}
 
 QString hexText(const Rgb &c)
 {

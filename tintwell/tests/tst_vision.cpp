@@ -1,21 +1,14 @@
 #include <QTest>
 
 #include "vision.h"
+#include "rgbtest.h"
 
 using vision::Deficiency;
 using vision::Rgb;
 
-Q_DECLARE_METATYPE(Rgb)
+using rgbTest::hex;
+
 Q_DECLARE_METATYPE(Deficiency)
-
-namespace {
-
-Rgb hex(quint32 value)
-{
-    return Rgb{quint8(value >> 16), quint8(value >> 8), quint8(value)};
-}
-
-} // namespace
 
 class tst_Vision : public QObject
 {
