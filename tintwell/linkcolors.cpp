@@ -4,7 +4,6 @@
 #include "csscolor.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <span>
@@ -20,8 +19,8 @@ constexpr double besideText = contrast::linkFromText;
 constexpr double lightnessStep = 0.001;
 constexpr double chromaStep = 0.0005;
 
+// Linear sRGB, and OKLab's lightness, a and b.
 using Linear = cssColor::Triple;
-
 using Lab = cssColor::Triple;
 
 Lab oklabOf(const Rgb &color)

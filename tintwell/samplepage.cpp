@@ -48,7 +48,7 @@ QLabel *simulationLabel(QWidget *page)
 void paintRole(QWidget *widget, QPalette::ColorRole role, const colorTables::PaletteColor &rgb)
 {
     QPalette palette = widget->palette();
-    palette.setColor(role, QColor(rgb.red, rgb.green, rgb.blue));
+    palette.setColor(role, toolkit::colorFromNumber(toolkit::colorNumber(rgb.red, rgb.green, rgb.blue)));
     widget->setPalette(palette);
 }
 
