@@ -77,17 +77,39 @@ void forEachPlace(pugi::xml_node root, Visit visit)
     }
 }
 
-// The nodes below which the walk finds something: every ancestor of a topic, and inside a
-// topic every ancestor of an element. Each ancestor is marked once.
-NodeSet holders(pugi::xml_node root)
+// Whether the walk reads the node as a topic, element, attribute or value.
+bool isRead(const Place &place)
+{
+    const pugi::xml_node node = place.node;
+    if (isTag(node, "topic"))
+        return true;
+    if (isTag(node, "element"))
+        return place.inTopic;
+    if (isTag(node, "attribute"))
+        return place.inTopic && isTag(node.parent(), "element");
+    if (isTag(node, "value"))
+        return place.inTopic && isTag(node.parent(), "attribute");
+    return false;
+}
+
+// The nodes below which the walk finds something: every ancestor of a topic, inside a topic
+// every ancestor of an element, and every ancestor of a node that a read node links to (a
+// library of shared descriptions). Each ancestor is marked once.
+NodeSet holders(pugi::xml_node root, const modXml::IdIndex &ids)
 {
     NodeSet marked;
+    auto markAbove = [&](pugi::xml_node node) {
+        for (pugi::xml_node up = node.parent(); up && marked.insert(key(up)).second; up = up.parent()) {
+        }
+    };
     forEachPlace(root, [&](const Place &place) {
         if (isContent(place.node))
             return false;
-        if (isTag(place.node, "topic") || (place.inTopic && isTag(place.node, "element"))) {
-            for (pugi::xml_node up = place.node.parent(); up && marked.insert(key(up)).second; up = up.parent()) {
-            }
+        if (isTag(place.node, "topic") || (place.inTopic && isTag(place.node, "element")))
+            markAbove(place.node);
+        if (isRead(place)) {
+            if (const pugi::xml_node source = modXml::linkSource(ids, place.node); source != place.node)
+                markAbove(source);
         }
         return true;
     });
@@ -113,20 +135,11 @@ void RunCheck::checkStructure(const pugi::xml_document &document)
     const pugi::xml_node root = document.document_element();
     if (!root)
         return;
-    const NodeSet holding = holders(root);
+    const NodeSet holding = holders(root, ids);
     forEachPlace(root, [&](const Place &place) {
         const pugi::xml_node node = place.node;
         const pugi::xml_node parent = node.parent();
-        bool read = false;
-        if (isTag(node, "topic"))
-            read = true;
-        else if (isTag(node, "element"))
-            read = place.inTopic;
-        else if (isTag(node, "attribute"))
-            read = place.inTopic && isTag(parent, "element");
-        else if (isTag(node, "value"))
-            read = place.inTopic && isTag(parent, "attribute");
-        if (read) {
+        if (isRead(place)) {
             if (node.attribute("name").value()[0] == '\0')
                 note(node, QLatin1Char('<') + QString::fromUtf8(node.name()) + QStringLiteral("> has no name"));
             const char *link = node.attribute("link").value();
@@ -138,7 +151,7 @@ void RunCheck::checkStructure(const pugi::xml_document &document)
         // Descriptions and samples are copied whole, for a paged node or a link target.
         if (isContent(node) && (isPaged(parent) || parent.attribute("id")))
             return false;
-        // A link target, or a group around topics or elements.
+        // A link target, or a group around topics, elements or link targets.
         if (!isContent(node) && (node.attribute("id") || holding.count(key(node))))
             return true;
         note(node, startTag(node) + QStringLiteral(" is skipped: it is not read inside <")

@@ -358,6 +358,23 @@ private slots:
         QTest::newRow("a link that no id answers")
             << tool(inSyntax("\n<topic name='T'>\n<element name='e' link='gone'/>\n</topic>\n"), "p", "i")
             << QStringList("%1/tool/syntax.xml:3: <element name=\"e\"> links to \"gone\", which no id names");
+        QTest::newRow("a library that nodes link to is read")
+            << tool(inSyntax("\n<library>\n<entry id='shared'><description>d</description></entry>\n</library>\n"
+                             "<topic name='T'>\n<element name='e' link='shared'/>\n<element name='f' link='shared'/>\n"
+                             "</topic>\n"), "p", "i")
+            << QStringList();
+        QTest::newRow("a library no node links to is skipped")
+            << tool(inSyntax("\n<library>\n<entry id='unused'><description>d</description></entry>\n</library>\n"
+                             "<topic name='T'/>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:2: <library> is skipped: it is not read inside <syntax>");
+        QTest::newRow("in a library, what no link reaches is skipped")
+            << tool(inSyntax("\n<library>\n<entry id='shared'/>\n<note>old</note>\n</library>\n<topic name='T'>\n"
+                             "<element name='e' link='shared'/>\n</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:4: <note> is skipped: it is not read inside <library>");
+        QTest::newRow("a misspelt container that holds an id no node links to")
+            << tool(inSyntax("\n<topic name='T'>\n<elemnet name='e'>\n<attribute name='a' id='x'/>\n</elemnet>\n"
+                             "</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:3: <elemnet name=\"e\"> is skipped: it is not read inside <topic>");
         QTest::newRow("a page links to a file the help folder lacks")
             << tool(one, "<p>\n<img src=\"icon/[topicTitleOf].gif\" alt=\"\">", "i")
             << QStringList("%1/help/T___.htm:2: src=\"icon/T.gif\" names no file in the help folder");
