@@ -1,6 +1,7 @@
 #include "runcheck.h"
 
 #include "modmain.h"
+#include "samplecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +137,9 @@ void RunCheck::checkStructure(const pugi::xml_document &document)
     if (!root)
         return;
     const NodeSet holding = holders(root, ids);
+    SampleLanguage language;
+    std::vector<pugi::xml_node> samples;
+    NodeSet sampleSet;
     forEachPlace(root, [&](const Place &place) {
         const pugi::xml_node node = place.node;
         const pugi::xml_node parent = node.parent();
@@ -143,9 +147,14 @@ void RunCheck::checkStructure(const pugi::xml_document &document)
             if (node.attribute("name").value()[0] == '\0')
                 note(node, QLatin1Char('<') + QString::fromUtf8(node.name()) + QStringLiteral("> has no name"));
             const char *link = node.attribute("link").value();
-            if (*link && modXml::linkSource(ids, node) == node)
+            const pugi::xml_node source = modXml::linkSource(ids, node);
+            if (*link && source == node)
                 note(node, startTag(node) + QStringLiteral(" links to \"") + QString::fromUtf8(link)
                                + QStringLiteral("\", which no id names"));
+            if (isTag(node, "element"))
+                language.addElement(node);
+            if (const pugi::xml_node sample = source.child("sample"); sample && sampleSet.insert(key(sample)).second)
+                samples.push_back(sample);
             return true;
         }
         // Descriptions and samples are copied whole, for a paged node or a link target.
@@ -158,6 +167,11 @@ void RunCheck::checkStructure(const pugi::xml_document &document)
                        + QString::fromUtf8(parent.name()) + QLatin1Char('>'));
         return false;
     });
+    std::vector<SampleLanguage::Finding> found;
+    for (const pugi::xml_node sample : samples)
+        language.checkSample(sample, lines, found);
+    for (SampleLanguage::Finding &finding : found)
+        syntaxFindings.push_back({finding.line, std::move(finding.text)});
 }
 
 void RunCheck::pageWritten(const QByteArray &name, pugi::xml_node node)

@@ -12,8 +12,9 @@
 namespace modMain {
 
 // The mistakes a run can point at: nodes of the syntax file that the walk passes over or
-// cannot use, pages written twice, links to no id, and links of the written pages that name
-// no file or anchor of the help folder. Each finding is "FILE:LINE: text".
+// cannot use, samples that the language they show lacks, pages written twice, links to no id,
+// and links of the written pages that name no file or anchor of the help folder. Each finding
+// is "FILE:LINE: text".
 class RunCheck
 {
 public:

@@ -91,6 +91,15 @@ QByteArray generatedSyntax(int nodes)
     return inSyntax(body);
 }
 
+// A topic of a small language, chart (kind: line or bar; width) and axis, whose sample stands
+// on line 3.
+QByteArray withSample(const QByteArray &sample)
+{
+    return inSyntax("\n<topic name='T'>\n<element name='chart'><sample>" + sample + "</sample>\n"
+                    "<attribute name='kind'><value name='line'/><value name='bar'/></attribute>\n"
+                    "<attribute name='width'/></element>\n<element name='axis'/>\n</topic>\n");
+}
+
 const QByteArray smallSyntax = inSyntax("<topic name='T'><element name='e'><attribute name='a'>"
                                         "<value name='v'/></attribute></element></topic>");
 
@@ -358,11 +367,12 @@ private slots:
         QTest::newRow("a link that no id answers")
             << tool(inSyntax("\n<topic name='T'>\n<element name='e' link='gone'/>\n</topic>\n"), "p", "i")
             << QStringList("%1/tool/syntax.xml:3: <element name=\"e\"> links to \"gone\", which no id names");
-        QTest::newRow("a library that nodes link to is read")
-            << tool(inSyntax("\n<library>\n<entry id='shared'><description>d</description></entry>\n</library>\n"
-                             "<topic name='T'>\n<element name='e' link='shared'/>\n<element name='f' link='shared'/>\n"
-                             "</topic>\n"), "p", "i")
-            << QStringList();
+        QTest::newRow("a library that nodes link to is read, its sample once")
+            << tool(inSyntax("\n<library>\n<entry id='shared'><description>d</description>\n"
+                             "<sample>&lt;axsi/&gt;</sample></entry>\n</library>\n<topic name='T'>\n"
+                             "<element name='e' link='shared'/>\n<element name='f' link='shared'/>\n</topic>\n"),
+                    "p", "i")
+            << QStringList("%1/tool/syntax.xml:4: sample: <axsi> is not an element of the syntax file");
         QTest::newRow("a library no node links to is skipped")
             << tool(inSyntax("\n<library>\n<entry id='unused'><description>d</description></entry>\n</library>\n"
                              "<topic name='T'/>\n"), "p", "i")
@@ -375,6 +385,26 @@ private slots:
             << tool(inSyntax("\n<topic name='T'>\n<elemnet name='e'>\n<attribute name='a' id='x'/>\n</elemnet>\n"
                              "</topic>\n"), "p", "i")
             << QStringList("%1/tool/syntax.xml:3: <elemnet name=\"e\"> is skipped: it is not read inside <topic>");
+        QTest::newRow("a sample's element the syntax file lacks, at its line")
+            << tool(withSample("&lt;chart&gt;\n<tab/>&lt;axsi/&gt;\n&lt;/chart&gt;"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:4: sample: <axsi> is not an element of the syntax file");
+        QTest::newRow("a sample's attribute the element does not take")
+            << tool(withSample("&lt;chart<tab/>wdith=\"4\"/&gt;"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:3: sample: <chart> takes no attribute \"wdith\"");
+        QTest::newRow("a sample's value the attribute does not list")
+            << tool(withSample("Rain &lt;chart kind=\"pie\" width=\"400\"/&gt;"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:3: sample: \"pie\" is not a value of <chart kind> (it lists line, bar)");
+        QTest::newRow("letter case in a sample as the syntax file has it")
+            << tool(withSample("&lt;Chart/&gt;\n&lt;chart Kind=\"line\" kind=\"Bar\"/&gt;"), "p", "i")
+            << QStringList{"%1/tool/syntax.xml:3: sample: <Chart> is not an element of the syntax file (did you mean <chart>?)",
+                           "%1/tool/syntax.xml:4: sample: <chart> takes no attribute \"Kind\" (did you mean \"kind\"?)",
+                           "%1/tool/syntax.xml:4: sample: \"Bar\" is not a value of <chart kind> (did you mean \"bar\"?)"};
+        QTest::newRow("a plain-text sample is not read as markup")
+            << tool(withSample("400 &lt;px&gt; wide, as 3 &lt; 4"), "p", "i") << QStringList();
+        QTest::newRow("placeholders and namespaces in a sample stand for anything")
+            << tool(withSample("&lt;chart kind=\"[kind]\" [more] xmlns:x=\"urn:x\"&gt;[content]&lt;!-- &lt;axsi&gt; --&gt;"
+                               "&lt;/chart&gt;"), "p", "i")
+            << QStringList();
         QTest::newRow("a page links to a file the help folder lacks")
             << tool(one, "<p>\n<img src=\"icon/[topicTitleOf].gif\" alt=\"\">", "i")
             << QStringList("%1/help/T___.htm:2: src=\"icon/T.gif\" names no file in the help folder");
