@@ -63,7 +63,8 @@ struct SampleText
         const auto after = std::upper_bound(pieces.begin(), pieces.end(), std::make_pair(offset, INT_MAX));
         if (after == pieces.begin() || after[-1].second <= 0)
             return fallback;
-        const auto newlines = std::count(text.begin() + qsizetype(after[-1].first), text.begin() + qsizetype(offset), '\n');
+        const auto from = text.begin() + qsizetype(after[-1].first);
+        const auto newlines = std::count(from, text.begin() + qsizetype(offset), '\n');
         return after[-1].second + int(newlines);
     }
 };

@@ -405,12 +405,25 @@ private slots:
             << tool(withSample("&lt;chart kind=\"[kind]\" [more] xmlns:x=\"urn:x\"&gt;[content]&lt;!-- &lt;axsi&gt; --&gt;"
                                "&lt;/chart&gt;"), "p", "i")
             << QStringList();
-        QTest::newRow("a page links to a file the help folder lacks")
-            << tool(one, "<p>\n<img src=\"icon/[topicTitleOf].gif\" alt=\"\">", "i")
-            << QStringList("%1/help/T___.htm:2: src=\"icon/T.gif\" names no file in the help folder");
+        QTest::newRow("a template fault once with its pages, a node's at its page")
+            << tool(inSyntax("<topic name='T'>\n<element name='e'><description>two\nlines <a href=\"gone.htm\">x</a>"
+                             "</description></element>\n<element name='f'/>\n</topic>"),
+                    "<link rel=\"stylesheet\" href=\"help.cs\">\n[description]\n<a href=\"gone.htm\">g</a>", "i")
+            << QStringList{"%1/tool/help.tpl:1: href=\"help.cs\" names no file in the help folder (in 3 pages)",
+                           "%1/tool/help.tpl:3: href=\"gone.htm\" names no file in the help folder (in 3 pages)",
+                           "%1/help/T_e__.htm:3: href=\"gone.htm\" names no file in the help folder"};
+        QTest::newRow("a template link filled with the topic's name, once per name")
+            << tool(inSyntax("<topic name='T'><element name='e'/></topic><topic name='U'><element name='e'/></topic>"),
+                    "<p>\n<img src=\"icon/[topicTitleOf].gif\" alt=\"\">", "i")
+            << QStringList{"%1/tool/help.tpl:2: src=\"icon/T.gif\" names no file in the help folder (in 2 pages)",
+                           "%1/tool/help.tpl:2: src=\"icon/U.gif\" names no file in the help folder (in 2 pages)"};
+        QTest::newRow("what a placeholder writes counts as the template's")
+            << tool(inSyntax("<topic name='T'><element name='e'/><element name='f'/></topic>"), "<p>\n[xmlReference]", "i")
+            << QStringList{"%1/tool/help.tpl:2: src=\"icon/element.gif\" names no file in the help folder (in 2 pages)",
+                           "%1/tool/help.tpl:2: href=\"xml_element.htm\" names no file in the help folder (in 2 pages)"};
         QTest::newRow("an anchor the target page lacks")
             << tool(one, "<a id=\"top\" href=\"#top\">up</a>\n<a href=\"T___.htm#end\">down</a>", "i")
-            << QStringList("%1/help/T___.htm:2: href=\"T___.htm#end\": T___.htm has no id or name \"end\"");
+            << QStringList("%1/tool/help.tpl:2: href=\"T___.htm#end\": T___.htm has no id or name \"end\" (in T___.htm)");
         QTest::newRow("the index without its stylesheet")
             << tool(one, "p", "<link rel=\"stylesheet\" href=\"help.css\">")
             << QStringList("%1/help/index.htm:1: href=\"help.css\" names no file in the help folder");
