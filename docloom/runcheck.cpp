@@ -374,8 +374,27 @@ bool hasScheme(const QByteArray &url)
     return scheme.match(QString::fromUtf8(url)).hasMatch();
 }
 
+// Whether paths below the help folder name files, each asked of the file system once: most
+// pages link the same few.
+class FileCache
+{
+public:
+    explicit FileCache(const QString &helpFolder) : helpFolder(helpFolder) {}
+    bool isFile(const QString &target)
+    {
+        auto known = files.constFind(target);
+        if (known == files.cend())
+            known = files.insert(target, QFileInfo(helpFolder + QLatin1Char('/') + target).isFile());
+        return *known;
+    }
+
+private:
+    const QString &helpFolder;
+    QHash<QString, bool> files;
+};
+
 // marked: the page rendered from the marked template, or nothing.
-PageScan scanPage(const QString &helpFolder, const QString &name, const QByteArray &marked)
+PageScan scanPage(const QString &helpFolder, const QString &name, const QByteArray &marked, FileCache &files)
 {
     PageScan scan;
     bool ok = false;
@@ -408,7 +427,7 @@ PageScan scanPage(const QString &helpFolder, const QString &name, const QByteArr
                 target = QDir::cleanPath(pageFolder + QLatin1Char('/') + QString::fromUtf8(QByteArray::fromPercentEncoding(path)));
                 if (target == QLatin1String("..") || target.startsWith(QLatin1String("../")))
                     continue;   // outside the help folder
-                if (!QFileInfo(helpFolder + QLatin1Char('/') + target).isFile()) {
+                if (!files.isFile(target)) {
                     scan.findings.push_back(
                         {line, written + QStringLiteral(" names no file in the help folder"), templateLine});
                     continue;
@@ -438,8 +457,9 @@ QStringList RunCheck::findings(const QString &helpFolder)
     std::vector<PageScan> scans(pages.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
+        FileCache files(helpFolder);
         for (size_t i; (i = next++) < scans.size();)
-            scans[i] = scanPage(helpFolder, QFile::decodeName(pages[i].name), renderMarked(pages[i]));
+            scans[i] = scanPage(helpFolder, QFile::decodeName(pages[i].name), renderMarked(pages[i]), files);
     };
     std::vector<std::thread> threads;
     for (int i = 1; i < defaultThreads(); ++i)
