@@ -41,21 +41,30 @@ struct SampleText
 {
     std::string text;
     std::vector<std::pair<size_t, int>> pieces;
+    std::vector<size_t> lineEnds;
 
-    void gather(pugi::xml_node node, const modXml::LineTable &lines)
+    explicit SampleText(pugi::xml_node sample, const modXml::LineTable &lines)
     {
-        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-                pieces.emplace_back(text.size(), lines.lineOf(child));
-                text += child.value();
-            } else if (child.type() == pugi::node_element) {
+        // In document order, without recursion: a sample may nest deeply.
+        std::vector<pugi::xml_node> stack;
+        for (pugi::xml_node child = sample.last_child(); child; child = child.previous_sibling())
+            stack.push_back(child);
+        while (!stack.empty()) {
+            const pugi::xml_node node = stack.back();
+            stack.pop_back();
+            if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+                pieces.emplace_back(text.size(), lines.lineOf(node));
+                text += node.value();
+            } else if (node.type() == pugi::node_element) {
                 // <tab/> indents; an element around text only dresses it.
-                if (child.first_child())
-                    gather(child, lines);
-                else
+                if (!node.first_child())
                     text += ' ';
+                for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+                    stack.push_back(child);
             }
         }
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            lineEnds.push_back(at);
     }
 
     int lineAt(size_t offset, int fallback) const
@@ -63,9 +72,8 @@ struct SampleText
         const auto after = std::upper_bound(pieces.begin(), pieces.end(), std::make_pair(offset, INT_MAX));
         if (after == pieces.begin() || after[-1].second <= 0)
             return fallback;
-        const auto from = text.begin() + qsizetype(after[-1].first);
-        const auto newlines = std::count(from, text.begin() + qsizetype(offset), '\n');
-        return after[-1].second + int(newlines);
+        const auto ends = [this](size_t at) { return std::lower_bound(lineEnds.begin(), lineEnds.end(), at); };
+        return after[-1].second + int(ends(offset) - ends(after[-1].first));
     }
 };
 
@@ -241,8 +249,7 @@ QString SampleLanguage::valueFinding(const std::string &element, const std::stri
 void SampleLanguage::checkSample(pugi::xml_node sample, const modXml::LineTable &lines,
                                  std::vector<Finding> &out) const
 {
-    SampleText shown;
-    shown.gather(sample, lines);
+    const SampleText shown(sample, lines);
     const std::string_view text = shown.text;
     const size_t firstShown = std::min(text.size(), text.find_first_not_of(" \t\r\n"));
     bool markup = false;
