@@ -741,8 +741,6 @@ void frmMain::mnuEditCheckContrast_Click()
 
 namespace {
 
-const QString suggestionHeading = QStringLiteral("Suggested");
-
 QString hexOf(const colorTables::PaletteColor &rgb)
 {
     return QLatin1Char('#') + byteToHex2(rgb.red) + byteToHex2(rgb.green) + byteToHex2(rgb.blue);
@@ -754,6 +752,12 @@ QString linkCell(const colorTables::PaletteColor &link, const colorTables::Palet
     return hexOf(link) + QStringLiteral(": ") + contrast::ratioText(contrast::ratio(link, back))
            + QStringLiteral(" on the background, ") + contrast::ratioText(contrast::ratio(link, text))
            + QStringLiteral(" beside the text");
+}
+
+QString textCell(const colorTables::PaletteColor &text, const colorTables::PaletteColor &back)
+{
+    return hexOf(text) + QStringLiteral(": ") + contrast::ratioText(contrast::ratio(text, back))
+           + QStringLiteral(" on the background");
 }
 
 toolkit::SwatchRow swatchRow(const QString &label, const colorTables::PaletteColor &before,
@@ -768,50 +772,42 @@ toolkit::SwatchRow swatchRow(const QString &label, const colorTables::PaletteCol
 
 void frmMain::mnuEditSuggestLinks_Click()
 {
-    const colorTables::PaletteColor &text = sampleTextRgb;
     const colorTables::PaletteColor &back = sampleBackRgb;
-    const std::optional<colorTables::PaletteColor> link = linkColors::nearestLink(sampleLinkRgb, text, back);
-    const std::optional<colorTables::PaletteColor> vlink =
-        link ? linkColors::nearestLink(sampleVLinkRgb, text, back) : std::nullopt;
+    const linkColors::Suggestion suggestion =
+        linkColors::suggest(sampleTextRgb, back, sampleLinkRgb, sampleVLinkRgb);
+    const linkColors::Room &to = suggestion.colors;
     const QString rule = QStringLiteral("4.5:1 on the background and 3:1 beside the text (WCAG 2.2, G183)");
-    linkColors::Room suggested{text, sampleLinkRgb, sampleVLinkRgb};
-    QString intro;
-    QList<toolkit::SwatchRow> rows;
-    if (vlink) {
-        suggested.link = *link;
-        suggested.vlink = *vlink;
-        const bool unchanged = linkColors::passes(sampleLinkRgb, text, back)
-                               && linkColors::passes(sampleVLinkRgb, text, back);
-        intro = unchanged ? QStringLiteral("Both link colors already pass ") + rule + QLatin1Char('.')
-                          : QStringLiteral("The nearest link colors of the same hues that pass ") + rule
-                                + QStringLiteral(". OK gives them to the sample page.");
-    } else if (const std::optional<linkColors::Room> room =
-                   linkColors::nearestRoom(text, back, sampleLinkRgb, sampleVLinkRgb)) {
-        suggested = *room;
-        intro = QStringLiteral("No link color of the same hue passes ") + rule
-                + QStringLiteral(": the text and the background are too close. The nearest text color "
-                                 "that makes room is below, with the nearest link colors beside it. "
-                                 "OK gives them to the sample page.");
-        const auto textCell = [&](const colorTables::PaletteColor &color) {
-            return hexOf(color) + QStringLiteral(": ") + contrast::ratioText(contrast::ratio(color, back))
-                   + QStringLiteral(" on the background");
-        };
-        rows.append(swatchRow(QStringLiteral("Text"), text, textCell(text), room->text, textCell(room->text)));
-    } else {
+    if (suggestion.kind == linkColors::Suggestion::None) {
         showMessage(QStringLiteral("No link color of the same hue passes ") + rule
                     + QStringLiteral(", and no text color of its hue makes room: the background leaves "
                                      "too little contrast for both."));
         return;
     }
-    rows.append(swatchRow(QStringLiteral("Link"), sampleLinkRgb, linkCell(sampleLinkRgb, text, back),
-                          suggested.link, linkCell(suggested.link, suggested.text, back)));
-    rows.append(swatchRow(QStringLiteral("Visited link"), sampleVLinkRgb, linkCell(sampleVLinkRgb, text, back),
-                          suggested.vlink, linkCell(suggested.vlink, suggested.text, back)));
-    if (!toolkit::swatchBox(intro, QStringLiteral("Now"), suggestionHeading, rows, programTitle))
+    QString intro;
+    QList<toolkit::SwatchRow> rows;
+    if (suggestion.kind == linkColors::Suggestion::Text) {
+        intro = QStringLiteral("No link color of the same hue passes ") + rule
+                + QStringLiteral(": the text and the background are too close. The nearest text color "
+                                 "that makes room is below, with the nearest link colors beside it. "
+                                 "OK gives them to the sample page.");
+        rows.append(swatchRow(QStringLiteral("Text"), sampleTextRgb, textCell(sampleTextRgb, back), to.text,
+                              textCell(to.text, back)));
+    } else if (linkColors::passes(sampleLinkRgb, sampleTextRgb, back)
+               && linkColors::passes(sampleVLinkRgb, sampleTextRgb, back)) {
+        intro = QStringLiteral("Both link colors already pass ") + rule + QLatin1Char('.');
+    } else {
+        intro = QStringLiteral("The nearest link colors of the same hues that pass ") + rule
+                + QStringLiteral(". OK gives them to the sample page.");
+    }
+    rows.append(swatchRow(QStringLiteral("Link"), sampleLinkRgb, linkCell(sampleLinkRgb, sampleTextRgb, back),
+                          to.link, linkCell(to.link, to.text, back)));
+    rows.append(swatchRow(QStringLiteral("Visited link"), sampleVLinkRgb,
+                          linkCell(sampleVLinkRgb, sampleTextRgb, back), to.vlink, linkCell(to.vlink, to.text, back)));
+    if (!toolkit::swatchBox(intro, QStringLiteral("Now"), QStringLiteral("Suggested"), rows, programTitle))
         return;
-    sampleTextRgb = suggested.text;
-    sampleLinkRgb = suggested.link;
-    sampleVLinkRgb = suggested.vlink;
+    sampleTextRgb = to.text;
+    sampleLinkRgb = to.link;
+    sampleVLinkRgb = to.vlink;
     showSamples();
 }
 

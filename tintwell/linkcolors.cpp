@@ -303,4 +303,15 @@ std::optional<Room> nearestRoom(const Rgb &text, const Rgb &back, const Rgb &lin
     return found;
 }
 
+Suggestion suggest(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &vlink)
+{
+    const std::optional<Rgb> newLink = nearestLink(link, text, back);
+    const std::optional<Rgb> newVLink = newLink ? nearestLink(vlink, text, back) : std::nullopt;
+    if (newVLink)
+        return {Suggestion::Links, {text, *newLink, *newVLink}};
+    if (const std::optional<Room> room = nearestRoom(text, back, link, vlink))
+        return {Suggestion::Text, *room};
+    return {Suggestion::None, {text, link, vlink}};
+}
+
 } // namespace linkColors

@@ -31,4 +31,17 @@ struct Room
 // beside it. None when no text color of that hue does.
 std::optional<Room> nearestRoom(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &vlink);
 
+struct Suggestion
+{
+    // Links: new links beside the text as it is (or the links themselves when they pass);
+    // Text: no link of those hues passes, and colors holds the text that makes room with its
+    // links; None: no text of its hue makes room either.
+    enum Kind { Links, Text, None };
+    Kind kind = None;
+    Room colors;
+};
+
+// What "Suggest Link Colors" offers for these four colors.
+Suggestion suggest(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &vlink);
+
 } // namespace linkColors

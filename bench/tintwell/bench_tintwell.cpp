@@ -116,15 +116,10 @@ void suggestLinkColors(benchmark::State &state)
     };
     const Case &c = cases[state.range(0)];
     for (auto _ : state) {
-        std::optional<PaletteColor> link = linkColors::nearestLink(c.link, c.text, c.back);
-        std::optional<PaletteColor> vlink = link ? linkColors::nearestLink(c.vlink, c.text, c.back) : std::nullopt;
-        if (!vlink) {
-            const std::optional<linkColors::Room> room = linkColors::nearestRoom(c.text, c.back, c.link, c.vlink);
-            if (!room)
-                state.SkipWithError("no suggestion");
-            benchmark::DoNotOptimize(room);
-        }
-        benchmark::DoNotOptimize(vlink);
+        const linkColors::Suggestion suggestion = linkColors::suggest(c.text, c.back, c.link, c.vlink);
+        if (suggestion.kind == linkColors::Suggestion::None)
+            state.SkipWithError("no suggestion");
+        benchmark::DoNotOptimize(suggestion);
     }
 }
 BENCHMARK(suggestLinkColors)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

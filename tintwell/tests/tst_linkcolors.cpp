@@ -106,6 +106,29 @@ private slots:
                 || !linkColors::nearestLink(hex(0x4F1080), lighter, white));
     }
 
+    void suggest_data()
+    {
+        QTest::addColumn<Rgb>("text");
+        QTest::addColumn<Rgb>("back");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("start colors: the links") << hex(0) << hex(0xFFFFFF) << int(linkColors::Suggestion::Links);
+        QTest::newRow("grey text: a text too") << hex(0x555555) << hex(0xFFFFFF) << int(linkColors::Suggestion::Text);
+        QTest::newRow("mid grey page: nothing") << hex(0) << hex(0x777777) << int(linkColors::Suggestion::None);
+    }
+    void suggest()
+    {
+        QFETCH(Rgb, text);
+        QFETCH(Rgb, back);
+        QFETCH(int, kind);
+        const linkColors::Suggestion got = linkColors::suggest(text, back, hex(0xE60000), hex(0x4F1080));
+        QCOMPARE(int(got.kind), kind);
+        if (got.kind == linkColors::Suggestion::None)
+            return;
+        QCOMPARE(hexText(got.colors.text) == hexText(text), got.kind == linkColors::Suggestion::Links);
+        QVERIFY(passesG183(got.colors.link, got.colors.text, back));
+        QVERIFY(passesG183(got.colors.vlink, got.colors.text, back));
+    }
+
     void noRoomAtAll()
     {
         // On mid grey, text and links alike must be nearly black to pass 4.5:1.
