@@ -15,11 +15,16 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -36,6 +41,18 @@ const QString openFilter =
 const QString tipDrop = QStringLiteral("The place to drag & drop a picture");
 const QString tipDraw = QStringLiteral("The place to draw a shape");
 const QString tipPopup = QStringLiteral("The place where right-click opens the Edit popup menu");
+
+// The zoom's steps, from 1/8 to 8 times; the fit to the window lies between them.
+constexpr double zoomSteps[] = {0.125, 0.25, 0.5, 1, 2, 4, 8};
+constexpr double minZoom = 0.125;
+constexpr double maxZoom = 8;
+
+// "200%", "12.5%": a tenth of a percent at most.
+QString zoomText(double zoom)
+{
+    return QString::number(std::round(zoom * 1000) / 10, 'f', 1).remove(QRegularExpression("\\.0$"))
+        + QLatin1Char('%');
+}
 
 // Sizes in 1/1440 inch.
 constexpr double startWidth = 3672;
@@ -105,6 +122,7 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
     picMap->setFocusPolicy(Qt::StrongFocus);
     picMapScroll->setFocusPolicy(Qt::NoFocus);
     picMap->installEventFilter(this);
+    picMapScroll->viewport()->installEventFilter(this);
 
     createMenus();
 
@@ -191,6 +209,20 @@ void Areamark::createMenus()
     connect(history, &QUndoStack::canUndoChanged, this, &Areamark::updateEditItems);
     connect(history, &QUndoStack::canRedoChanged, this, &Areamark::updateEditItems);
     updateEditItems();
+
+    mnuView = menuBar()->addMenu("&View");
+    mnuView->setObjectName("mnuView");
+    mnuView->setAccessibleName("View");
+    mnuViewZoomIn = addItem(mnuView, "mnuViewZoomIn", "Zoom &In", &Areamark::mnuViewZoomIn_Click);
+    mnuViewZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    mnuViewZoomOut = addItem(mnuView, "mnuViewZoomOut", "Zoom &Out", &Areamark::mnuViewZoomOut_Click,
+                             QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    mnuViewActualSize = addItem(mnuView, "mnuViewActualSize", "&Actual Size", &Areamark::mnuViewActualSize_Click,
+                                QKeySequence(Qt::CTRL | Qt::Key_0));
+    mnuViewFit = addItem(mnuView, "mnuViewFit", "&Fit to Window", &Areamark::mnuViewFit_Click,
+                         QKeySequence(Qt::CTRL | Qt::Key_9));
+    for (QAction *item : mnuView->actions())
+        item->setEnabled(false);
 
     mnuHelp = menuBar()->addMenu("&?");
     mnuHelp->setObjectName("mnuHelp");
@@ -280,6 +312,13 @@ bool Areamark::loadPicture()
     picMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     picMapScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     resizeToPicture(image.size());
+    for (QAction *item : mnuView->actions())
+        item->setEnabled(true);
+    // A photo larger than the screen is shown whole; smaller pictures at their own size.
+    const QScreen *screen = this->screen();
+    const QSize room = screen ? screen->availableGeometry().size() : image.size();
+    fitted = image.width() > room.width() || image.height() > room.height();
+    showZoom(fitted ? fitZoom() : 1);
     setSaveMapEnabled(true);
     clearShapes();
     mnuEdit->menuAction()->setEnabled(true);
@@ -324,7 +363,7 @@ void Areamark::showChange(const ShapeEditor::Change &change)
 {
     picMap->setSelection(editor.selected());
     if (!change.repaint.isEmpty())
-        picMap->update(change.repaint);
+        picMap->updatePicture(change.repaint);
     if (change.items)
         updateEditItems();
     if (!change.refusal.isEmpty())
@@ -398,6 +437,19 @@ bool Areamark::picMap_KeyDown(int keyCode, int shift)
 
 bool Areamark::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel && (watched == picMap || watched == picMapScroll->viewport())) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int turn = wheel->angleDelta().y();
+            if (turn != 0 && !shownPath.isEmpty()) {
+                const QPointF at = static_cast<QWidget *>(watched)->mapTo(picMapScroll->viewport(), wheel->position());
+                stepZoom(turn > 0 ? 1 : -1, at);
+            }
+            return true;
+        }
+    }
+    if (watched == picMap && panEvent(event))
+        return true;
     if (watched == picMap && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (picMap_KeyDown(key->key(), key->modifiers() & Qt::ShiftModifier ? 1 : 0))
@@ -514,4 +566,132 @@ void Areamark::mnuHelpInfo_Click()
 void Areamark::mnuHelpAbout_Click()
 {
     showMessage(aboutText());
+}
+
+double Areamark::zoom() const
+{
+    return picMap->zoom();
+}
+
+double Areamark::fitZoom() const
+{
+    const QImage &picture = picMap->picture();
+    if (picture.isNull())
+        return 1;
+    const QSize room = picMapScroll->maximumViewportSize();
+    const double fit = std::min(double(room.width()) / picture.width(), double(room.height()) / picture.height());
+    return std::clamp(fit, minZoom, maxZoom);
+}
+
+QPointF Areamark::viewCentre() const
+{
+    const QWidget *view = picMapScroll->viewport();
+    return QPointF(view->width() / 2.0, view->height() / 2.0);
+}
+
+void Areamark::showZoom(double zoom)
+{
+    zoomAbout(zoom, viewCentre());
+}
+
+void Areamark::zoomAbout(double zoom, const QPointF &viewPoint)
+{
+    zoom = std::clamp(zoom, minZoom, maxZoom);
+    const QPointF picturePoint = picMap->toPicture(viewPoint - QPointF(picMap->pos()));
+    picMap->setZoom(zoom);
+    // Handles and the pick tolerance keep their size on the screen.
+    editor.setTolerance(int(std::floor(4 / zoom + 1e-9)));
+    const QPointF shown = picMap->toScreen(picturePoint) - viewPoint;
+    picMapScroll->horizontalScrollBar()->setValue(int(std::lround(shown.x())));
+    picMapScroll->verticalScrollBar()->setValue(int(std::lround(shown.y())));
+    setWindowTitle(zoom == 1 ? title : title + QStringLiteral(" - ") + zoomText(zoom));
+}
+
+void Areamark::stepZoom(int direction, const QPointF &viewPoint)
+{
+    // The fit is one of the steps, so that zooming out from a close look comes back to it.
+    QList<double> steps(std::begin(zoomSteps), std::end(zoomSteps));
+    steps.append(fitZoom());
+    std::sort(steps.begin(), steps.end());
+    const double now = zoom();
+    double next = now;
+    if (direction > 0) {
+        const auto found = std::find_if(steps.begin(), steps.end(), [now](double z) { return z > now * (1 + 1e-9); });
+        if (found != steps.end())
+            next = *found;
+    } else {
+        const auto found = std::find_if(steps.rbegin(), steps.rend(), [now](double z) { return z < now * (1 - 1e-9); });
+        if (found != steps.rend())
+            next = *found;
+    }
+    fitted = false;
+    zoomAbout(next, viewPoint);
+}
+
+void Areamark::mnuViewZoomIn_Click()
+{
+    stepZoom(1, viewCentre());
+}
+
+void Areamark::mnuViewZoomOut_Click()
+{
+    stepZoom(-1, viewCentre());
+}
+
+void Areamark::mnuViewActualSize_Click()
+{
+    fitted = false;
+    showZoom(1);
+}
+
+void Areamark::mnuViewFit_Click()
+{
+    fitted = true;
+    showZoom(fitZoom());
+}
+
+void Areamark::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (fitted && !shownPath.isEmpty())
+        showZoom(fitZoom());
+}
+
+bool Areamark::panEvent(QEvent *event)
+{
+    // Space held down in the select tool: the left button drags the picture in its view.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Space || editor.tool() != Tool::Select)
+            return false;
+        if (!key->isAutoRepeat())
+            spaceHeld = type == QEvent::KeyPress;
+        if (!spaceHeld && panning) {
+            panning = false;
+            picMap->unsetCursor();
+        }
+        return true;
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && spaceHeld
+        && editor.tool() == Tool::Select) {
+        panning = true;
+        panFrom = mouse->globalPosition();
+        panScroll = QPoint(picMapScroll->horizontalScrollBar()->value(), picMapScroll->verticalScrollBar()->value());
+        picMap->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    if (!panning)
+        return false;
+    const QPointF moved = mouse->globalPosition() - panFrom;
+    picMapScroll->horizontalScrollBar()->setValue(panScroll.x() - int(std::lround(moved.x())));
+    picMapScroll->verticalScrollBar()->setValue(panScroll.y() - int(std::lround(moved.y())));
+    if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        panning = false;
+        picMap->unsetCursor();
+    }
+    return true;
 }

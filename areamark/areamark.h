@@ -70,9 +70,20 @@ public:
     void mnuFileExit_Click();
     void mnuHelpInfo_Click();
     void mnuHelpAbout_Click();
+    void mnuViewZoomIn_Click();
+    void mnuViewZoomOut_Click();
+    void mnuViewActualSize_Click();
+    void mnuViewFit_Click();
+
+    // The screen pixels a picture pixel takes; 1 at 100%.
+    double zoom() const;
+    // Shows the picture at the zoom, keeping the picture point under the given point of the
+    // picture area's view where it is.
+    void zoomAbout(double zoom, const QPointF &viewPoint);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -93,6 +104,12 @@ private:
     void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
 
     void updateEditItems();
+    // The zoom at which the whole picture fits the view, within the zoom's limits.
+    double fitZoom() const;
+    void showZoom(double zoom);
+    void stepZoom(int direction, const QPointF &viewPoint);
+    QPointF viewCentre() const;
+    bool panEvent(QEvent *event);
 
     PictureBox *picMap = nullptr;
     QScrollArea *picMapScroll = nullptr;
@@ -117,6 +134,11 @@ private:
     QAction *mnuEditDummy2 = nullptr;
     QAction *mnuEditDelete = nullptr;
     QAction *mnuEditProperties = nullptr;
+    QMenu *mnuView = nullptr;
+    QAction *mnuViewZoomIn = nullptr;
+    QAction *mnuViewZoomOut = nullptr;
+    QAction *mnuViewActualSize = nullptr;
+    QAction *mnuViewFit = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpInfo = nullptr;
     QAction *mnuHelpAbout = nullptr;
@@ -124,4 +146,9 @@ private:
     QString shownPath;                // the picture on the screen, kept when a load fails
     bool starting = false;            // the window is being built: messages wait for it to show
     QStringList startMessages;
+    bool fitted = false;              // the zoom follows the window's size
+    bool spaceHeld = false;           // Space is down on the picture area: the select tool pans
+    bool panning = false;
+    QPointF panFrom;                  // where the panning press was, on the screen
+    QPoint panScroll;                 // the scroll bars' values at that press
 };

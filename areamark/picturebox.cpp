@@ -9,7 +9,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -59,8 +62,67 @@ void PictureBox::setPicture(const QImage &image)
     } else {
         shown = image.convertToFormat(QImage::Format_RGB32);
     }
-    setFixedSize(shown.size());
+    scale = 0;
+    setZoom(1);
+}
+
+void PictureBox::setZoom(double zoom)
+{
+    if (zoom == scale)
+        return;
+    scale = zoom;
+    reduced = scale < 1 && !shown.isNull()
+        ? shown.scaled(shownSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32)
+        : QImage();
+    if (!shown.isNull())
+        setFixedSize(shownSize());
     update();
+}
+
+QSize PictureBox::shownSize() const
+{
+    return QSize(std::max(1, int(std::lround(shown.width() * scale))),
+                 std::max(1, int(std::lround(shown.height() * scale))));
+}
+
+QPointF PictureBox::toPicture(const QPointF &point) const
+{
+    return point / scale;
+}
+
+QPointF PictureBox::toScreen(const QPointF &point) const
+{
+    return point * scale;
+}
+
+void PictureBox::updatePicture(const QRegion &region)
+{
+    if (scale == 1) {
+        update(region);
+        return;
+    }
+    // The pens and the handles keep their screen size, so they reach past the scaled pixels.
+    QRegion shownRegion;
+    const int m = modMisc::screenReach;
+    for (const QRect &rect : region) {
+        shownRegion += QRect(QPoint(int(std::floor(rect.left() * scale)) - m, int(std::floor(rect.top() * scale)) - m),
+                             QPoint(int(std::ceil((rect.right() + 1) * scale)) + m,
+                                    int(std::ceil((rect.bottom() + 1) * scale)) + m));
+    }
+    update(shownRegion);
+}
+
+double PictureBox::pictureX(const QMouseEvent *event) const
+{
+    // The picture pixel under the pointer; at 100% the position as it comes.
+    const double x = event->position().x();
+    return scale == 1 ? x : std::floor(x / scale + 1e-9);
+}
+
+double PictureBox::pictureY(const QMouseEvent *event) const
+{
+    const double y = event->position().y();
+    return scale == 1 ? y : std::floor(y / scale + 1e-9);
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
@@ -70,7 +132,7 @@ void PictureBox::paintEvent(QPaintEvent *event)
         paintPart(painter, rect & this->rect());
     // Over everything, once: the painter keeps to the region being painted.
     if (shapes && selection >= 0 && selection < shapes->shapeCount)
-        modMisc::drawSelection(painter, modMisc::shapeAt(*shapes, selection));
+        modMisc::drawSelection(painter, modMisc::shapeAt(*shapes, selection), scale);
 }
 
 void PictureBox::paintPart(QPainter &painter, const QRect &area)
@@ -86,35 +148,64 @@ void PictureBox::paintPart(QPainter &painter, const QRect &area)
         scratch = QImage(roundUp(size.width()), roundUp(size.height()), QImage::Format_RGB32);
     }
     QImage part(scratch.bits(), area.width(), area.height(), scratch.bytesPerLine(), QImage::Format_RGB32);
-    if (shown.isNull()) {
+    if (shown.isNull())
         part.fill(palette().color(QPalette::Window));
-    } else {
-        const size_t rowBytes = size_t(area.width()) * 4;
-        const qsizetype left = qsizetype(area.left()) * 4;
-        for (int y = 0; y < area.height(); ++y)
-            std::memcpy(part.scanLine(y), shown.constScanLine(area.top() + y) + left, rowBytes);
-    }
+    else
+        copyPicture(part, area);
     if (shapes)
-        modMisc::drawShapes(part, area.topLeft(), *shapes);
+        modMisc::drawShapes(part, area.topLeft(), *shapes, scale);
     painter.drawImage(area.topLeft(), part);
+}
+
+void PictureBox::copyPicture(QImage &part, const QRect &area) const
+{
+    if (scale <= 1) {
+        const QImage &source = scale == 1 ? shown : reduced;
+        const QRect inside = area & source.rect();
+        if (inside != area)
+            part.fill(palette().color(QPalette::Window));
+        const size_t rowBytes = size_t(inside.width()) * 4;
+        const qsizetype left = qsizetype(inside.left()) * 4;
+        const int dx = inside.left() - area.left();
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            std::memcpy(reinterpret_cast<quint32 *>(part.scanLine(y - area.top())) + dx,
+                        source.constScanLine(y) + left, rowBytes);
+        }
+        return;
+    }
+    // Enlarged: each screen pixel shows the picture pixel under it, without smoothing, so that
+    // every pixel can be seen and placed.
+    std::vector<int> columns(size_t(area.width()));
+    for (int x = 0; x < area.width(); ++x)
+        columns[size_t(x)] = std::min(shown.width() - 1, int((area.left() + x) / scale));
+    int lastRow = -1;
+    for (int y = 0; y < area.height(); ++y) {
+        auto *out = reinterpret_cast<quint32 *>(part.scanLine(y));
+        const int row = std::min(shown.height() - 1, int((area.top() + y) / scale));
+        if (row == lastRow) {
+            std::memcpy(out, part.constScanLine(y - 1), size_t(area.width()) * 4);
+            continue;
+        }
+        lastRow = row;
+        const auto *in = reinterpret_cast<const quint32 *>(shown.constScanLine(row));
+        for (int x = 0; x < area.width(); ++x)
+            out[x] = in[columns[size_t(x)]];
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
-    emit mouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), event->position().x(),
-                   event->position().y());
+    emit mouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), pictureX(event), pictureY(event));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
-    emit mouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), event->position().x(),
-                   event->position().y());
+    emit mouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), pictureX(event), pictureY(event));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    emit mouseUp(buttonBits(event->button()), shiftBits(event->modifiers()), event->position().x(),
-                 event->position().y());
+    emit mouseUp(buttonBits(event->button()), shiftBits(event->modifiers()), pictureX(event), pictureY(event));
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)

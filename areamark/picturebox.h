@@ -1,8 +1,8 @@
 #pragma once
 
-// The picture area: shows one picture at its natural size and, over it, the shapes of a shape
-// store in inverting outlines and the selected shape with its handles. Mouse and drop events
-// are passed on as signals with picture coordinates and the button bits 1 left, 2 right,
+// The picture area: shows one picture at a zoom (its natural size at 1) and, over it, the shapes
+// of a shape store in inverting outlines and the selected shape with its handles. Mouse and drop
+// events are passed on as signals with picture coordinates and the button bits 1 left, 2 right,
 // 4 middle.
 
 #include <QImage>
@@ -17,8 +17,18 @@ class PictureBox : public QWidget
 public:
     explicit PictureBox(QWidget *parent = nullptr);
 
-    // The area takes the picture's size; the picture is kept as an opaque copy.
+    // The area takes the picture's size at the zoom; the picture is kept as an opaque copy.
     void setPicture(const QImage &image);
+    const QImage &picture() const { return shown; }
+
+    // The screen pixels a picture pixel takes on each axis.
+    double zoom() const { return scale; }
+    void setZoom(double zoom);
+    // The picture point of a point of the area, and back.
+    QPointF toPicture(const QPointF &point) const;
+    QPointF toScreen(const QPointF &point) const;
+    // Paints again what shows the given picture pixels.
+    void updatePicture(const QRegion &region);
 
     // The shapes drawn over the picture on every paint; nullptr draws none.
     void setShapeStore(const ShapeStore *store) { shapes = store; }
@@ -44,8 +54,14 @@ protected:
 
 private:
     void paintPart(QPainter &painter, const QRect &area);
+    void copyPicture(QImage &part, const QRect &area) const;
+    QSize shownSize() const;
+    double pictureX(const QMouseEvent *event) const;
+    double pictureY(const QMouseEvent *event) const;
 
     QImage shown;
+    double scale = 1;
+    QImage reduced;     // the picture at a zoom below 1, made once a zoom
     QImage scratch;     // reused from paint to paint; holds nothing between them
     const ShapeStore *shapes = nullptr;
     int selection = -1;

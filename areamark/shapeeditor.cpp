@@ -13,8 +13,6 @@
 
 namespace {
 
-// How close to an outline or a handle a click must come, in pixels.
-constexpr int pickTolerance = 4;
 
 QString kindName(ShapeKind kind)
 {
@@ -197,7 +195,7 @@ ShapeEditor::Change ShapeEditor::release(int button, double x, double y)
             points[size_t(shapes.pointIndex + 1)] = PolyPoint{px, py, false};
             shapes.polyOpen = true;
             pending.items = true;
-        } else if (modMisc::isNear(4, px, py, points[0].x, points[0].y)) {
+        } else if (modMisc::isNear(qint16(pickTolerance), px, py, points[0].x, points[0].y)) {
             closePolygon();
         } else if (shapes.pointIndex + 1 >= pointSlots - 1) {
             pending.refusal = QStringLiteral("No more points: a polygon holds at most 40 points.");

@@ -65,6 +65,10 @@ public:
     // A shape being dragged goes back where the drag began.
     Change cancelDrag();
 
+    // How close to an outline, a handle or a polygon's first point a click must come, in picture
+    // pixels: 4 screen pixels at the zoom the picture is shown at.
+    void setTolerance(int pixels) { pickTolerance = pixels; }
+
     // Empties the store and its history.
     void clear();
     // The areas become the shapes, in their order, after emptying the store; returns how many
@@ -94,6 +98,7 @@ private:
 
     ShapeStore shapes;
     Tool current = Tool::None;
+    int pickTolerance = 4;
     int selection = -1;
     QUndoStack history;
     Change pending;                       // what the input being handled has changed so far
