@@ -204,6 +204,10 @@ void Areamark::createMenus()
     mnuEditDelete->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
     mnuEditProperties = addItem(mnuEdit, "mnuEditProperties", "Pr&operties...", &Areamark::mnuEditProperties_Click);
     mnuEditProperties->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    mnuEditDummy3 = mnuEdit->addSeparator();
+    mnuEditDummy3->setObjectName("mnuEditDummy3");
+    mnuEditCopySvg = addItem(mnuEdit, "mnuEditCopySvg", "Copy as S&VG", &Areamark::mnuEditCopySvg_Click,
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     const QUndoStack *history = &editor.undoStack();
     connect(history, &QUndoStack::indexChanged, this, &Areamark::updateEditItems);
     connect(history, &QUndoStack::canUndoChanged, this, &Areamark::updateEditItems);
@@ -274,7 +278,7 @@ void Areamark::setSaveMapEnabled(bool on)
 
 void Areamark::setEditEnabled(bool on)
 {
-    for (QAction *item : {mnuEditRect, mnuEditCircle, mnuEditPoly, mnuEditSelect})
+    for (QAction *item : {mnuEditRect, mnuEditCircle, mnuEditPoly, mnuEditSelect, mnuEditCopySvg})
         item->setEnabled(on);
 }
 
@@ -551,6 +555,15 @@ void Areamark::mnuFileSaveClipboard_Click()
 {
     toolkit::clipboardClear();
     toolkit::clipboardSetText(mapMarkup());
+}
+
+void Areamark::mnuEditCopySvg_Click()
+{
+    const QImage &picture = picMap->picture();
+    if (picture.isNull())
+        return;
+    toolkit::clipboardClear();
+    toolkit::clipboardSetText(modMisc::svgMarkup(editor.store(), picture.size(), QFileInfo(shownPath).fileName()));
 }
 
 void Areamark::mnuFileExit_Click()

@@ -70,6 +70,7 @@ public:
     void mnuFileExit_Click();
     void mnuHelpInfo_Click();
     void mnuHelpAbout_Click();
+    void mnuEditCopySvg_Click();
     void mnuViewZoomIn_Click();
     void mnuViewZoomOut_Click();
     void mnuViewActualSize_Click();
@@ -134,6 +135,8 @@ private:
     QAction *mnuEditDummy2 = nullptr;
     QAction *mnuEditDelete = nullptr;
     QAction *mnuEditProperties = nullptr;
+    QAction *mnuEditDummy3 = nullptr;
+    QAction *mnuEditCopySvg = nullptr;
     QMenu *mnuView = nullptr;
     QAction *mnuViewZoomIn = nullptr;
     QAction *mnuViewZoomOut = nullptr;
