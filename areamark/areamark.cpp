@@ -1,5 +1,7 @@
 #include "areamark.h"
 
+#include "arealist.h"
+#include "outlines.h"
 #include "maker.h"
 #include "mapmarkup.h"
 #include "modmisc.h"
@@ -7,6 +9,10 @@
 #include "toolkit.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -52,6 +58,12 @@ QString zoomText(double zoom)
 {
     return QString::number(std::round(zoom * 1000) / 10, 'f', 1).remove(QRegularExpression("\\.0$"))
         + QLatin1Char('%');
+}
+
+// Where the panels' places and visibility are kept between runs.
+QString settingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/areamark.conf");
 }
 
 // Sizes in 1/1440 inch.
@@ -124,7 +136,28 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
     picMap->installEventFilter(this);
     picMapScroll->viewport()->installEventFilter(this);
 
+    // The list of areas stands beside the picture; where and whether, the last run says.
+    lstAreaPanel = new AreaList;
+    lstAreaPanel->setObjectName("lstAreaPanel");
+    dockAreas = new QDockWidget(QStringLiteral("Areas"), this);
+    dockAreas->setObjectName("dockAreas");
+    dockAreas->setWidget(lstAreaPanel);
+    dockAreas->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::RightDockWidgetArea, dockAreas);
+    dockAreas->hide();
+    connect(lstAreaPanel, &AreaList::rowChosen, this, &Areamark::areaChosen);
+    connect(lstAreaPanel, &AreaList::moveUp, this, [this] { moveArea(-1); });
+    connect(lstAreaPanel, &AreaList::moveDown, this, [this] { moveArea(1); });
+    connect(lstAreaPanel, &AreaList::deleteArea, this, &Areamark::mnuEditDelete_Click);
+    connect(lstAreaPanel, &AreaList::properties, this, &Areamark::mnuEditProperties_Click);
+    connect(dockAreas, &QDockWidget::visibilityChanged, this, [this](bool shown) {
+        if (shown)
+            showAreas();
+    });
+
     createMenus();
+    const QSettings settings(settingsPath(), QSettings::IniFormat);
+    restoreState(settings.value(QStringLiteral("window/state")).toByteArray());
 
     resize(toolkit::twipsToPixels(startWidth), toolkit::twipsToPixels(startHeight));
     if (const QScreen *screen = this->screen()) {
@@ -227,6 +260,12 @@ void Areamark::createMenus()
                          QKeySequence(Qt::CTRL | Qt::Key_9));
     for (QAction *item : mnuView->actions())
         item->setEnabled(false);
+    mnuViewDummy1 = mnuView->addSeparator();
+    mnuViewDummy1->setObjectName("mnuViewDummy1");
+    mnuViewAreas = dockAreas->toggleViewAction();
+    mnuViewAreas->setObjectName("mnuViewAreas");
+    mnuViewAreas->setText(QStringLiteral("&Areas"));
+    mnuView->addAction(mnuViewAreas);
 
     mnuHelp = menuBar()->addMenu("&?");
     mnuHelp->setObjectName("mnuHelp");
@@ -316,7 +355,7 @@ bool Areamark::loadPicture()
     picMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     picMapScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     resizeToPicture(image.size());
-    for (QAction *item : mnuView->actions())
+    for (QAction *item : {mnuViewZoomIn, mnuViewZoomOut, mnuViewActualSize, mnuViewFit})
         item->setEnabled(true);
     // A photo larger than the screen is shown whole; smaller pictures at their own size.
     const QScreen *screen = this->screen();
@@ -360,7 +399,9 @@ void Areamark::clearShapes()
 int Areamark::setMap(const QList<MapArea> &areas)
 {
     clearShapes();
-    return editor.setMap(areas);
+    const int taken = editor.setMap(areas);
+    updateEditItems();
+    return taken;
 }
 
 void Areamark::showChange(const ShapeEditor::Change &change)
@@ -492,6 +533,43 @@ void Areamark::updateEditItems()
     }
     mnuEditDelete->setEnabled(editor.selected() >= 0);
     mnuEditProperties->setEnabled(editor.selected() >= 0);
+    showAreas();
+}
+
+void Areamark::showAreas()
+{
+    if (dockAreas->isVisible())
+        lstAreaPanel->showAreas(editor.store(), editor.selected());
+}
+
+void Areamark::areaChosen(int index)
+{
+    if (index >= 0 && editor.tool() != Tool::Select) {
+        if (editor.tool() == Tool::None)
+            return;
+        chooseTool(Tool::Select);
+    }
+    showChange(editor.selectShape(index));
+    if (const std::optional<Shape> shape = editor.selectedShape()) {
+        // The shape comes into view, as much of it as the view holds.
+        const QRectF place = QRectF(modMisc::shapeRegion(*shape).boundingRect());
+        const QPointF centre = picMap->toScreen(place.center());
+        const QSizeF half = QSizeF(picMap->toScreen(QPointF(place.width(), place.height())).x() / 2 + 10,
+                                   picMap->toScreen(QPointF(place.width(), place.height())).y() / 2 + 10);
+        picMapScroll->ensureVisible(int(centre.x()), int(centre.y()), int(half.width()), int(half.height()));
+    }
+}
+
+void Areamark::moveArea(int by)
+{
+    showChange(editor.moveInList(by));
+}
+
+void Areamark::closeEvent(QCloseEvent *event)
+{
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("window/state"), saveState());
+    QMainWindow::closeEvent(event);
 }
 
 void Areamark::mnuEditUndo_Click()

@@ -9,7 +9,9 @@
 
 #include <optional>
 
+class AreaList;
 class PictureBox;
+class QDockWidget;
 class QAction;
 class QMenu;
 class QMimeData;
@@ -85,6 +87,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -111,6 +114,10 @@ private:
     void stepZoom(int direction, const QPointF &viewPoint);
     QPointF viewCentre() const;
     bool panEvent(QEvent *event);
+    // The list of areas shows the store as it is now.
+    void showAreas();
+    void areaChosen(int index);
+    void moveArea(int by);
 
     PictureBox *picMap = nullptr;
     QScrollArea *picMapScroll = nullptr;
@@ -142,6 +149,10 @@ private:
     QAction *mnuViewZoomOut = nullptr;
     QAction *mnuViewActualSize = nullptr;
     QAction *mnuViewFit = nullptr;
+    QAction *mnuViewDummy1 = nullptr;
+    QAction *mnuViewAreas = nullptr;
+    QDockWidget *dockAreas = nullptr;
+    AreaList *lstAreaPanel = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpInfo = nullptr;
     QAction *mnuHelpAbout = nullptr;
