@@ -3,6 +3,7 @@
 #include "arealist.h"
 #include "outlines.h"
 #include "maker.h"
+#include "mapcheck.h"
 #include "mapmarkup.h"
 #include "modmisc.h"
 #include "picturebox.h"
@@ -241,6 +242,7 @@ void Areamark::createMenus()
     mnuEditDummy3->setObjectName("mnuEditDummy3");
     mnuEditCopySvg = addItem(mnuEdit, "mnuEditCopySvg", "Copy as S&VG", &Areamark::mnuEditCopySvg_Click,
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    mnuEditCheckMap = addItem(mnuEdit, "mnuEditCheckMap", "Check &Map...", &Areamark::mnuEditCheckMap_Click);
     const QUndoStack *history = &editor.undoStack();
     connect(history, &QUndoStack::indexChanged, this, &Areamark::updateEditItems);
     connect(history, &QUndoStack::canUndoChanged, this, &Areamark::updateEditItems);
@@ -317,7 +319,7 @@ void Areamark::setSaveMapEnabled(bool on)
 
 void Areamark::setEditEnabled(bool on)
 {
-    for (QAction *item : {mnuEditRect, mnuEditCircle, mnuEditPoly, mnuEditSelect, mnuEditCopySvg})
+    for (QAction *item : {mnuEditRect, mnuEditCircle, mnuEditPoly, mnuEditSelect, mnuEditCopySvg, mnuEditCheckMap})
         item->setEnabled(on);
 }
 
@@ -642,6 +644,22 @@ void Areamark::mnuEditCopySvg_Click()
         return;
     toolkit::clipboardClear();
     toolkit::clipboardSetText(modMisc::svgMarkup(editor.store(), picture.size(), QFileInfo(shownPath).fileName()));
+}
+
+void Areamark::mnuEditCheckMap_Click()
+{
+    const QList<modMisc::MapFault> faults = modMisc::checkMap(editor.store(), picMap->picture().size());
+    if (faults.isEmpty()) {
+        showMessage(QStringLiteral("No problems found."));
+        return;
+    }
+    QStringList lines;
+    for (const modMisc::MapFault &fault : faults)
+        lines << fault.text;
+    const std::optional<int> chosen =
+        toolkit::choiceBox(QStringLiteral("Problems of the map; choose one to select its area:"), lines, title);
+    if (chosen && *chosen >= 0 && *chosen < faults.size())
+        areaChosen(faults.at(*chosen).index);
 }
 
 void Areamark::mnuFileExit_Click()

@@ -73,6 +73,7 @@ public:
     void mnuHelpInfo_Click();
     void mnuHelpAbout_Click();
     void mnuEditCopySvg_Click();
+    void mnuEditCheckMap_Click();
     void mnuViewZoomIn_Click();
     void mnuViewZoomOut_Click();
     void mnuViewActualSize_Click();
@@ -144,6 +145,7 @@ private:
     QAction *mnuEditProperties = nullptr;
     QAction *mnuEditDummy3 = nullptr;
     QAction *mnuEditCopySvg = nullptr;
+    QAction *mnuEditCheckMap = nullptr;
     QMenu *mnuView = nullptr;
     QAction *mnuViewZoomIn = nullptr;
     QAction *mnuViewZoomOut = nullptr;
