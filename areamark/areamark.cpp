@@ -343,6 +343,11 @@ bool Areamark::askYesNo(const QString &text)
 
 bool Areamark::loadPicture()
 {
+    // Qt's own limit stops at about 5800 x 5800 pixels; photos of today run to 8000 x 6000 and
+    // more. The limit stays, to turn away a file that claims a size no screen shows.
+    constexpr int pictureMegabytes = 1024;
+    if (QImageReader::allocationLimit() < pictureMegabytes)
+        QImageReader::setAllocationLimit(pictureMegabytes);
     QImageReader reader(imagePath);
     reader.setAutoTransform(true);   // a photo turned as its Exif data says, as browsers show it
     const QImage image = reader.read();

@@ -97,10 +97,13 @@ QPointF PictureBox::toScreen(const QPointF &point) const
 
 void PictureBox::updatePicture(const QRegion &region)
 {
-    if (scale == 1) {
-        update(region);
-        return;
-    }
+    update(shownRegion(region));
+}
+
+QRegion PictureBox::shownRegion(const QRegion &region) const
+{
+    if (scale == 1)
+        return region;
     // The pens and the handles keep their screen size, so they reach past the scaled pixels.
     QRegion shownRegion;
     const int m = modMisc::screenReach;
@@ -109,7 +112,7 @@ void PictureBox::updatePicture(const QRegion &region)
                              QPoint(int(std::ceil((rect.right() + 1) * scale)) + m,
                                     int(std::ceil((rect.bottom() + 1) * scale)) + m));
     }
-    update(shownRegion);
+    return shownRegion;
 }
 
 double PictureBox::pictureX(const QMouseEvent *event) const

@@ -29,6 +29,9 @@ public:
     QPointF toScreen(const QPointF &point) const;
     // Paints again what shows the given picture pixels.
     void updatePicture(const QRegion &region);
+    // The part of the area that shows the given picture pixels, with what the pens and the
+    // handles reach past them.
+    QRegion shownRegion(const QRegion &region) const;
 
     // The shapes drawn over the picture on every paint; nullptr draws none.
     void setShapeStore(const ShapeStore *store) { shapes = store; }

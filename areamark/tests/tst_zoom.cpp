@@ -1,3 +1,4 @@
+#include <QImageReader>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 
 #include "areamark.h"
 #include "formtest.h"
+#include "picturebox.h"
 #include "testdouble.h"
 
 using namespace toolkit;
@@ -220,6 +222,24 @@ private slots:
         item(form, "mnuViewZoomIn")->trigger();
         item(form, "mnuViewZoomOut")->trigger();
         QCOMPARE(form.zoom(), fit);
+    }
+
+    void photoOfToday()
+    {
+        // 8000 x 6000 pixels are more than Qt reads by default.
+        const QString photo = dir.filePath("photo.jpg");
+        {
+            QImageReader::setAllocationLimit(1024);
+            QImage image(8000, 6000, QImage::Format_RGB32);
+            image.fill(QColor(0x40, 0x80, 0xC0));
+            QVERIFY(image.save(photo, "JPEG", 50));
+            QImageReader::setAllocationLimit(128);
+        }
+        Areamark form;
+        open(form, photo);
+        QVERIFY(testDouble::messages().isEmpty());
+        QVERIFY(form.zoom() < 1);
+        QCOMPARE(static_cast<PictureBox *>(picMapOf(form))->picture().size(), QSize(8000, 6000));
     }
 
     void zoomKeepsPixelUnderPointer_data()
