@@ -644,11 +644,11 @@ void Areamark::mnuFileSaveClipboard_Click()
 
 void Areamark::mnuEditCopySvg_Click()
 {
-    const QImage &picture = picMap->picture();
-    if (picture.isNull())
+    if (picMap->picture().isNull())
         return;
     toolkit::clipboardClear();
-    toolkit::clipboardSetText(modMisc::svgMarkup(editor.store(), picture.size(), QFileInfo(shownPath).fileName()));
+    toolkit::clipboardSetText(
+        modMisc::svgMarkup(editor.store(), picMap->pictureSize(), QFileInfo(shownPath).fileName()));
 }
 
 void Areamark::mnuEditCheckMap_Click()
@@ -689,9 +689,9 @@ double Areamark::zoom() const
 
 double Areamark::fitZoom() const
 {
-    const QImage &picture = picMap->picture();
-    if (picture.isNull())
+    if (picMap->picture().isNull())
         return 1;
+    const QSize picture = picMap->pictureSize();
     const QSize room = picMapScroll->maximumViewportSize();
     const double fit = std::min(double(room.width()) / picture.width(), double(room.height()) / picture.height());
     return std::clamp(fit, minZoom, maxZoom);

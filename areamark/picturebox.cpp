@@ -49,8 +49,9 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
     setForegroundRole(QPalette::WindowText);
 }
 
-void PictureBox::setPicture(const QImage &image)
+void PictureBox::setPicture(const QImage &image, const QSize &size)
 {
+    places = size.isValid() ? size : image.size();
     if (image.hasAlphaChannel()) {
         // Transparent parts show the window background, as on an empty area.
         QImage opaque(image.size(), QImage::Format_RGB32);
@@ -71,7 +72,9 @@ void PictureBox::setZoom(double zoom)
     if (zoom == scale)
         return;
     scale = zoom;
-    reduced = scale < 1 && !shown.isNull()
+    const QSize screen = shownSize();
+    reduced = !shown.isNull() && screen != shown.size() && screen.width() <= shown.width()
+            && screen.height() <= shown.height()
         ? shown.scaled(shownSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32)
         : QImage();
     if (!shown.isNull())
@@ -81,8 +84,8 @@ void PictureBox::setZoom(double zoom)
 
 QSize PictureBox::shownSize() const
 {
-    return QSize(std::max(1, int(std::lround(shown.width() * scale))),
-                 std::max(1, int(std::lround(shown.height() * scale))));
+    return QSize(std::max(1, int(std::lround(places.width() * scale))),
+                 std::max(1, int(std::lround(places.height() * scale))));
 }
 
 QPointF PictureBox::toPicture(const QPointF &point) const
@@ -162,8 +165,8 @@ void PictureBox::paintPart(QPainter &painter, const QRect &area)
 
 void PictureBox::copyPicture(QImage &part, const QRect &area) const
 {
-    if (scale <= 1) {
-        const QImage &source = scale == 1 ? shown : reduced;
+    if (size() == shown.size() || !reduced.isNull()) {
+        const QImage &source = reduced.isNull() ? shown : reduced;
         const QRect inside = area & source.rect();
         if (inside != area)
             part.fill(palette().color(QPalette::Window));
@@ -178,13 +181,14 @@ void PictureBox::copyPicture(QImage &part, const QRect &area) const
     }
     // Enlarged: each screen pixel shows the picture pixel under it, without smoothing, so that
     // every pixel can be seen and placed.
+    const double across = double(shown.width()) / places.width(), down = double(shown.height()) / places.height();
     std::vector<int> columns(size_t(area.width()));
     for (int x = 0; x < area.width(); ++x)
-        columns[size_t(x)] = std::min(shown.width() - 1, int((area.left() + x) / scale));
+        columns[size_t(x)] = std::min(shown.width() - 1, int(std::floor(((area.left() + x) / scale + 1e-9) * across)));
     int lastRow = -1;
     for (int y = 0; y < area.height(); ++y) {
         auto *out = reinterpret_cast<quint32 *>(part.scanLine(y));
-        const int row = std::min(shown.height() - 1, int((area.top() + y) / scale));
+        const int row = std::min(shown.height() - 1, int(std::floor(((area.top() + y) / scale + 1e-9) * down)));
         if (row == lastRow) {
             std::memcpy(out, part.constScanLine(y - 1), size_t(area.width()) * 4);
             continue;

@@ -17,9 +17,11 @@ class PictureBox : public QWidget
 public:
     explicit PictureBox(QWidget *parent = nullptr);
 
-    // The area takes the picture's size at the zoom; the picture is kept as an opaque copy.
-    void setPicture(const QImage &image);
+    // The area takes the picture's size at the zoom; the picture is kept as an opaque copy. The
+    // coordinates of the shapes are pixels of the picture at the given size, its own by default.
+    void setPicture(const QImage &image, const QSize &size = QSize());
     const QImage &picture() const { return shown; }
+    QSize pictureSize() const { return places; }
 
     // The screen pixels a picture pixel takes on each axis.
     double zoom() const { return scale; }
@@ -63,6 +65,7 @@ private:
     double pictureY(const QMouseEvent *event) const;
 
     QImage shown;
+    QSize places;       // the size the shapes' coordinates are pixels of
     double scale = 1;
     QImage reduced;     // the picture at a zoom below 1, made once a zoom
     QImage scratch;     // reused from paint to paint; holds nothing between them
