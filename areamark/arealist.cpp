@@ -52,7 +52,7 @@ AreaList::AreaList(QWidget *parent) : QWidget(parent)
     rows->header()->setStretchLastSection(true);
     rows->installEventFilter(this);
 
-    const auto button = [this](const char *name, const QString &caption) {
+    const auto button = [](const char *name, const QString &caption) {
         auto *made = new QPushButton(caption);
         made->setObjectName(name);
         made->setAutoDefault(false);
