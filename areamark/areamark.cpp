@@ -364,11 +364,8 @@ bool Areamark::loadPicture()
     resizeToPicture(image.size());
     for (QAction *item : {mnuViewZoomIn, mnuViewZoomOut, mnuViewActualSize, mnuViewFit})
         item->setEnabled(true);
-    // A photo larger than the screen is shown whole; smaller pictures at their own size.
-    const QScreen *screen = this->screen();
-    const QSize room = screen ? screen->availableGeometry().size() : image.size();
-    fitted = image.width() > room.width() || image.height() > room.height();
-    showZoom(fitted ? fitZoom() : 1);
+    titleBase = title;
+    showInitialZoom(image.size());
     setSaveMapEnabled(true);
     clearShapes();
     mnuEdit->menuAction()->setEnabled(true);
@@ -703,6 +700,15 @@ QPointF Areamark::viewCentre() const
     return QPointF(view->width() / 2.0, view->height() / 2.0);
 }
 
+void Areamark::showInitialZoom(const QSize &size)
+{
+    // A photo larger than the screen is shown whole; smaller pictures at their own size.
+    const QScreen *screen = this->screen();
+    const QSize room = screen ? screen->availableGeometry().size() : size;
+    fitted = size.width() > room.width() || size.height() > room.height();
+    showZoom(fitted ? fitZoom() : 1);
+}
+
 void Areamark::showZoom(double zoom)
 {
     zoomAbout(zoom, viewCentre());
@@ -718,7 +724,7 @@ void Areamark::zoomAbout(double zoom, const QPointF &viewPoint)
     const QPointF shown = picMap->toScreen(picturePoint) - viewPoint;
     picMapScroll->horizontalScrollBar()->setValue(int(std::lround(shown.x())));
     picMapScroll->verticalScrollBar()->setValue(int(std::lround(shown.y())));
-    setWindowTitle(zoom == 1 ? title : title + QStringLiteral(" - ") + zoomText(zoom));
+    setWindowTitle(zoom == 1 ? titleBase : titleBase + QStringLiteral(" - ") + zoomText(zoom));
 }
 
 void Areamark::stepZoom(int direction, const QPointF &viewPoint)

@@ -112,6 +112,9 @@ private:
     // The zoom at which the whole picture fits the view, within the zoom's limits.
     double fitZoom() const;
     void showZoom(double zoom);
+    // Shows a picture just loaded at 100%, or fitted to the window when it is larger than the
+    // screen at the given size.
+    void showInitialZoom(const QSize &size);
     void stepZoom(int direction, const QPointF &viewPoint);
     QPointF viewCentre() const;
     bool panEvent(QEvent *event);
@@ -163,6 +166,7 @@ private:
     bool starting = false;            // the window is being built: messages wait for it to show
     QStringList startMessages;
     bool fitted = false;              // the zoom follows the window's size
+    QString titleBase;                // the window's title at 100%; other zooms follow it
     bool spaceHeld = false;           // Space is down on the picture area: the select tool pans
     bool panning = false;
     QPointF panFrom;                  // where the panning press was, on the screen
