@@ -145,16 +145,18 @@ void BM_DragRepaintWholePicture(benchmark::State &state)
 }
 BENCHMARK(BM_DragRepaintWholePicture)->Unit(benchmark::kMillisecond);
 
-// One step of dragging the selected shape with the select tool: the shape moves in the store
-// and its old and new places are repainted, handles and selection included. Shape 165 is a
+// One step of dragging the selected shape with the select tool at the zoom: the shape moves in
+// the store and its old and new places are repainted, handles and selection included. Shape 165 is a
 // rectangle of 255 x 150 pixels in the middle of the picture, 166 a circle of radius 75 beside
 // it, 167 a polygon of 8 points below them.
-void dragSelected(benchmark::State &state, int index)
+void dragSelected(benchmark::State &state, int index, double zoom = 1)
 {
     Scene &s = scene();
     if (!holdsAllShapes(state, s))
         return;
     Areamark &form = *s.form;
+    auto *area = static_cast<PictureBox *>(s.picMap);
+    form.zoomAbout(zoom, QPointF(0, 0));
     QImage target(4000, 3000, QImage::Format_ARGB32_Premultiplied);
     form.mnuEditSelect_Click();
     const Shape start = modMisc::shapeAt(form.editor.store(), index);
@@ -171,14 +173,16 @@ void dragSelected(benchmark::State &state, int index)
         ++step;
         const QRegion before = modMisc::shapeRegion(modMisc::shapeAt(form.editor.store(), index));
         form.picMap_MouseMove(1, 0, grab.x() + 2 + step % 500, grab.y() + 2 + step % 300);
-        const QRegion repainted = before + modMisc::shapeRegion(modMisc::shapeAt(form.editor.store(), index));
-        s.picMap->render(&target, repainted.boundingRect().topLeft(), repainted);
+        const QRegion repainted =
+            area->shownRegion(before + modMisc::shapeRegion(modMisc::shapeAt(form.editor.store(), index)));
+        area->render(&target, repainted.boundingRect().topLeft(), repainted);
         benchmark::DoNotOptimize(target.constBits());
     }
     // The scene as it was for the next run: the move is undone.
     form.picMap_MouseUp(1, 0, grab.x() + 2 + step % 500, grab.y() + 2 + step % 300);
     form.mnuEditUndo_Click();
     form.mnuEditRect_Click();
+    form.zoomAbout(1, QPointF(0, 0));
     if (!(modMisc::shapeAt(form.editor.store(), index) == start))
         state.SkipWithError("the undone move did not give the shape back");
 }
@@ -244,39 +248,7 @@ BENCHMARK(BM_ScrollStepAt800)->Unit(benchmark::kMillisecond);
 // on the screen are painted again.
 void BM_DragSelectedAtFit(benchmark::State &state)
 {
-    Scene &s = scene();
-    if (!holdsAllShapes(state, s))
-        return;
-    Areamark &form = *s.form;
-    auto *area = static_cast<PictureBox *>(s.picMap);
-    const double fit = std::min(1920.0 / 4000, 1080.0 / 3000);
-    form.zoomAbout(fit, QPointF(0, 0));
-    QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    form.mnuEditSelect_Click();
-    const int index = 165;
-    const Shape start = modMisc::shapeAt(form.editor.store(), index);
-    const QPoint grab((start.rect.x1 + start.rect.x2) / 2, (start.rect.y1 + start.rect.y2) / 2);
-    form.picMap_MouseDown(1, 0, grab.x(), grab.y());
-    if (form.editor.selected() != index) {
-        state.SkipWithError("the press did not pick the shape");
-        return;
-    }
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
-        const QRegion before = modMisc::shapeRegion(modMisc::shapeAt(form.editor.store(), index));
-        form.picMap_MouseMove(1, 0, grab.x() + 4 + step % 500, grab.y() + 4 + step % 300);
-        const QRegion shown =
-            area->shownRegion(before + modMisc::shapeRegion(modMisc::shapeAt(form.editor.store(), index)));
-        area->render(&target, shown.boundingRect().topLeft(), shown);
-        benchmark::DoNotOptimize(target.constBits());
-    }
-    form.picMap_MouseUp(1, 0, grab.x() + 4 + step % 500, grab.y() + 4 + step % 300);
-    form.mnuEditUndo_Click();
-    form.mnuEditRect_Click();
-    form.zoomAbout(1, QPointF(0, 0));
-    if (!(modMisc::shapeAt(form.editor.store(), index) == start))
-        state.SkipWithError("the undone move did not give the shape back");
+    dragSelected(state, 165, std::min(1920.0 / 4000, 1080.0 / 3000));
 }
 BENCHMARK(BM_DragSelectedAtFit)->Unit(benchmark::kMillisecond);
 
