@@ -1,5 +1,7 @@
 #include <QDockWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,6 +114,28 @@ private slots:
         QCOMPARE(currentRow(form), 0);
         QTest::keyClick(picMapOf(form), Qt::Key_Escape);
         QCOMPARE(currentRow(form), -1);
+    }
+
+    void rowScrollsShapeIntoView()
+    {
+        const QString large = dir.filePath("large.png");
+        savePicture(large, {3000, 2400}, QColor(0x40, 0x80, 0xC0));
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.imagePath = large;
+        QVERIFY(form.loadPicture());
+        item(form, "mnuViewActualSize")->trigger();
+        item(form, "mnuViewAreas")->trigger();
+        form.setMap({{ShapeKind::Rectangle, {10, 10, 50, 50}, "a.html", ""},
+                     {ShapeKind::Circle, {2500, 2000, 30}, "b.html", ""}});
+        auto *list = form.findChild<QTreeWidget *>("lstAreas");
+        QCOMPARE(list->topLevelItemCount(), 2);
+        list->setCurrentItem(list->topLevelItem(1));
+        auto *scroll = form.findChild<QScrollArea *>("picMapScroll");
+        const QRect view(QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value()),
+                         scroll->viewport()->size());
+        QVERIFY(view.contains(QRect(2470, 1970, 61, 61)));
     }
 
     void panelSteps_data()
