@@ -3,6 +3,7 @@
 #include "modmisc.h"
 #include "pagepipeline.h"
 #include "runcheck.h"
+#include "searchindex.h"
 #include "toolkit.h"
 
 #include <QThread>
@@ -194,8 +195,11 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     report.noteWritten(indexWritten, indexPath);
     if (options.written)
         ++*options.written;
+    const bool searchWritten = writeSearch(baseFolder, ids, topics, elements, report);
     if (check) {
         check->pageWritten("index.htm", pugi::xml_node());
+        if (searchWritten)
+            check->pageWritten("search.htm", pugi::xml_node());
         report.findings = check->findings(baseFolder + QStringLiteral("/help"));
     }
     return report;

@@ -1,6 +1,8 @@
 // The whole generation run over a syntax file of 20,000 nodes, against a baseline that only
 // writes the same files with the same contents from one thread, on the disk and on tmpfs; the
-// run's peak memory; and how the run grows with nested topics and with many elements.
+// run's peak memory; and how the run grows with nested topics and with many elements. With the
+// search template: the run beside the run without it, the index's size raw and gzipped, the
+// time to build and write it, and a keystroke's time in headless Chromium.
 //
 // DOCLOOM_BENCH_DISK and DOCLOOM_BENCH_TMPFS name the folders to work in (default: the
 // temporary folder, and /dev/shm).
@@ -9,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -23,6 +28,8 @@
 
 #include "modmain.h"
 #include "modmisc.h"
+#include "modxml.h"
+#include "searchindex.h"
 
 namespace {
 
@@ -72,21 +79,21 @@ private:
     QFile file;
 };
 
-void writeFullSyntax(const QString &path)
+void writeFullSyntax(const QString &path, int nodes)
 {
     SyntaxWriter out(path);
     out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<syntax>\n");
-    for (int t = 0; t < topicCount && out.count < nodeCount; ++t) {
+    for (int t = 0; t < topicCount && out.count < nodes; ++t) {
         const QByteArray topic = "Topic" + QByteArray::number(t);
         out.write("  " + out.open("topic", topic) + out.content("    ", topic, true));
-        const int elementsPerTopic = nodeCount / topicCount / (1 + attributesPerElement * (1 + valuesPerAttribute)) + 1;
-        for (int e = 0; e < elementsPerTopic && out.count < nodeCount; ++e) {
+        const int elementsPerTopic = nodes / topicCount / (1 + attributesPerElement * (1 + valuesPerAttribute)) + 1;
+        for (int e = 0; e < elementsPerTopic && out.count < nodes; ++e) {
             const QByteArray element = "elem" + QByteArray::number(t) + "x" + QByteArray::number(e);
             out.write("    " + out.open("element", element) + out.content("      ", element, true));
-            for (int a = 0; a < attributesPerElement && out.count < nodeCount; ++a) {
+            for (int a = 0; a < attributesPerElement && out.count < nodes; ++a) {
                 const QByteArray attribute = "attr" + QByteArray::number(a);
                 out.write("      " + out.open("attribute", attribute) + out.content("        ", attribute, false));
-                for (int v = 0; v < valuesPerAttribute && out.count < nodeCount; ++v) {
+                for (int v = 0; v < valuesPerAttribute && out.count < nodes; ++v) {
                     QByteArray value = out.open("value", "value" + QByteArray::number(v));
                     if (v == 0)
                         value.insert(value.size() - 2, " default=\"true\"");
@@ -199,7 +206,7 @@ Base &fullBase(int place)
     if (!base) {
         base = std::make_unique<Base>(place == 0 ? folderFor("DOCLOOM_BENCH_DISK", QDir::tempPath())
                                                  : folderFor("DOCLOOM_BENCH_TMPFS", QStringLiteral("/dev/shm")),
-                                      writeFullSyntax);
+                                      [](const QString &path) { writeFullSyntax(path, nodeCount); });
         modMain::generateHelp(base->path());
         loadWrittenFiles(*base);
     }
@@ -281,6 +288,162 @@ BENCHMARK(BM_growth)
     ->UseRealTime()
     ->Iterations(1);
 
+constexpr int searchNodeCount = 21004;
+
+// The 21,004-node file on tmpfs with the example's search template, run once.
+Base &searchBase()
+{
+    static std::unique_ptr<Base> base;
+    if (!base) {
+        base = std::make_unique<Base>(folderFor("DOCLOOM_BENCH_TMPFS", QStringLiteral("/dev/shm")),
+                                      [](const QString &path) { writeFullSyntax(path, searchNodeCount); });
+        QFile::copy(QStringLiteral(DOCLOOM_EXAMPLE "/tool/help_search.tpl"), base->path() + "/tool/help_search.tpl");
+        modMain::generateHelp(base->path());
+    }
+    return *base;
+}
+
+qint64 gzippedSize(const QString &path)
+{
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c"), path});
+    gzip.waitForFinished(-1);
+    return gzip.exitCode() == 0 ? gzip.readAllStandardOutput().size() : -1;
+}
+
+double secondsOfRun(const Base &base, bool *succeeded)
+{
+    base.clearHelp();
+    const auto start = std::chrono::steady_clock::now();
+    *succeeded = modMain::generateHelp(base.path()).succeeded() && *succeeded;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The run with the search template beside the run without it, in turn, each on an empty help
+// folder; the size of the index it writes, raw and gzipped (budgets 1.5 MB and 400 KB).
+void BM_searchRun(benchmark::State &state)
+{
+    Base &base = searchBase();
+    const QString inTool = base.path() + "/tool/help_search.tpl";
+    const QString aside = base.path() + "/help_search.tpl";
+    double with = 0, without = 0;
+    bool succeeded = true;
+    for (auto _ : state) {
+        QFile::rename(inTool, aside);
+        without += secondsOfRun(base, &succeeded);
+        QFile::rename(aside, inTool);
+        const double seconds = secondsOfRun(base, &succeeded);
+        with += seconds;
+        state.SetIterationTime(seconds);
+    }
+    if (!succeeded)
+        state.SkipWithError("a run did not write every file");
+    const QString index = base.path() + "/help/searchindex.js";
+    const double iterations = double(state.iterations());
+    state.counters["nodes"] = searchNodeCount;
+    state.counters["without_ms"] = without * 1000 / iterations;
+    state.counters["with_ms"] = with * 1000 / iterations;
+    state.counters["ratio"] = with / without;
+    state.counters["index_kB"] = double(QFileInfo(index).size()) / 1024;
+    state.counters["index_gzip_kB"] = double(gzippedSize(index)) / 1024;
+}
+BENCHMARK(BM_searchRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Building searchindex.js from the loaded syntax file and writing it.
+void BM_searchIndex(benchmark::State &state)
+{
+    const Base &base = searchBase();
+    pugi::xml_document document;
+    modXml::loadXmlFile(base.path() + "/tool/syntax.xml", document);
+    const modXml::IdIndex ids = modXml::indexIds(document);
+    std::vector<pugi::xml_node> elements;
+    const std::vector<modXml::TopicElements> topics = modXml::topicsWithElements(document, elements);
+    const QString path = base.path() + "/help/searchindex.js";
+    size_t entries = 0;
+    for (auto _ : state) {
+        const modMain::SearchIndex index(ids, topics, elements);
+        benchmark::DoNotOptimize(modMisc::writeWholeFile(path, index.script()));
+        state.PauseTiming();
+        entries = index.entries().size();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = double(entries);
+}
+BENCHMARK(BM_searchIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// Types queries into the search page of the 21,004-node help in headless Chromium, one
+// character after the other and back again, and times each keystroke from its input event
+// to the results laid out (budget 30 ms); load is the time from the page's start until the
+// index is read and ready.
+const char keystrokeTiming[] = R"js(<script>
+(function () {
+  var ready = performance.now();
+  var box = document.getElementById('searchBox');
+  var list = document.getElementById('searchResults');
+  var times = [];
+  function key(text) {
+    box.value = text;
+    var start = performance.now();
+    box.dispatchEvent(new Event('input', {bubbles: true}));
+    void list.offsetHeight;
+    times.push(performance.now() - start);
+  }
+  ['e', 'a', 'v', 't', 'n', 'elem12x34', 'value3', 'attr2', 'generated', 'this is node 9', 'topic7', 'zzz'].forEach(function (q) {
+    for (var i = 1; i <= q.length; ++i) key(q.slice(0, i));
+    for (var j = q.length - 1; j >= 0; --j) key(q.slice(0, j));
+  });
+  times.sort(function (a, b) { return a - b; });
+  var out = document.createElement('pre');
+  out.id = 'timing';
+  out.textContent = 'load=' + ready.toFixed(1) + ' keys=' + times.length + ' median=' +
+    times[times.length >> 1].toFixed(2) + ' max=' + times[times.length - 1].toFixed(2);
+  document.body.appendChild(out);
+})();
+</script>
+)js";
+
+void BM_searchKeystroke(benchmark::State &state)
+{
+    const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (browser.isEmpty()) {
+        state.SkipWithError("chromium is not installed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const Base &base = searchBase();
+    QFile page(base.path() + "/help/search.htm");
+    page.open(QIODevice::ReadOnly);
+    QByteArray text = page.readAll();
+    text.insert(text.lastIndexOf("</body>"), keystrokeTiming);
+    const QString timed = base.path() + "/help/search-timing.htm";
+    modMisc::writeWholeFile(timed, text);
+    QTemporaryDir profile;
+    double load = 0, median = 0, worst = 0;
+    for (auto _ : state) {
+        QProcess chromium;
+        chromium.start(browser, {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile.path(),
+                                 "--dump-dom", "file://" + timed});
+        chromium.waitForFinished(60000);
+        const QRegularExpressionMatch found =
+            QRegularExpression(QStringLiteral("load=([\\d.]+) keys=\\d+ median=([\\d.]+) max=([\\d.]+)"))
+                .match(QString::fromUtf8(chromium.readAllStandardOutput()));
+        if (!found.hasMatch()) {
+            state.SkipWithError("the page did not report its times");
+            break;
+        }
+        load += found.captured(1).toDouble();
+        median += found.captured(2).toDouble();
+        worst = std::max(worst, found.captured(3).toDouble());
+    }
+    QFile::remove(timed);
+    const double iterations = std::max<double>(1, double(state.iterations()));
+    state.counters["load_ms"] = load / iterations;
+    state.counters["key_median_ms"] = median / iterations;
+    state.counters["key_max_ms"] = worst;
+}
+BENCHMARK(BM_searchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 long maxRssKilobytes()
 {
     rusage usage{};
@@ -294,7 +457,8 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     // A first run on tmpfs, before anything else is held: how far it raises the process's peak.
-    Base first(folderFor("DOCLOOM_BENCH_TMPFS", QStringLiteral("/dev/shm")), writeFullSyntax);
+    Base first(folderFor("DOCLOOM_BENCH_TMPFS", QStringLiteral("/dev/shm")),
+               [](const QString &path) { writeFullSyntax(path, nodeCount); });
     const long before = maxRssKilobytes();
     const modMain::RunReport report = modMain::generateHelp(first.path());
     const long after = maxRssKilobytes();

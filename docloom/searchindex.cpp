@@ -1,0 +1,409 @@
+#include "searchindex.h"
+
+#include "modmisc.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace modMain {
+
+namespace {
+
+constexpr int sentenceLimit = 120;      // characters
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Elements that stand apart from the text around them, so their edges part words.
+bool breaksWords(const char *tag)
+{
+    static constexpr std::string_view blocks[] = {
+        "address", "article", "aside", "blockquote", "br", "caption", "dd", "details", "div", "dl", "dt",
+        "figcaption", "figure", "footer", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "li", "main", "nav",
+        "ol", "p", "pre", "section", "summary", "table", "tbody", "td", "tfoot", "th", "thead", "tr", "ul"};
+    static_assert(std::is_sorted(std::begin(blocks), std::end(blocks)));
+    return std::binary_search(std::begin(blocks), std::end(blocks), std::string_view(tag));
+}
+
+// Enough text for the first sentence however it is cut: the limit in characters of up to four
+// bytes, and room for what may close the sentence.
+constexpr qsizetype textNeeded = 4 * (sentenceLimit + 8);
+
+// Appends the text, each run of white space as one blank, none at the start, until the
+// limit in bytes.
+void appendCollapsed(std::string &out, const char *text, qsizetype limit = textNeeded)
+{
+    const char *c = text;
+    while (*c && qsizetype(out.size()) < limit) {
+        if (isSpace(*c)) {
+            while (isSpace(*c))
+                ++c;
+            if (!out.empty() && out.back() != ' ')
+                out += ' ';
+            continue;
+        }
+        const char *word = c;
+        while (*c && !isSpace(*c))
+            ++c;
+        out.append(word, size_t(c - word));
+    }
+}
+
+void appendText(std::string &out, pugi::xml_node node)
+{
+    // The description's own markup nests little; a stack keeps a deep one off the call stack.
+    std::vector<pugi::xml_node> stack;
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+        stack.push_back(child);
+    while (!stack.empty() && qsizetype(out.size()) < textNeeded) {
+        const pugi::xml_node current = stack.back();
+        stack.pop_back();
+        if (!current) {
+            appendCollapsed(out, " ");      // the end of an element that parts words
+            continue;
+        }
+        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
+            appendCollapsed(out, current.value());
+        } else if (current.type() == pugi::node_element) {
+            if (breaksWords(current.name())) {
+                appendCollapsed(out, " ");
+                stack.push_back(pugi::xml_node());
+            }
+            for (pugi::xml_node child = current.last_child(); child; child = child.previous_sibling())
+                stack.push_back(child);
+        }
+    }
+}
+
+QByteArray collapsed(const char *text)
+{
+    std::string out;
+    appendCollapsed(out, text, std::numeric_limits<qsizetype>::max());
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
+bool closesSentence(char c)
+{
+    return c == ')' || c == '"' || c == '\'';
+}
+
+// Where the first sentence ends: after a full stop, question or exclamation mark followed by
+// a blank or the end (closing brackets and quotes going with it); a full stop after a word
+// that holds one already (e.g., i.e.) ends nothing.
+size_t sentenceEnd(std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '.' && c != '!' && c != '?')
+            continue;
+        size_t end = i + 1;
+        while (end < text.size() && closesSentence(text[end]))
+            ++end;
+        if (end < text.size() && text[end] != ' ')
+            continue;
+        if (c == '.') {
+            const size_t blank = text.rfind(' ', i);
+            const size_t wordStart = blank == std::string_view::npos ? 0 : blank + 1;
+            if (text.substr(wordStart, i - wordStart).find('.') != std::string_view::npos)
+                continue;
+        }
+        return end;
+    }
+    return text.size();
+}
+
+bool continuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+QByteArray trimmed(std::string_view sentence)
+{
+    size_t characters = 0;
+    size_t cut = std::string_view::npos;
+    for (size_t i = 0; i < sentence.size(); ++i) {
+        if (continuationByte(sentence[i]))
+            continue;
+        if (characters == sentenceLimit - 1) {
+            cut = i;
+            break;
+        }
+        ++characters;
+    }
+    if (cut == std::string_view::npos)
+        return QByteArray(sentence.data(), qsizetype(sentence.size()));
+    // Room for the ellipsis; a whole word goes rather than a piece of one.
+    const size_t blank = sentence.rfind(' ', cut);
+    if (blank != std::string_view::npos && blank > 0)
+        cut = blank;
+    sentence = sentence.substr(0, cut);
+    while (!sentence.empty() && std::string_view(" ,;:").find(sentence.back()) != std::string_view::npos)
+        sentence.remove_suffix(1);
+    return QByteArray(sentence.data(), qsizetype(sentence.size())) + "\xE2\x80\xA6";
+}
+
+// The alphabet of the numbers: the first half marks a five-bit group that more follow, the
+// second half the last group of a number.
+constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void appendNumber(QByteArray &out, quint64 number)
+{
+    char groups[13];
+    int count = 0;
+    do {
+        groups[count++] = char(number & 31);
+        number >>= 5;
+    } while (number != 0);
+    while (count > 1)
+        out += digits[int(groups[--count])];
+    out += digits[32 + int(groups[0])];
+}
+
+quint64 zigzag(qint64 number)
+{
+    return number >= 0 ? quint64(number) * 2 : quint64(-number) * 2 - 1;
+}
+
+// A JavaScript string literal in ASCII: whatever encoding the page declares, it reads the same.
+void appendJsString(QByteArray &out, const QByteArray &utf8)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        const char16_t unit = c.unicode();
+        if (unit == '"' || unit == '\\') {
+            out += '\\';
+            out += char(unit);
+        } else if (unit == '\n') {
+            out += "\\n";
+        } else if (unit >= 0x20 && unit < 0x7F) {
+            out += char(unit);
+        } else {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(unit >> shift) & 15];
+        }
+    }
+    out += '"';
+}
+
+const char *const kindNames[] = {"topic", "element", "attribute", "value"};
+
+} // namespace
+
+QByteArray firstSentence(pugi::xml_node description)
+{
+    std::string text;
+    text.reserve(size_t(textNeeded) + 16);
+    appendText(text, description);
+    if (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    const std::string_view view(text);
+    return trimmed(view.substr(0, sentenceEnd(view)));
+}
+
+SearchIndex::SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::TopicElements> &topics,
+                         const std::vector<pugi::xml_node> &elements)
+    : ids(ids)
+{
+    string(QByteArray());
+    paths.emplace_back(0, 0);
+    // An element's entry belongs to the topic nearest to it: the last in document order whose
+    // elements hold it, as nested topics come after the topics around them.
+    std::vector<size_t> owner(elements.size(), topics.size());
+    for (size_t t = 0; t < topics.size(); ++t)
+        std::fill(owner.begin() + qsizetype(topics[t].first), owner.begin() + qsizetype(topics[t].last), t);
+
+    for (size_t t = 0; t < topics.size(); ++t) {
+        const pugi::xml_node topic = topics[t].topic;
+        const QByteArray tName = modXml::attributeOrEmpty(topic, "name");
+        add(0, topic, pageName(tName, {}, {}, {}), pathAbove(topic));
+        // Below a topic, the path starts afresh with the topic, as its page names do.
+        pathBelow[topic.hash_value()] = path(0, string(tName));
+        for (size_t i = topics[t].first; i < topics[t].last; ++i) {
+            if (owner[i] != t)
+                continue;
+            const pugi::xml_node element = elements[i];
+            const QByteArray e = modXml::attributeOrEmpty(element, "name");
+            const int elementPath = add(1, element, pageName(tName, e, {}, {}), pathAbove(element));
+            for (pugi::xml_node attribute : modXml::children(element, "attribute")) {
+                const QByteArray a = modXml::attributeOrEmpty(attribute, "name");
+                const int attributePath = add(2, attribute, pageName(tName, e, a, {}), elementPath);
+                for (pugi::xml_node value : modXml::children(attribute, "value"))
+                    add(3, value, pageName(tName, e, a, modXml::attributeOrEmpty(value, "name")), attributePath);
+            }
+        }
+    }
+}
+
+int SearchIndex::string(const QByteArray &text)
+{
+    const auto found = stringIds.constFind(text);
+    if (found != stringIds.constEnd())
+        return found.value();
+    const int id = int(strings.size());
+    strings.push_back(text);
+    stringIds.insert(text, id);
+    return id;
+}
+
+int SearchIndex::path(int parent, int name)
+{
+    const quint64 key = (quint64(quint32(parent)) << 32) | quint32(name);
+    const auto found = pathIds.constFind(key);
+    if (found != pathIds.constEnd())
+        return found.value();
+    const int id = int(paths.size());
+    paths.emplace_back(parent, name);
+    pathIds.insert(key, id);
+    return id;
+}
+
+// The path below the nearest ancestor met before, which the nodes between take too.
+int SearchIndex::pathAbove(pugi::xml_node node)
+{
+    std::vector<size_t> between;
+    int above = 0;
+    for (pugi::xml_node parent = node.parent(); parent; parent = parent.parent()) {
+        const auto found = pathBelow.find(parent.hash_value());
+        if (found != pathBelow.end()) {
+            above = found->second;
+            break;
+        }
+        between.push_back(parent.hash_value());
+    }
+    for (const size_t key : between)
+        pathBelow.emplace(key, above);
+    return above;
+}
+
+// Adds the node's entry; returns the path of the nodes below it.
+int SearchIndex::add(int kind, pugi::xml_node node, const QByteArray &page, int above)
+{
+    const int name = string(modXml::attributeOrEmpty(node, "name"));
+    const int below = path(above, name);
+    pathBelow[node.hash_value()] = below;
+    if (!safePageName(page))
+        return below;
+    const pugi::xml_node source = modXml::linkSource(ids, node);
+    Row row{kind, name, above, string(collapsed(modXml::textContent(modXml::firstChild(node, "keywords")).constData())),
+            firstSentence(modXml::firstChild(source, "description"))};
+    const auto at = rowOfPage.constFind(page);
+    if (at == rowOfPage.constEnd()) {
+        rowOfPage.insert(page, rows.size());
+        rows.push_back(std::move(row));
+    } else {
+        rows[at.value()] = std::move(row);
+    }
+    return below;
+}
+
+std::vector<SearchEntry> SearchIndex::entries() const
+{
+    std::vector<SearchEntry> list;
+    list.reserve(rows.size());
+    std::vector<QByteArray> pages(rows.size());
+    for (auto it = rowOfPage.constBegin(); it != rowOfPage.constEnd(); ++it)
+        pages[it.value()] = it.key();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        SearchEntry entry{pages[i], kindNames[row.kind], strings[size_t(row.name)], {}, strings[size_t(row.keywords)],
+                          row.sentence};
+        for (int p = row.path; p != 0; p = paths[size_t(p)].first)
+            entry.above.prepend(strings[size_t(paths[size_t(p)].second)]);
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+// The script defines helpSearchIndex with
+// - strings: the names and keywords, the most used first, "" first of all;
+// - paths: for each path from 1 on, the path it extends and the string it adds (path 0 holds
+//   no name);
+// - pages: for each page, 4 x its name's string + its kind (0 topic, 1 element, 2 attribute,
+//   3 value), its path less the page before's (as 2n for n >= 0 and -2n-1 below), and its
+//   keywords' string;
+// - sentences: each page's first sentence, joined by line feeds.
+// Numbers are written in groups of five bits, most significant first, a character of
+// digits[0..31] for each but the last, of digits[32..63] for the last. A page's file name
+// follows from the names: T___.htm, T_E__.htm, T_E_A_.htm, T_E_A_V.htm, where T is the
+// first name of its path and E and A the last ones.
+QByteArray SearchIndex::script() const
+{
+    // Only the paths that pages stand on, numbered anew in the same order: a path still
+    // comes after the one it extends.
+    std::vector<int> newPath(paths.size(), -1);
+    newPath[0] = 0;
+    for (const Row &row : rows) {
+        for (int p = row.path; newPath[size_t(p)] < 0; p = paths[size_t(p)].first)
+            newPath[size_t(p)] = 1;
+    }
+    std::vector<int> keptPaths;
+    for (size_t p = 1; p < paths.size(); ++p) {
+        if (newPath[p] > 0) {
+            keptPaths.push_back(int(p));
+            newPath[p] = int(keptPaths.size());
+        }
+    }
+
+    std::vector<int> uses(strings.size(), 0);
+    for (const Row &row : rows) {
+        ++uses[size_t(row.name)];
+        ++uses[size_t(row.keywords)];
+    }
+    for (const int p : keptPaths)
+        ++uses[size_t(paths[size_t(p)].second)];
+    std::vector<int> byUse(strings.size());
+    std::iota(byUse.begin(), byUse.end(), 0);
+    std::stable_sort(byUse.begin() + 1, byUse.end(), [&uses](int a, int b) { return uses[size_t(a)] > uses[size_t(b)]; });
+    std::vector<int> newId(strings.size());
+    for (size_t i = 0; i < byUse.size(); ++i)
+        newId[size_t(byUse[i])] = int(i);
+
+    QByteArray out = "/* The search index of the help pages beside it, read by search.htm. Written by docloom. */\r\n"
+                     "var helpSearchIndex = {\r\n\"strings\": [";
+    for (size_t i = 0; i < byUse.size(); ++i) {
+        if (i != 0 && uses[size_t(byUse[i])] == 0)
+            break;      // names of nodes without a page, sorted last
+        if (i != 0)
+            out += ',';
+        appendJsString(out, strings[size_t(byUse[i])]);
+    }
+    out += "],\r\n\"paths\": \"";
+    for (const int p : keptPaths) {
+        appendNumber(out, quint64(newPath[size_t(paths[size_t(p)].first)]));
+        appendNumber(out, quint64(newId[size_t(paths[size_t(p)].second)]));
+    }
+    out += "\",\r\n\"pages\": \"";
+    int previousPath = 0;
+    for (const Row &row : rows) {
+        appendNumber(out, quint64(newId[size_t(row.name)]) * 4 + quint64(row.kind));
+        const int rowPath = newPath[size_t(row.path)];
+        appendNumber(out, zigzag(qint64(rowPath) - previousPath));
+        appendNumber(out, quint64(newId[size_t(row.keywords)]));
+        previousPath = rowPath;
+    }
+    out += "\",\r\n\"sentences\": ";
+    QByteArray sentences;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i != 0)
+            sentences += '\n';
+        sentences += rows[i].sentence;
+    }
+    appendJsString(out, sentences);
+    out += "\r\n};";
+    return out;
+}
+
+} // namespace modMain
