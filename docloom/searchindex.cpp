@@ -130,19 +130,15 @@ bool continuationByte(char c)
 
 QByteArray trimmed(std::string_view sentence)
 {
-    size_t characters = 0;
-    size_t cut = std::string_view::npos;
-    for (size_t i = 0; i < sentence.size(); ++i) {
-        if (continuationByte(sentence[i]))
-            continue;
-        if (characters == sentenceLimit - 1) {
-            cut = i;
-            break;
-        }
-        ++characters;
-    }
-    if (cut == std::string_view::npos)
+    const auto characters = std::count_if(sentence.begin(), sentence.end(), [](char c) { return !continuationByte(c); });
+    if (characters <= sentenceLimit)
         return QByteArray(sentence.data(), qsizetype(sentence.size()));
+    // The end of the characters that leave room for the ellipsis.
+    size_t cut = 0;
+    for (int kept = 0; cut < sentence.size(); ++cut) {
+        if (!continuationByte(sentence[cut]) && kept++ == sentenceLimit - 1)
+            break;
+    }
     // Room for the ellipsis; a whole word goes rather than a piece of one.
     const size_t blank = sentence.rfind(' ', cut);
     if (blank != std::string_view::npos && blank > 0)
