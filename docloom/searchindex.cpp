@@ -58,6 +58,9 @@ void appendCollapsed(std::string &out, const char *text, qsizetype limit = textN
     }
 }
 
+size_t sentenceEnd(std::string_view text);
+
+// The text of the node, as far as its first sentence.
 void appendText(std::string &out, pugi::xml_node node)
 {
     // The description's own markup nests little; a stack keeps a deep one off the call stack.
@@ -69,6 +72,8 @@ void appendText(std::string &out, pugi::xml_node node)
         stack.pop_back();
         if (!current) {
             appendCollapsed(out, " ");      // the end of an element that parts words
+            if (sentenceEnd(out) < out.size())
+                break;
             continue;
         }
         if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
@@ -76,6 +81,8 @@ void appendText(std::string &out, pugi::xml_node node)
         } else if (current.type() == pugi::node_element) {
             if (breaksWords(current.name())) {
                 appendCollapsed(out, " ");
+                if (sentenceEnd(out) < out.size())
+                    break;
                 stack.push_back(pugi::xml_node());
             }
             for (pugi::xml_node child = current.last_child(); child; child = child.previous_sibling())
