@@ -178,11 +178,11 @@ quint64 zigzag(qint64 number)
     return number >= 0 ? quint64(number) * 2 : quint64(-number) * 2 - 1;
 }
 
-// A JavaScript string literal in ASCII: whatever encoding the page declares, it reads the same.
-void appendJsString(QByteArray &out, const QByteArray &utf8)
+// Text for a JavaScript string literal, in ASCII: whatever encoding the page declares, it
+// reads the same.
+void appendJsText(QByteArray &out, const QByteArray &utf8)
 {
     static const char hex[] = "0123456789abcdef";
-    out += '"';
     for (const QChar c : QString::fromUtf8(utf8)) {
         const char16_t unit = c.unicode();
         if (unit == '"' || unit == '\\') {
@@ -198,6 +198,12 @@ void appendJsString(QByteArray &out, const QByteArray &utf8)
                 out += hex[(unit >> shift) & 15];
         }
     }
+}
+
+void appendJsString(QByteArray &out, const QByteArray &utf8)
+{
+    out += '"';
+    appendJsText(out, utf8);
     out += '"';
 }
 
@@ -248,6 +254,11 @@ SearchIndex::SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::T
             }
         }
     }
+    // Only the rows, strings and paths are written out.
+    pathBelow = {};
+    pathIds = {};
+    stringIds = {};
+    rowOfPage = {};
 }
 
 int SearchIndex::string(const QByteArray &text)
@@ -312,19 +323,30 @@ int SearchIndex::add(int kind, pugi::xml_node node, const QByteArray &page, int 
     return below;
 }
 
+// The page names as the search page makes them.
 std::vector<SearchEntry> SearchIndex::entries() const
 {
     std::vector<SearchEntry> list;
     list.reserve(rows.size());
-    std::vector<QByteArray> pages(rows.size());
-    for (auto it = rowOfPage.constBegin(); it != rowOfPage.constEnd(); ++it)
-        pages[it.value()] = it.key();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row &row = rows[i];
-        SearchEntry entry{pages[i], kindNames[row.kind], strings[size_t(row.name)], {}, strings[size_t(row.keywords)],
+    for (const Row &row : rows) {
+        SearchEntry entry{{}, kindNames[row.kind], strings[size_t(row.name)], {}, strings[size_t(row.keywords)],
                           row.sentence};
         for (int p = row.path; p != 0; p = paths[size_t(p)].first)
             entry.above.prepend(strings[size_t(paths[size_t(p)].second)]);
+        const QList<QByteArray> &up = entry.above;
+        switch (row.kind) {
+        case 0:
+            entry.page = pageName(entry.name, {}, {}, {});
+            break;
+        case 1:
+            entry.page = pageName(up.value(0), entry.name, {}, {});
+            break;
+        case 2:
+            entry.page = pageName(up.value(0), up.value(up.size() - 1), entry.name, {});
+            break;
+        default:
+            entry.page = pageName(up.value(0), up.value(up.size() - 2), up.value(up.size() - 1), entry.name);
+        }
         list.push_back(std::move(entry));
     }
     return list;
@@ -374,8 +396,15 @@ QByteArray SearchIndex::script() const
     for (size_t i = 0; i < byUse.size(); ++i)
         newId[size_t(byUse[i])] = int(i);
 
-    QByteArray out = "/* The search index of the help pages beside it, read by search.htm. Written by docloom. */\r\n"
-                     "var helpSearchIndex = {\r\n\"strings\": [";
+    qsizetype size = 256 + 12 * qsizetype(rows.size() + keptPaths.size());
+    for (const QByteArray &text : strings)
+        size += text.size() + 3;
+    for (const Row &row : rows)
+        size += row.sentence.size() + 2;
+    QByteArray out;
+    out.reserve(size);
+    out += "/* The search index of the help pages beside it, read by search.htm. Written by docloom. */\r\n"
+           "var helpSearchIndex = {\r\n\"strings\": [";
     for (size_t i = 0; i < byUse.size(); ++i) {
         if (i != 0 && uses[size_t(byUse[i])] == 0)
             break;      // names of nodes without a page, sorted last
@@ -397,15 +426,13 @@ QByteArray SearchIndex::script() const
         appendNumber(out, quint64(newId[size_t(row.keywords)]));
         previousPath = rowPath;
     }
-    out += "\",\r\n\"sentences\": ";
-    QByteArray sentences;
+    out += "\",\r\n\"sentences\": \"";
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i != 0)
-            sentences += '\n';
-        sentences += rows[i].sentence;
+            out += "\\n";
+        appendJsText(out, rows[i].sentence);
     }
-    appendJsString(out, sentences);
-    out += "\r\n};";
+    out += "\"\r\n};";
     return out;
 }
 

@@ -39,6 +39,7 @@ public:
     SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::TopicElements> &topics,
                 const std::vector<pugi::xml_node> &elements);
 
+    // The entries, their page names made from the names as the search page makes them.
     std::vector<SearchEntry> entries() const;
     // searchindex.js without its last line end.
     QByteArray script() const;
