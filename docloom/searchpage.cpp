@@ -25,6 +25,7 @@ const char searchScript[] = R"js((function () {
   var last = null;
   var shown = [];
   var selected = -1;
+  var remembering = 0;
 
   function numbers(text) {
     var value = new Int8Array(128);
@@ -213,6 +214,24 @@ const char searchScript[] = R"js((function () {
     }
   }
 
+  // The text goes into the page's address, so that Back from a result shows the search again
+  // (the box keeps no text of its own, lest the browser offer earlier ones over the results).
+  function remember(later) {
+    clearTimeout(remembering);
+    var save = function () {
+      try {
+        history.replaceState(history.state, '', box.value ? '?q=' + encodeURIComponent(box.value) : location.pathname);
+      } catch (error) {
+        // a browser that refuses it only loses the text on the way back
+      }
+    };
+    if (later) {
+      remembering = setTimeout(save, 300);
+    } else {
+      save();
+    }
+  }
+
   function onKey(event) {
     if (event.isComposing || event.altKey || event.ctrlKey || event.metaKey) return;
     if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
@@ -228,6 +247,7 @@ const char searchScript[] = R"js((function () {
     } else if (event.key === 'Escape' && box.value !== '') {
       box.value = '';
       search('');
+      remember(true);
       event.preventDefault();
     }
   }
@@ -247,8 +267,12 @@ const char searchScript[] = R"js((function () {
     find('e', order);
     find('a', order);
     if (!box) return;
-    box.addEventListener('input', function () { search(box.value); });
+    box.addEventListener('input', function () {
+      search(box.value);
+      remember(true);
+    });
     box.addEventListener('keydown', onKey);
+    list.addEventListener('click', function () { remember(false); });
     // Back from a page, the browser may give the box its text again.
     window.addEventListener('pageshow', function () { search(box.value); });
     var asked = new URLSearchParams(location.search).get('q');

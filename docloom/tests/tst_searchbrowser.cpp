@@ -14,7 +14,8 @@ namespace {
 
 // What a scenario does in the search box, one step a string: "type TEXT" types it a
 // character after the other, "set TEXT" puts it there at once (as a paste), "back" takes the
-// last character away, "key NAME" presses a key.
+// last character away, "key NAME" presses a key. A link opened is caught before the browser
+// follows it.
 struct Scenario
 {
     const char *name;
@@ -80,7 +81,7 @@ QList<Scenario> scenarios()
           "6. Data_series__.htm|element in Data|A row of points that one chart line, bar group or pie draws."}},
         {"nothing found", "example", {"type zq"}, 5, {"status: No page found.", "results: 0"}},
         {"Down twice and Return opens the second", "example", {"type lang", "key ArrowDown", "key ArrowDown", "key Enter"}, 0,
-         {"status: 3 pages found.", "chosen: 2 of 3", "opened: Charts_chart_lang_.htm"}},
+         {"status: 3 pages found.", "chosen: 2 of 3", "opened: Charts_chart_lang_.htm", "address: ?q=lang"}},
         {"Up from the first goes back to the box; Return then opens the first", "example",
          {"type lang", "key ArrowDown", "key ArrowUp", "key Enter"}, 0,
          {"status: 3 pages found.", "chosen: none", "opened: Document_plotmark_lang_.htm"}},
@@ -118,7 +119,7 @@ QList<Scenario> scenarios()
         {"the keys on the large file", "large", {"type value0", "key ArrowDown", "key ArrowDown", "key ArrowDown",
                                                  "key ArrowUp", "key Enter"}, 0,
          {"status: 3,960 pages found; the first 50 are shown.", "chosen: 2 of 50",
-          "opened: Topic0_elem0x0_attr1_value0.htm"}},
+          "opened: Topic0_elem0x0_attr1_value0.htm", "address: ?q=value0"}},
     };
 }
 
@@ -169,7 +170,7 @@ const char harness[] = R"js(<script>
     lines.push('chosen: ' + (chosen.length === 0 && active === null ? 'none'
       : chosen.length === 1 && chosen[0].id === active ? (items.indexOf(chosen[0]) + 1) + ' of ' + items.length
       : 'inconsistent'));
-    if (opened !== null) lines.push('opened: ' + opened);
+    if (opened !== null) lines.push('opened: ' + opened, 'address: ' + location.search);
     lines.push('box: ' + box.value);
     return lines.join('\n');
   });
