@@ -116,6 +116,9 @@ QList<Scenario> scenarios()
         {"keywords", "large", {"type choic"}, 1,
          {"status: 15,840 pages found; the first 50 are shown.",
           "1. Topic0_elem0x0_attr0_value0.htm|value in Topic0 \u203a elem0x0 \u203a attr0|Value value0 of attr0 in elem0x0."}},
+        {"letters beyond ASCII, in any case; a name to escape in an address", "large", {"type GR\u00d6"}, 1,
+         {"status: 1 page found.",
+          "1. Z%C3%A4hler%20%231%20%26%20Co_Gr%C3%B6%C3%9Fe%3F__.htm|element in Z\u00e4hler #1 & Co|Size in \u00b5m."}},
         {"the keys on the large file", "large", {"type value0", "key ArrowDown", "key ArrowDown", "key ArrowDown",
                                                  "key ArrowUp", "key Enter"}, 0,
          {"status: 3,960 pages found; the first 50 are shown.", "chosen: 2 of 50",
@@ -206,8 +209,8 @@ bool copyTree(const QString &from, const QString &to)
     return true;
 }
 
-// 20 topics of 66 elements with 3 attributes of 4 values: 21,140 nodes. Every seventh element
-// takes its description from the first of its topic.
+// 20 topics of 66 elements with 3 attributes of 4 values, and one of other letters: 21,142
+// nodes. Every seventh element takes its description from the first of its topic.
 QByteArray largeSyntax()
 {
     QByteArray xml = "<syntax>\n";
@@ -235,6 +238,9 @@ QByteArray largeSyntax()
         }
         xml += "</topic>\n";
     }
+    // Names that file names and addresses must carry as they are.
+    xml += "<topic name='Z\xC3\xA4hler #1 &amp; Co'><element name='Gr\xC3\xB6\xC3\x9F" "e?'><description>Size in "
+           "\xC2\xB5m.</description></element></topic>\n";
     return xml + "</syntax>\n";
 }
 
@@ -270,7 +276,7 @@ QString between(const QString &text, const QString &start, const QString &end)
 
 } // namespace
 
-// The search page of the example and of a generated file of 21,140 nodes, opened from
+// The search page of the example and of a generated file of 21,142 nodes, opened from
 // file:// in headless Chromium, typed into and driven by the keys.
 class tst_SearchBrowser : public QObject
 {
