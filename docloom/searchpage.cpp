@@ -21,7 +21,7 @@ const char searchScript[] = R"js((function () {
   var LIMIT = 50;
   var DIGITS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/';
   var box, list, status;
-  var strings, lower, kinds, names, paths, keywords, sentences, sentencesLower, pathParent, pathName, order;
+  var strings, lower, lengths, initialsOfStrings, initialsOfSentences, kinds, names, paths, keywords, sentences, sentencesLower, pathParent, pathName, order;
   var last = null;
   var shown = [];
   var selected = -1;
@@ -47,6 +47,7 @@ const char searchScript[] = R"js((function () {
   function load(index) {
     strings = index.strings;
     lower = strings.map(function (s) { return s.toLowerCase(); });
+    lengths = strings.map(function (s) { return s.length; });
     var p = numbers(index.paths);
     pathParent = new Int32Array(p.length / 2 + 1);
     pathName = new Int32Array(p.length / 2 + 1);
@@ -71,6 +72,8 @@ const char searchScript[] = R"js((function () {
     }
     sentences = count ? index.sentences.split('\n') : [];
     sentencesLower = sentences.map(function (s) { return s.toLowerCase(); });
+    initialsOfStrings = Int32Array.from(lower, initials);
+    initialsOfSentences = Int32Array.from(sentencesLower, initials);
     // Pages by kind, each kind in the order of the help: the order of results of one rank.
     order = new Int32Array(count);
     var at = 0;
@@ -108,6 +111,23 @@ const char searchScript[] = R"js((function () {
     return WORD.test(text.charAt(at));
   }
 
+  // Characters in 32 groups: a to z each alone, the digits in five, all others in one.
+  function group(c) {
+    if (c >= 97 && c <= 122) return c - 97;
+    if (c >= 48 && c <= 57) return 26 + (c - 48) % 5;
+    return 31;
+  }
+
+  // The groups of the characters that begin the words of the text, one bit each: a word can
+  // begin with the query only when its first character's bit is there.
+  function initials(text) {
+    var bits = 0;
+    for (var i = 0; i < text.length; ++i) {
+      if (i === 0 || !isWordChar(text, i - 1)) bits |= 1 << group(text.charCodeAt(i));
+    }
+    return bits;
+  }
+
   // Whether a word of the text begins with the query.
   function startsWord(text, query) {
     for (var at = text.indexOf(query); at >= 0; at = text.indexOf(query, at + 1)) {
@@ -128,38 +148,65 @@ const char searchScript[] = R"js((function () {
   // that matches, in the order they are looked at.
   function find(query, from) {
     var exact = [], start = [], byKeyword = [], byWord = [], all = [];
+    var first = group(query.charCodeAt(0));
+    var bit = 1 << first;
+    // A single letter: its bit alone tells.
+    var sure = query.length === 1 && first < 26;
     for (var k = 0; k < from.length; ++k) {
       var page = from[k];
       var name = lower[names[page]];
       if (name.startsWith(query)) {
         (name.length === query.length ? exact : start).push(page);
-      } else if (startsWord(lower[keywords[page]], query)) {
+      } else if ((initialsOfStrings[keywords[page]] & bit) && (sure || startsWord(lower[keywords[page]], query))) {
         byKeyword.push(page);
-      } else if (startsWord(sentencesLower[page], query)) {
+      } else if ((initialsOfSentences[page] & bit) && (sure || startsWord(sentencesLower[page], query))) {
         byWord.push(page);
       } else {
         continue;
       }
       all.push(page);
     }
-    // Of the names that begin with the query, the shorter ones are nearer.
-    start.sort(function (a, b) {
-      return kinds[a] - kinds[b] || strings[names[a]].length - strings[names[b]].length || a - b;
-    });
-    return {query: query, all: all, best: exact.concat(start, byKeyword, byWord).slice(0, LIMIT)};
+    var best = exact.slice(0, LIMIT);
+    best = best.concat(shortestFirst(start, LIMIT - best.length));
+    best = best.concat(byKeyword.slice(0, LIMIT - best.length));
+    best = best.concat(byWord.slice(0, LIMIT - best.length));
+    return {query: query, all: all, best: best};
   }
+
+  // The first of the pages (by kind, each kind in the order of the help) when each kind's
+  // shorter names go first.
+  function shortestFirst(pages, count) {
+    var out = [];
+    for (var k = 0; k < pages.length && out.length < count;) {
+      var kind = kinds[pages[k]];
+      var byLength = [];
+      for (; k < pages.length && kinds[pages[k]] === kind; ++k) {
+        var length = lengths[names[pages[k]]];
+        (byLength[length] || (byLength[length] = [])).push(pages[k]);
+      }
+      for (var n = 0; n < byLength.length && out.length < count; ++n) {
+        if (byLength[n]) out = out.concat(byLength[n].slice(0, count - out.length));
+      }
+    }
+    return out;
+  }
+
+  // The searches for the texts that lead to the one in the box, each the shorter one's
+  // longer: typing on narrows the last one, taking characters away goes back to an earlier.
+  var trail = [];
 
   function search(text) {
     var query = normalised(text);
-    if (last && last.query === query) return;
-    if (query === '') {
-      last = null;
-      show([], 0);
-      return;
+    while (trail.length && !query.startsWith(trail[trail.length - 1].query)) trail.pop();
+    var found = query === '' ? null : trail[trail.length - 1];
+    if (found && found.query !== query) found = null;
+    if (query !== '' && !found) {
+      found = find(query, trail.length ? trail[trail.length - 1].all : order);
+      trail.push(found);
     }
-    // A longer query finds only what the shorter one found.
-    last = find(query, last && query.startsWith(last.query) ? last.all : order);
-    show(last.best, last.all.length);
+    if (found === last && last !== null) return;
+    last = found;
+    show(found ? found.best : [], found ? found.all.length : 0);
   }
 
   function show(pages, total) {
