@@ -412,6 +412,8 @@ void BM_searchKeystroke(benchmark::State &state)
         return;
     }
     const Base &base = searchBase();
+    // The example's stylesheet, so that the results are laid out as a user sees them.
+    QFile::copy(QStringLiteral(DOCLOOM_EXAMPLE "/help/help.css"), base.path() + "/help/help.css");
     QFile page(base.path() + "/help/search.htm");
     page.open(QIODevice::ReadOnly);
     QByteArray text = page.readAll();
