@@ -64,7 +64,8 @@ size_t sentenceEnd(std::string_view text);
 void appendText(std::string &out, pugi::xml_node node)
 {
     // The description's own markup nests little; a stack keeps a deep one off the call stack.
-    std::vector<pugi::xml_node> stack;
+    thread_local std::vector<pugi::xml_node> stack;
+    stack.clear();
     for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
         stack.push_back(child);
     while (!stack.empty() && qsizetype(out.size()) < textNeeded) {
@@ -178,24 +179,66 @@ quint64 zigzag(qint64 number)
     return number >= 0 ? quint64(number) * 2 : quint64(-number) * 2 - 1;
 }
 
+void appendUnit(QByteArray &out, char32_t unit)
+{
+    static const char hex[] = "0123456789abcdef";
+    char escape[6] = {'\\', 'u'};
+    for (int i = 0; i < 4; ++i)
+        escape[2 + i] = hex[(unit >> (12 - 4 * i)) & 15];
+    out.append(escape, 6);
+}
+
+// The code point of the UTF-8 sequence at text[at], moving at past it; U+FFFD for bytes that
+// are not UTF-8.
+char32_t decodeUtf8(const QByteArray &text, qsizetype &at)
+{
+    const auto byte = [&text](qsizetype i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at++);
+    if (lead < 0x80)
+        return lead;
+    const int more = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
+    if (more < 0 || lead >= 0xF5)
+        return 0xFFFD;
+    char32_t point = lead & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        if (at >= text.size() || (byte(at) & 0xC0) != 0x80)
+            return 0xFFFD;
+        point = (point << 6) | (byte(at++) & 0x3F);
+    }
+    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (point < least[more] || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000))
+        return 0xFFFD;
+    return point;
+}
+
 // Text for a JavaScript string literal, in ASCII: whatever encoding the page declares, it
 // reads the same.
 void appendJsText(QByteArray &out, const QByteArray &utf8)
 {
-    static const char hex[] = "0123456789abcdef";
-    for (const QChar c : QString::fromUtf8(utf8)) {
-        const char16_t unit = c.unicode();
-        if (unit == '"' || unit == '\\') {
+    qsizetype at = 0;
+    while (at < utf8.size()) {
+        const qsizetype plain = at;
+        while (at < utf8.size() && utf8[at] >= 0x20 && utf8[at] < 0x7F && utf8[at] != '"' && utf8[at] != '\\')
+            ++at;
+        out.append(utf8.constData() + plain, at - plain);
+        if (at == utf8.size())
+            break;
+        const char c = utf8[at];
+        if (c == '"' || c == '\\') {
             out += '\\';
-            out += char(unit);
-        } else if (unit == '\n') {
+            out += c;
+            ++at;
+        } else if (c == '\n') {
             out += "\\n";
-        } else if (unit >= 0x20 && unit < 0x7F) {
-            out += char(unit);
+            ++at;
         } else {
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out += hex[(unit >> shift) & 15];
+            const char32_t point = decodeUtf8(utf8, at);
+            if (point > 0xFFFF) {
+                appendUnit(out, 0xD800 + ((point - 0x10000) >> 10));
+                appendUnit(out, 0xDC00 + ((point - 0x10000) & 0x3FF));
+            } else {
+                appendUnit(out, point);
+            }
         }
     }
 }
@@ -213,8 +256,8 @@ const char *const kindNames[] = {"topic", "element", "attribute", "value"};
 
 QByteArray firstSentence(pugi::xml_node description)
 {
-    std::string text;
-    text.reserve(size_t(textNeeded) + 16);
+    thread_local std::string text;     // kept for the next description, as its room is
+    text.clear();
     appendText(text, description);
     if (!text.empty() && text.back() == ' ')
         text.pop_back();

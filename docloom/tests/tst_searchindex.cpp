@@ -167,6 +167,33 @@ private slots:
         QCOMPARE(entriesOf(syntax), expected);
     }
 
+    // Names reach the script as JavaScript reads them, in ASCII (a backslash, which no page
+    // name holds, is in the whole index above).
+    void scriptStrings_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("quotes") << QByteArray("a&quot;b") << QByteArray("\"a\\\"b\"");
+        QTest::newRow("tab, line feed and delete") << QByteArray("a&#9;b&#10;c&#127;") << QByteArray("\"a\\u0009b\\nc\\u007f\"");
+        QTest::newRow("letters of two and three bytes")
+            << QByteArray("\xC3\xA4\xE2\x80\xA8") << QByteArray("\"\\u00e4\\u2028\"");
+        QTest::newRow("beyond the first plane, as a surrogate pair")
+            << QByteArray("\xF0\x9F\x98\x80") << QByteArray("\"\\ud83d\\ude00\"");
+        QTest::newRow("bytes that are not UTF-8") << QByteArray("a\xFF\xC3" "b") << QByteArray("\"a\\ufffd\\ufffdb\"");
+    }
+    void scriptStrings()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, expected);
+        pugi::xml_document document;
+        const QByteArray xml = "<syntax><topic name=\"" + name + "\"/></syntax>";
+        QVERIFY(document.load_buffer(xml.constData(), size_t(xml.size()), pugi::parse_default, pugi::encoding_utf8));
+        std::vector<pugi::xml_node> elements;
+        const std::vector<modXml::TopicElements> topics = modXml::topicsWithElements(document, elements);
+        const QByteArray script = modMain::SearchIndex({}, topics, elements).script();
+        QCOMPARE(script.split('\n').value(2), "\"strings\": [\"\"," + expected + "],\r");
+    }
+
     void firstSentence_data()
     {
         QTest::addColumn<QByteArray>("description");
