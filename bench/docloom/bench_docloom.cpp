@@ -19,6 +19,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -419,8 +420,8 @@ BENCHMARK(BM_searchIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 // Types queries into the search page of the 21,004-node help in headless Chromium, one
 // character after the other and back again, and times each keystroke from its input event
-// to the results laid out (budget 30 ms); load is the time from the page's start until the
-// index is read and ready.
+// to the results laid out (budget 30 ms): the median, the 95th percentile and the slowest;
+// load is the time from the page's start until the index is read and ready.
 const char keystrokeTiming[] = R"js(<script>
 (function () {
   var ready = performance.now();
@@ -442,7 +443,8 @@ const char keystrokeTiming[] = R"js(<script>
   var out = document.createElement('pre');
   out.id = 'timing';
   out.textContent = 'load=' + ready.toFixed(1) + ' keys=' + times.length + ' median=' +
-    times[times.length >> 1].toFixed(2) + ' max=' + times[times.length - 1].toFixed(2);
+    times[times.length >> 1].toFixed(2) + ' p95=' + times[Math.floor(times.length * 0.95)].toFixed(2) +
+    ' max=' + times[times.length - 1].toFixed(2);
   document.body.appendChild(out);
 })();
 </script>
@@ -467,14 +469,15 @@ void BM_searchKeystroke(benchmark::State &state)
     const QString timed = base.path() + "/help/search-timing.htm";
     modMisc::writeWholeFile(timed, text);
     QTemporaryDir profile;
-    double load = 0, median = 0, worst = 0;
+    double load = 0, median = 0, p95 = 0;
+    std::vector<double> worst;
     for (auto _ : state) {
         QProcess chromium;
         chromium.start(browser, {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile.path(),
                                  "--dump-dom", "file://" + timed});
         chromium.waitForFinished(60000);
         const QRegularExpressionMatch found =
-            QRegularExpression(QStringLiteral("load=([\\d.]+) keys=\\d+ median=([\\d.]+) max=([\\d.]+)"))
+            QRegularExpression(QStringLiteral("load=([\\d.]+) keys=\\d+ median=([\\d.]+) p95=([\\d.]+) max=([\\d.]+)"))
                 .match(QString::fromUtf8(chromium.readAllStandardOutput()));
         if (!found.hasMatch()) {
             state.SkipWithError("the page did not report its times");
@@ -482,15 +485,21 @@ void BM_searchKeystroke(benchmark::State &state)
         }
         load += found.captured(1).toDouble();
         median += found.captured(2).toDouble();
-        worst = std::max(worst, found.captured(3).toDouble());
+        p95 += found.captured(3).toDouble();
+        worst.push_back(found.captured(4).toDouble());
     }
     QFile::remove(timed);
     const double iterations = std::max<double>(1, double(state.iterations()));
+    std::sort(worst.begin(), worst.end());
     state.counters["load_ms"] = load / iterations;
     state.counters["key_median_ms"] = median / iterations;
-    state.counters["key_max_ms"] = worst;
+    state.counters["key_p95_ms"] = p95 / iterations;
+    // The slowest key of each run varies most with what else the machine does: its median
+    // over the runs, and the slowest of all.
+    state.counters["key_max_ms"] = worst.empty() ? 0 : worst[worst.size() / 2];
+    state.counters["key_max_all_ms"] = worst.empty() ? 0 : worst.back();
 }
-BENCHMARK(BM_searchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_searchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 long maxRssKilobytes()
 {
