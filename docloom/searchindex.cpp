@@ -2,15 +2,11 @@
 
 #include "modmisc.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace modMain {
 
