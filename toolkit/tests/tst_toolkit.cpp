@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -294,6 +295,38 @@ private slots:
         QCOMPARE(shown, QString("Which map?\nPick one."));
         QCOMPARE(spoken, shown);
         QCOMPARE(result, chosen);
+    }
+
+    // The box is as wide as its longest item needs, up to the screen's width.
+    void choiceBoxWidth_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("a long item fits whole") << 150;
+        QTest::newRow("a longer one than the screen holds") << 4000;
+    }
+    void choiceBoxWidth()
+    {
+        QFETCH(int, length);
+        testDouble::disable();
+        const QString item = QString(length, 'w') + ".png";
+        int listWidth = 0, textWidth = 0, dialogWidth = 0, screenWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *list = dialog->findChild<QListWidget *>();
+            QVERIFY(list);
+            listWidth = list->viewport()->width();
+            textWidth = list->fontMetrics().horizontalAdvance(item);
+            dialogWidth = dialog->frameGeometry().width();
+            screenWidth = dialog->screen()->availableGeometry().width();
+            QTest::keyClick(list, Qt::Key_Escape);
+        });
+        choiceBox("Which?", {"short.png", item}, "Areamark");
+        testDouble::enable();
+        if (textWidth < screenWidth / 2)
+            QVERIFY2(listWidth >= textWidth, qPrintable(QString("%1 < %2").arg(listWidth).arg(textWidth)));
+        else
+            QVERIFY2(dialogWidth <= screenWidth, qPrintable(QString("%1 > %2").arg(dialogWidth).arg(screenWidth)));
     }
 
     void picture_data()
