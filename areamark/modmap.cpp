@@ -255,20 +255,16 @@ struct NamedMap
     const GumboAttribute *name = nullptr;
 };
 
-// The first map in tree order for every name and, apart, for every id. Browsers drop one "#"
-// that begins a map's name.
+// The first map in tree order for every name and id, as browsers find maps; a map's name
+// comes before its id, and browsers drop one "#" that begins a name.
 struct NamedMaps
 {
-    QHash<QByteArray, NamedMap> byName;
-    QHash<QByteArray, NamedMap> byId;
+    QHash<QByteArray, NamedMap> byKey;
 
     const NamedMap *find(const QByteArray &name) const
     {
-        auto it = byName.constFind(name);
-        if (it != byName.cend())
-            return &*it;
-        it = byId.constFind(name);
-        return it != byId.cend() ? &*it : nullptr;
+        const auto it = byKey.constFind(name);
+        return it != byKey.cend() ? &*it : nullptr;
     }
 };
 
@@ -278,17 +274,15 @@ NamedMaps namedMaps(GumboNode *root)
     walk(root, [&](GumboNode *node) {
         if (!isHtml(node, GUMBO_TAG_MAP))
             return;
-        if (const GumboAttribute *name = attribute(node, "name")) {
-            QByteArray key(name->value);
-            if (key.startsWith('#'))
+        for (const char *name : {"name", "id"}) {
+            const GumboAttribute *attr = attribute(node, name);
+            if (!attr)
+                continue;
+            QByteArray key(attr->value);
+            if (name[0] == 'n' && key.startsWith('#'))
                 key.remove(0, 1);
-            if (!key.isEmpty() && !maps.byName.contains(key))
-                maps.byName.insert(key, NamedMap{node, name});
-        }
-        if (const GumboAttribute *id = attribute(node, "id")) {
-            const QByteArray key(id->value);
-            if (!key.isEmpty() && !maps.byId.contains(key))
-                maps.byId.insert(key, NamedMap{node, id});
+            if (!key.isEmpty() && !maps.byKey.contains(key))
+                maps.byKey.insert(key, NamedMap{node, attr});
         }
     });
     return maps;

@@ -71,8 +71,8 @@ struct PictureMap
 };
 
 // The pictures (img elements) whose usemap="#name" finds a map in the page, in page order. As
-// browsers find it, the map is the first one in the page's tree whose name is name (a name may
-// begin with one "#" more); failing that, the first whose id is name. A picture
+// browsers find it, the map is the first one in the page's tree whose name or id is name (a
+// name may begin with one "#" more). A picture
 // whose map name holds a double quote is left out, as a map cannot be written with that name.
 // Empty for a page without such pictures, and for a page of 4 GiB or more.
 QList<PictureMap> pictureMaps(const QByteArray &page);

@@ -66,11 +66,11 @@ private slots:
             << QByteArray("<img src=pic.gif usemap=\"#nav\"><map id=\"nav\"><area coords=\"0,0,9,9\" href=x></map>")
             << QStringList{"pic.gif #nav"} << 0 << "1 0,0,9,9 href=x" << 0
             << QByteArray("<map id=\"nav\"><area coords=\"0,0,9,9\" href=x></map>");
-        QTest::newRow("a map's name comes before an earlier map's id, as browsers find it")
+        QTest::newRow("first map in the page wins, by id or name")
             << QByteArray("<img src=p.gif usemap=#m><map id=m><area coords=1,1,1,1></map>"
-                          "<map name=m><area coords=2,2,2,2></map><map name=m><area coords=3,3,3,3></map>")
-            << QStringList{"p.gif #m"} << 0 << "1 2,2,2,2 nohref" << 0
-            << QByteArray("<map name=m><area coords=2,2,2,2></map>");
+                          "<map name=m><area coords=2,2,2,2></map>")
+            << QStringList{"p.gif #m"} << 0 << "1 1,1,1,1 nohref" << 0
+            << QByteArray("<map id=m><area coords=1,1,1,1></map>");
         QTest::newRow("a map named #name")
             << QByteArray("<img src=p.gif usemap=\"#nav\"><map name=\"#nav\"><area coords=\"0,0,9,9\" href=x></map>")
             << QStringList{"p.gif ##nav"} << 0 << "1 0,0,9,9 href=x" << 0
