@@ -187,6 +187,8 @@ private slots:
             << handWritten << Edits{{"properties", "0", "", "Entrance \"hall\""}}
             << with(handWritten, "HREF=\"hall.html\" ALT=\"Hall\" TARGET=_top",
                     "nohref ALT=\"Entrance &quot;hall&quot;\" TARGET=_top");
+        QTest::newRow("hand-written, alternative text emptied")
+            << handWritten << Edits{{"properties", "0", "hall.html", ""}} << with(handWritten, "ALT=\"Hall\"", "ALT=\"\"");
         QTest::newRow("hand-written, all deleted and one drawn")
             << handWritten << Edits{{"delete", "0"}, {"delete", "0"}, {"delete", "0"}, {"draw", "20", "30", "60", "70", "new.html"}}
             << "<HTML><BODY>\r\n<IMG SRC=\"img/plan.gif\" USEMAP=\"#plan\" WIDTH=200 HEIGHT=150>\r\n<MAP NAME=\"plan\">\r\n"

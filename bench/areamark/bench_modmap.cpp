@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "htmldepth.h"
 #include "modmap.h"
 #include "modpage.h"
 #include "modpagemap.h"
@@ -205,6 +206,16 @@ void BM_rewriteMap(benchmark::State &state)
         benchmark::DoNotOptimize(modPageMap::rewriteMap(place, store).element.constData());
 }
 BENCHMARK(BM_rewriteMap)->Unit(benchmark::kMicrosecond);
+
+// The nesting cap alone on a page that needs none: its share of opening a map.
+void BM_capHtmlDepth(benchmark::State &state)
+{
+    const QByteArray page = bigPage(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(toolkit::capHtmlDepth(page).constData());
+    state.SetBytesProcessed(state.iterations() * page.size());
+}
+BENCHMARK(BM_capHtmlDepth)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A page of n nested elements around a picture and its map.
 QByteArray nestedPage(int depth)
