@@ -428,48 +428,12 @@ Replaced replaceElement(QByteArrayView page, const MapPlace &place, QByteArrayVi
 QList<Attribute> attributesOf(QByteArrayView tag)
 {
     QList<Attribute> attributes;
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
-    const qsizetype size = tag.size();
-    qsizetype i = 1;
-    while (i < size && !isSpace(tag[i]) && tag[i] != '/' && tag[i] != '>')
-        ++i;
-    for (;;) {
-        while (i < size && (isSpace(tag[i]) || tag[i] == '/'))
-            ++i;
-        if (i >= size || tag[i] == '>')
-            break;
-        Attribute attr;
-        attr.start = i;
-        qsizetype j = tag[i] == '=' ? i + 1 : i;
-        while (j < size && !isSpace(tag[j]) && tag[j] != '/' && tag[j] != '>' && tag[j] != '=')
-            ++j;
-        for (qsizetype k = i; k < j; ++k) {
-            const char c = tag[k];
-            attr.name += (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-        }
-        attr.end = j;
-        i = j;
-        while (i < size && isSpace(tag[i]))
-            ++i;
-        if (i < size && tag[i] == '=') {
-            ++i;
-            while (i < size && isSpace(tag[i]))
-                ++i;
-            attr.valueStart = i;
-            if (i < size && (tag[i] == '"' || tag[i] == '\'')) {
-                const qsizetype close = tag.indexOf(tag[i], i + 1);
-                i = close < 0 ? size : close + 1;
-            } else {
-                while (i < size && !isSpace(tag[i]) && tag[i] != '>')
-                    ++i;
-            }
-            attr.end = i;
-        }
-        const bool repeated = std::any_of(attributes.cbegin(), attributes.cend(),
-                                          [&](const Attribute &a) { return a.name == attr.name; });
-        if (!repeated)
+    toolkit::readHtmlTag(tag, 0, [&](qsizetype nameStart, qsizetype nameEnd, qsizetype valueStart, qsizetype end) {
+        Attribute attr{tag.sliced(nameStart, nameEnd - nameStart).toByteArray().toLower(), nameStart, valueStart, end};
+        // The first of two attributes with one name counts.
+        if (std::none_of(attributes.cbegin(), attributes.cend(), [&](const Attribute &a) { return a.name == attr.name; }))
             attributes.append(attr);
-    }
+    });
     return attributes;
 }
 

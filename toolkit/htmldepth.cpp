@@ -202,44 +202,10 @@ private:
         while (i < size && !isSpace(data[i]) && data[i] != '/' && data[i] != '>')
             name += lower(data[i++]);
         bool selfClosing = false;
-        for (;;) {
-            while (i < size && (isSpace(data[i]) || data[i] == '/')) {
-                if (data[i] == '/' && i + 1 < size && data[i + 1] == '>') {
-                    selfClosing = true;
-                    break;
-                }
-                ++i;
-            }
-            if (i >= size)
-                return -1;
-            if (selfClosing) {
-                i += 2;
-                break;
-            }
-            if (data[i] == '>') {
-                ++i;
-                break;
-            }
-            qsizetype j = data[i] == '=' ? i + 1 : i;
-            while (j < size && !isSpace(data[j]) && data[j] != '/' && data[j] != '>' && data[j] != '=')
-                ++j;
-            i = j;
-            while (i < size && isSpace(data[i]))
-                ++i;
-            if (i < size && data[i] == '=') {
-                ++i;
-                while (i < size && isSpace(data[i]))
-                    ++i;
-                if (i < size && (data[i] == '"' || data[i] == '\'')) {
-                    i = until(data[i], i + 1);
-                    if (i < 0)
-                        return -1;
-                } else {
-                    while (i < size && !isSpace(data[i]) && data[i] != '>')
-                        ++i;
-                }
-            }
-        }
+        i = readHtmlTag(QByteArrayView(data, size), at, [](qsizetype, qsizetype, qsizetype, qsizetype) {},
+                        &selfClosing);
+        if (i < 0)
+            return -1;
         if (end)
             endTag(name, at, i);
         else

@@ -32,34 +32,14 @@ xtest_start "$program"
 wid=$(xtest_wait_window Areamark) || exit 1
 sleep 0.5
 
-xtest_focus "$wid"
-xdotool key alt+f
-sleep 0.3
-xdotool key m
-dialog=$(xtest_other_window "$wid" '.' "file dialog after Open Map from Page") || exit 1
-xtest_focus "$dialog"
-xdotool type --delay 10 "$site/index.htm"
-xdotool key Return
+xtest_open_page_map "$wid" "$site/index.htm" || exit 1
 # The default area stays in the page: the message says so, and OK closes it.
 message=$(xtest_other_window "$wid" '^Areamark$' "message about the kept area") || exit 1
 xtest_focus "$message"
 xdotool key Return
 sleep 0.8
 
-import -window "$wid" "$work/window.png" || xtest_fail "cannot take a picture of the window"
-box=$(convert "$work/window.png" -fill black +opaque '#00ff00' -format '%@' info:)
-[[ $box =~ ^200x150\+([0-9]+)\+([0-9]+)$ ]] || xtest_fail "the page's picture is not shown ($box)"
-ox=${BASH_REMATCH[1]} oy=${BASH_REMATCH[2]}
-
-xtest_focus "$wid"
-xtest_popup_key "$wid" $((ox + 60)) $((oy + 60)) s
-xtest_drag "$wid" $((ox + 60)) $((oy + 60)) $((ox + 70)) $((oy + 65))
-xtest_focus "$wid"
-xdotool key ctrl+shift+h
-sleep 0.5
-
-if ! cmp -s "$work/expected.htm" "$site/index.htm"; then
-    diff <(od -c "$work/expected.htm") <(od -c "$site/index.htm") | head -20 >&2
-    xtest_fail "the page holds more changes than the moved rectangle's coordinates"
-fi
+read -r ox oy < <(xtest_picture_at "$wid" "$work" '#00ff00' 200x150 "the page's picture") || exit 1
+xtest_move_and_write_back "$wid" $((ox + 60)) $((oy + 60)) 10 5
+xtest_same_bytes "$work/expected.htm" "$site/index.htm" "the page holds more changes than the moved rectangle's coordinates"
 echo "page written back with the moved rectangle's coordinates, every other byte as it was"
