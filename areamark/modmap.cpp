@@ -321,6 +321,30 @@ bool fitsOffsets(qsizetype size)
     return size < qsizetype(std::numeric_limits<unsigned int>::max());
 }
 
+// A width or height attribute as browsers read it: digits with an optional fraction, rounded;
+// -1 for none, a percentage, or a value past 16 bits.
+int dimension(const GumboAttribute *attr)
+{
+    if (!attr)
+        return -1;
+    const QByteArrayView text = QByteArrayView(attr->value).trimmed();
+    qsizetype i = 0;
+    double value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 1e6)
+        value = value * 10 + (text[i++] - '0');
+    if (i == 0)
+        return -1;
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+            value += (text[i] - '0') * scale;
+    }
+    if (i < text.size() && text[i] == '%')
+        return -1;
+    const double rounded = std::nearbyint(value);
+    return rounded >= 1 && rounded <= 32767 ? int(rounded) : -1;
+}
+
 } // namespace
 
 QList<PictureMap> pictureMaps(const QByteArray &page)
@@ -354,6 +378,8 @@ QList<PictureMap> pictureMaps(const QByteArray &page)
         const GumboAttribute *src = attribute(node, "src");
         picture.src = src ? QString::fromUtf8(src->value) : QString();
         picture.mapName = mapName;
+        picture.width = dimension(attribute(node, "width"));
+        picture.height = dimension(attribute(node, "height"));
         for (const PageArea &area : content->areas) {
             if (area.kept == Kept::No)
                 picture.areas.append(area.shape);
@@ -423,6 +449,17 @@ Replaced replaceMap(QByteArrayView page, const MapPlace &place, const QString &m
 Replaced replaceElement(QByteArrayView page, const MapPlace &place, QByteArrayView element)
 {
     return spliced(page, place, element);
+}
+
+QSize shownSize(const QSize &natural, int width, int height)
+{
+    if (natural.isEmpty() || (width < 0 && height < 0))
+        return natural;
+    if (width < 0)
+        width = int(std::nearbyint(double(natural.width()) * height / natural.height()));
+    if (height < 0)
+        height = int(std::nearbyint(double(natural.height()) * width / natural.width()));
+    return QSize(std::max(width, 1), std::max(height, 1));
 }
 
 QList<Attribute> attributesOf(QByteArrayView tag)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -67,8 +68,16 @@ struct PictureMap
     // except that "&quot;" stands as the quote that mapMarkup writes so.
     QList<MapArea> areas;
     int leftOut = 0;         // areas of shape default and areas that browsers ignore
+    // The picture's width and height as the img element gives them in pixels, -1 where it
+    // gives none (or a percentage, which depends on the page around it).
+    int width = -1;
+    int height = -1;
     MapPlace place;
 };
+
+// The size a browser shows a picture of the given size at, from the img element's width and
+// height (-1 for none): one of them alone keeps the picture's proportions.
+QSize shownSize(const QSize &natural, int width, int height);
 
 // The pictures (img elements) whose usemap="#name" finds a map in the page, in page order. As
 // browsers find it, the map is the first one in the page's tree whose name or id is name (a

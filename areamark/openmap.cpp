@@ -4,6 +4,7 @@
 #include "modpage.h"
 #include "modpagemap.h"
 #include "modstring.h"
+#include "picturebox.h"
 #include "toolkit.h"
 
 #include <QFile>
@@ -145,6 +146,7 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
     imagePath = path;
     if (!loadPicture())
         return;
+    showAtPageSize(modMap::shownSize(picMap->picture().size(), picture.width, picture.height));
     modMap::MapPlace place = picture.place;
     modPageMap::takeAreas(*this, place);
     mapName = picture.mapName;
@@ -153,6 +155,19 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
     mnuFileSavePage->setEnabled(true);
     if (!message.isEmpty())
         showMessage(message);
+}
+
+void Areamark::showAtPageSize(const QSize &size)
+{
+    const QImage &natural = picMap->picture();
+    // The map's coordinates are the page's pixels: the picture is shown at the page's size, so
+    // that what is drawn lies where the browser shows it. A size no screen shows is left alone.
+    if (size == natural.size() || qint64(size.width()) * size.height() > qint64(8192) * 8192)
+        return;
+    picMap->setPicture(natural.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    resizeToPicture(size);
+    setWindowTitle(title + QStringLiteral(" (shown at the page's size, ") + QString::number(size.width())
+                   + QStringLiteral(" x ") + QString::number(size.height()) + QLatin1Char(')'));
 }
 
 void Areamark::mnuFileSavePage_Click()

@@ -2,9 +2,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "areamark.h"
 #include "pagefiles.h"
@@ -278,6 +281,78 @@ private slots:
         QCOMPARE(boxes[0].items,
                  QStringList({"beach-in-the-morning-light.png in " + folder + " (map \"one\", 0 areas)",
                               "beach-in-the-evening-light.png in http://example.org/" + folder + " (map \"two\", 1 area)"}));
+    }
+
+    // The map's coordinates are in the page's pixels: the picture is shown at the size the page
+    // gives it, so that a shape drawn lies where the browser shows the picture under it.
+    void shownAtThePageSize_data()
+    {
+        QTest::addColumn<QByteArray>("size");    // the img element's width and height
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("half the width and height") << QByteArray("width=200 height=150") << QSize(200, 150);
+        QTest::newRow("the width alone keeps the proportions") << QByteArray("width=\"200\"") << QSize(200, 150);
+        QTest::newRow("the height alone, in px") << QByteArray("height=\"75px\"") << QSize(100, 75);
+        QTest::newRow("stretched") << QByteArray("width=800 height=150") << QSize(800, 150);
+        QTest::newRow("the picture's own size") << QByteArray("width=400 height=300") << QSize(400, 300);
+        QTest::newRow("a percentage") << QByteArray("width=50%") << QSize(400, 300);
+        QTest::newRow("none") << QByteArray() << QSize(400, 300);
+    }
+    void shownAtThePageSize()
+    {
+        QFETCH(QByteArray, size);
+        QFETCH(QSize, shown);
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 200; x < 400; ++x)
+                image.setPixel(x, y, qRgb(0, 0, 255));
+        QVERIFY(image.save(dir.filePath("site/img/large.png")));
+        const QByteArray content = "<p><img src=img/large.png " + size + " usemap=#m></p>\r\n<map name=m>\r\n"
+                                   "<area coords=\"10,10,50,50\" href=a.html>\r\n</map>\r\n";
+        QVERIFY(writeAll(pagePath, content));
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        openMap(form, pagePath);
+        auto *area = form.findChild<QWidget *>("picMap");
+        QCOMPARE(area->size(), shown);
+        QCOMPARE(form.windowTitle(), shown == QSize(400, 300) ? QString("Areamark")
+                                                               : QString("Areamark (shown at the page's size, %1 x %2)")
+                                                                     .arg(shown.width()).arg(shown.height()));
+        const QImage onScreen = area->grab().toImage();
+        QCOMPARE(QColor(onScreen.pixel(shown.width() / 2 - 3, shown.height() - 3)), QColor(Qt::red));
+        QCOMPARE(QColor(onScreen.pixel(shown.width() / 2 + 3, shown.height() - 3)), QColor(Qt::blue));
+
+        testDouble::answerInput("new.html");
+        QTest::mousePress(area, Qt::LeftButton, {}, {20, 30});
+        QTest::mouseMove(area, {60, 70});
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {60, 70});
+        item(form, "mnuFileSavePage")->trigger();
+        QVERIFY(testDouble::messages().isEmpty());
+        QCOMPARE(readAll(pagePath), QByteArray(content).replace(
+                                        "</map>", "<area shape=rect coords=\"20,30,60,70\" href=\"new.html\">\r\n</map>"));
+        // Chromium shows the picture at the size Areamark showed it, and follows the new area
+        // where it was drawn. A percentage depends on the browser's window.
+        const QString chromium = QStandardPaths::findExecutable("chromium");
+        if (!chromium.isEmpty() && !size.contains('%')) {
+            const QString check = dir.filePath("site/check.htm");
+            QVERIFY(writeAll(check, readAll(pagePath) + "<pre id=out></pre><script>window.onload = () => {"
+                                    "const b = document.querySelector('img').getBoundingClientRect();"
+                                    "const e = document.elementFromPoint(b.left + 55, b.top + 60);"
+                                    "document.getElementById('out').textContent = b.width + 'x' + b.height + ' '"
+                                    " + e.tagName + ' ' + e.getAttribute('href'); };</script>"));
+            QProcess browser;
+            browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--virtual-time-budget=5000",
+                                     "--dump-dom", QUrl::fromLocalFile(check).toString()});
+            QVERIFY(browser.waitForFinished(120000));
+            const QString out = QString::fromUtf8(browser.readAllStandardOutput()).section("<pre id=\"out\">", 1).section("</pre>", 0, 0);
+            QCOMPARE(out, QString("%1x%2 AREA new.html").arg(shown.width()).arg(shown.height()));
+            QFile::remove(check);
+        }
+        // Another picture is shown at its own size again.
+        form.imagePath = current;
+        QVERIFY(form.loadPicture());
+        QCOMPARE(form.windowTitle(), QString("Areamark"));
     }
 
     void pageThatCannotBeRead()
