@@ -27,6 +27,7 @@ enum Flag : unsigned {
     Integration = 1u << 12, // HTML content again inside foreign content
     Breakout = 1u << 13,    // leaves foreign content
     Plaintext = 1u << 14,
+    KeptDeep = 1u << 15,    // read at any depth: a map for its areas, a link for its target
 };
 
 // The scopes an open element is a boundary of.
@@ -45,6 +46,7 @@ const std::unordered_map<std::string, unsigned> &knownNames()
             Void);
         add({"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"}, RawText);
         add({"plaintext"}, Plaintext);
+        add({"map", "a"}, KeptDeep);
         add({"html", "head", "body", "frameset"}, NoPush);
         add({"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
              "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
@@ -269,6 +271,8 @@ private:
         positions[size_t(e.id)].pop_back();
         if (e.shadow)
             return;
+        if (index >= maxDepth && (e.flags & KeptDeep) && !e.foreign)
+            --keptDeep;
         real.pop_back();
         for (auto &scope : scopes) {
             if (!scope.empty() && scope.back() == index)
@@ -399,7 +403,12 @@ private:
             }
         }
         const bool text = !foreign && (flags & (RawText | Plaintext));
-        const bool shadow = !text && int(stack.size()) >= maxDepth;
+        // One map or link past the limit is kept open at a time, with whatever it holds
+        // flattened into it.
+        const bool keep = (flags & KeptDeep) && !foreign && keptDeep == 0;
+        const bool shadow = !text && !keep && int(stack.size()) >= maxDepth;
+        if (keep && int(stack.size()) >= maxDepth)
+            ++keptDeep;
         if (shadow)
             shadowTag(at, end);
         const bool listItemBoundary = !foreign && (flags & Special) && name != "address" && name != "div" && name != "p";
@@ -466,6 +475,7 @@ private:
     int maxDepth;
     QByteArray out;
     bool changed = false;
+    int keptDeep = 0;
     std::vector<Entry> stack;
     std::vector<int> real;
     std::array<std::vector<int>, categories> scopes;

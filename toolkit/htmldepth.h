@@ -17,7 +17,9 @@ constexpr int htmlDepthLimit = 512;
 // byte offset and line stays where it was; only the bytes of the tags turned are changed. The
 // nesting is followed as HTML's parser follows it, closely enough that a page nested less
 // deeply comes back as it is, shared rather than copied. Elements whose content is text
-// (script, style, textarea, title) and void elements are never turned.
+// (script, style, textarea, title) and void elements are never turned, and one map or link (a)
+// at a time stays whole past the limit, so that a map keeps its areas and a link its target
+// at any depth.
 QByteArray capHtmlDepth(const QByteArray &page, int maxDepth = htmlDepthLimit);
 
 // Reads the start or end tag whose "<" stands at `at` in text, as HTML's tokenizer reads it:

@@ -169,6 +169,11 @@ private slots:
         QTest::newRow("a picture in a template is not shown")
             << QByteArray("<template><img src=p.gif usemap=#m></template><map name=m></map>") << QStringList()
             << -1 << QString() << 0 << QByteArray();
+        QTest::newRow("a map nested 2000 elements deep")
+            << QByteArray("<div>").repeated(2000) + "<img src=p.gif usemap=#m><map name=m><div><area coords=1,2,3,4></div></map>"
+                   + QByteArray("</div>").repeated(2000)
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0
+            << QByteArray("<map name=m><div><area coords=1,2,3,4></div></map>");
         QTest::newRow("empty page") << QByteArray() << QStringList() << -1 << QString() << 0
                                     << QByteArray();
     }

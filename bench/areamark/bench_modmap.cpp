@@ -248,6 +248,10 @@ BENCHMARK(BM_nestedPageRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_nestedPage(benchmark::State &state)
 {
     const QByteArray page = nestedPage(int(state.range(0)));
+    if (modMap::pictureMaps(page).size() != 1) {
+        state.SkipWithError("the map was not found");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(modMap::pictureMaps(page).size());
     state.SetBytesProcessed(state.iterations() * page.size());

@@ -353,6 +353,16 @@ private slots:
         QVERIFY(capped.contains("<img src=a.png>"));
         QVERIFY(capped.endsWith("</div>\n<p>after</p>"));
         QCOMPARE(capped.count("</div>"), 500);
+
+        // A map or a link stays whole at any depth, what it holds flattened into it.
+        QByteArray nested = "<body>";
+        for (int i = 0; i < 600; ++i)
+            nested += "<div>";
+        nested += "<map name=m><p><area coords=1,2,3,4><map name=n></map></p></map><a href=x><b>x</b></a>";
+        for (int i = 0; i < 600; ++i)
+            nested += "</div>";
+        const QByteArray flat = capHtmlDepth(nested, 500);
+        QVERIFY(flat.contains("<map name=m><?><area coords=1,2,3,4><?ap name=n><?map><?p></map><a href=x><?>x<?b></a>"));
     }
 
     // The box is as wide as its longest item needs, up to the screen's width.
