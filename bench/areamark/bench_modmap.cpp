@@ -156,6 +156,7 @@ void BM_backIntoPageAfterOneMove(benchmark::State &state)
     }
     double open = 0;
     double back = 0;
+    double build = 0;   // the page read again and put together, before PageWriter writes it
     for (auto _ : state) {
         state.PauseTiming();
         if (!write(page)) {
@@ -179,6 +180,7 @@ void BM_backIntoPageAfterOneMove(benchmark::State &state)
         const QByteArray current = read();
         const modPageMap::Rewritten rewritten = modPageMap::rewriteMap(place, store);
         const modMap::Replaced replaced = modMap::replaceElement(current, place, rewritten.element);
+        const auto built = std::chrono::steady_clock::now();
         modPage::PageWriter out;
         if (!replaced.ok() || !out.open(path) || !out.write(replaced.page)) {
             state.SkipWithError("the page was not written");
@@ -188,9 +190,11 @@ void BM_backIntoPageAfterOneMove(benchmark::State &state)
         const auto done = std::chrono::steady_clock::now();
         open += std::chrono::duration<double, std::milli>(moving - opened).count();
         back += std::chrono::duration<double, std::milli>(done - writing).count();
+        build += std::chrono::duration<double, std::milli>(built - writing).count();
     }
     state.counters["open_ms"] = open / double(state.iterations());
     state.counters["back_ms"] = back / double(state.iterations());
+    state.counters["built_ms"] = build / double(state.iterations());
 }
 BENCHMARK(BM_backIntoPageAfterOneMove)->Unit(benchmark::kMillisecond)->Iterations(20);
 
