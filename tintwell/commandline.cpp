@@ -128,7 +128,8 @@ bool isToolkitOption(const char *argument)
     if (!name.startsWith('-') || name == "-" || name == "--")
         return false;
     name = name.mid(name.startsWith("--") ? 2 : 1);
-    name = name.left(name.indexOf('='));
+    if (const qsizetype equals = name.indexOf('='); equals >= 0)
+        name.truncate(equals);
     return std::any_of(std::begin(options), std::end(options), [&](const char *o) { return name == o; });
 }
 

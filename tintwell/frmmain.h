@@ -8,6 +8,7 @@
 #include "notation.h"
 #include "samplepage.h"
 
+class CssColorPanel;
 class QAction;
 class QFrame;
 class QGroupBox;
@@ -101,6 +102,7 @@ public:
     void picBack_MenuKey(QPoint at);
 
     void cmdPickColor_Click();
+    void txtCssColor_Entered(int red, int green, int blue);
     void mnuQuestionInfo_Click();
     void mnuQuestionAbout_Click();
     void mnuFileExit_Click();
@@ -166,6 +168,9 @@ private:
     QFrame *Line2 = nullptr;
     QFrame *Line3 = nullptr;
     QPushButton *cmdPickColor = nullptr;
+
+    // Below the design's controls.
+    CssColorPanel *cssColorPanel = nullptr;
 
     SamplePage *picBack = nullptr;
     QLabel *txtText = nullptr;
