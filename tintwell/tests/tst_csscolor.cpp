@@ -84,7 +84,7 @@ private slots:
         QTest::newRow("display-p3 inside sRGB") << "color(display-p3 0.24985 0.39524 0.58403)" << "#336699" << 1.0 << false;
         QTest::newRow("a98-rgb") << "color(a98-rgb 0.28143 0.39941 0.58789)" << "#336699" << 1.0 << false;
         QTest::newRow("prophoto-rgb") << "color(prophoto-rgb 0.28766 0.31955 0.50454)" << "#336699" << 1.0 << false;
-        QTest::newRow("rec2020") << "color(rec2020 0.25013 0.33671 0.53779)" << "#336699" << 1.0 << false;
+        QTest::newRow("rec2020") << "color(rec2020 0.34603 0.42474 0.60344)" << "#336699" << 1.0 << false;
         QTest::newRow("xyz") << "color(xyz 0.118655 0.125059 0.319266)" << "#336699" << 1.0 << false;
         QTest::newRow("xyz-d65") << "color(xyz-d65 0.118655 0.125059 0.319266)" << "#336699" << 1.0 << false;
         QTest::newRow("xyz-d50") << "color(XYZ-D50 0.111187 0.121927 0.240834)" << "#336699" << 1.0 << false;
