@@ -97,6 +97,9 @@ private slots:
         QTest::newRow("rec2020 green") << "color(rec2020 0 1 0)" << "#00f272" << 1.0 << true;
         QTest::newRow("lch beyond sRGB") << "lch(50% 130 300)" << "#6c6bff" << 1.0 << true;
         QTest::newRow("srgb beyond one") << "color(srgb 1.2 0.5 0)" << "#ff9f6e" << 1.0 << true;
+        // Less than half a byte out of sRGB, but clipping it would be a visible change.
+        QTest::newRow("dark beyond sRGB") << "oklch(4.3% 0.0813 218.54)" << "#000002" << 1.0 << true;
+        QTest::newRow("white past full lightness") << "oklch(100% 0.3 150)" << "#ffffff" << 1.0 << true;
         QTest::newRow("mapped with alpha") << "oklch(70% 0.4 150 / 0.25)" << "#00c248" << 0.25 << true;
     }
     void reads()
