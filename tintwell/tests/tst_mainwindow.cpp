@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(form->windowTitle(), "Tintwell");
         QWidget *client = form->centralWidget();
         // The design's 5124 x 4200, grown downwards by the CSS color row below its controls.
-        QCOMPARE(client->size(), twips(0, 0, 5124, 5400).size());
+        QCOMPARE(client->size(), twips(0, 0, 5124, 5580).size());
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), twips(1068, 1860, 0, 0).topLeft());
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
