@@ -9,6 +9,7 @@
 #include "samplepage.h"
 #include "vision.h"
 
+class CssColorPanel;
 class QAction;
 class QFrame;
 class QGroupBox;
@@ -104,6 +105,7 @@ public:
     void picBack_MenuKey(QPoint at);
 
     void cmdPickColor_Click();
+    void txtCssColor_Entered(int red, int green, int blue);
     void mnuQuestionInfo_Click();
     void mnuQuestionAbout_Click();
     void mnuFileExit_Click();
@@ -171,6 +173,9 @@ private:
     QFrame *Line2 = nullptr;
     QFrame *Line3 = nullptr;
     QPushButton *cmdPickColor = nullptr;
+
+    // Below the design's controls.
+    CssColorPanel *cssColorPanel = nullptr;
 
     SamplePage *picBack = nullptr;
     QLabel *txtText = nullptr;
