@@ -7,6 +7,7 @@
 #include "focuswatcher.h"
 #include "frmabout.h"
 #include "pictureicon.h"
+#include "pickpanel.h"
 #include "styleexport.h"
 #include "textfit.h"
 #include "toolkit.h"
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace notation;
 
@@ -174,6 +176,7 @@ frmMain::frmMain(const QString &folder, QWidget *parent)
     setUpTitleBar();
     buildControls();
     buildSamplePage();
+    buildBelowControls();
     buildMenus();
     setUpWindow();
     connectHandlers();
@@ -192,7 +195,14 @@ void frmMain::buildControls()
     font.setPointSizeF(8.25);
     client->setFont(font);
     client->setFixedSize(toolkit::twipsToPixels(5124), toolkit::twipsToPixels(4200));
-    setCentralWidget(client);
+    // The design's controls keep their area; what came later stands below it.
+    auto *central = new QWidget(this);
+    central->setObjectName("central");
+    below = new QVBoxLayout(central);
+    below->setContentsMargins(0, 0, 0, 0);
+    below->setSpacing(0);
+    below->addWidget(client);
+    setCentralWidget(central);
 
     const QColor lightGrey(0xE0, 0xE0, 0xE0);
     const QColor white(0xFF, 0xFF, 0xFF);
@@ -251,6 +261,12 @@ void frmMain::buildControls()
     place(cmdPickColor, 120, 3480, 972, 432);
 }
 
+void frmMain::buildBelowControls()
+{
+    pickPanel = new PickPanel(client->font(), centralWidget());
+    below->addWidget(pickPanel);
+}
+
 void frmMain::buildSamplePage()
 {
     picBack = new SamplePage(client);
@@ -303,7 +319,8 @@ void frmMain::setUpWindow()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     const int menuHeight = menuBar()->sizeHint().height();
-    setFixedSize(client->width(), client->height() + menuHeight);
+    const QSize central = centralWidget()->sizeHint();
+    setFixedSize(central.width(), central.height() + menuHeight);
     setGeometry(toolkit::twipsToPixels(1068), toolkit::twipsToPixels(1860) - menuHeight, width(),
                 height());
 
@@ -314,10 +331,12 @@ void frmMain::setUpWindow()
                              blueHex, hexShow})
         textFit::keepFitted(field);
 
-    const QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
+    QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
                                  redSlide, greenSlide, blueSlide, colShow, slideLock, chkNetscape,
-                                 chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor};
+                                 chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor,
+                                 pickPanel->cmdPickScreen};
+    order.append(QList<QWidget *>(pickPanel->recentSwatches.begin(), pickPanel->recentSwatches.end()));
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     redByte->setFocus();
@@ -365,6 +384,7 @@ void frmMain::connectHandlers()
     connect(picBack, &SamplePage::menuRequested, this, &frmMain::picBack_MenuKey);
 
     connect(cmdPickColor, &QPushButton::clicked, this, &frmMain::cmdPickColor_Click);
+    connect(pickPanel, &PickPanel::colorChosen, this, &frmMain::pickPanel_ColorChosen);
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
     connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
@@ -758,6 +778,13 @@ void frmMain::cmdPickColor_Click()
         updateColor(srcDialog);
         break;
     }
+}
+
+// The same road as the color dialog's answer.
+void frmMain::pickPanel_ColorChosen(int colorNumber)
+{
+    dialogColor = colorNumber;
+    updateColor(srcDialog);
 }
 
 void frmMain::mnuQuestionInfo_Click()

@@ -17,6 +17,8 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class QVBoxLayout;
+class PickPanel;
 class frmAbout;
 namespace colorViews {
 struct Texts;
@@ -101,6 +103,7 @@ public:
     void picBack_MenuKey(QPoint at);
 
     void cmdPickColor_Click();
+    void pickPanel_ColorChosen(int colorNumber);
     void mnuQuestionInfo_Click();
     void mnuQuestionAbout_Click();
     void mnuFileExit_Click();
@@ -109,6 +112,7 @@ private:
     void setUpTitleBar();
     void buildControls();
     void buildSamplePage();
+    void buildBelowControls();
     void buildMenus();
     void setUpWindow();
     void connectHandlers();
@@ -168,6 +172,8 @@ private:
     QPushButton *cmdPickColor = nullptr;
 
     SamplePage *picBack = nullptr;
+    QVBoxLayout *below = nullptr;
+    PickPanel *pickPanel = nullptr;
     QLabel *txtText = nullptr;
     QLabel *txtLink = nullptr;
     QLabel *txtVLink = nullptr;

@@ -77,7 +77,8 @@ private slots:
             if (!button->text().isEmpty())
                 texts.append(button);
         }
-        QCOMPARE(texts.size(), 3 + 5 + 1);
+        // The sample page's labels, the frames, "Pick color..." and "Pick from Screen".
+        QCOMPARE(texts.size(), 3 + 5 + 2);
         QStringList tree;
         collectNames(QAccessible::queryAccessibleInterface(form.get()), tree);
         for (QWidget *widget : texts) {

@@ -56,7 +56,7 @@ private slots:
     void window()
     {
         QCOMPARE(form->windowTitle(), "Tintwell");
-        QWidget *client = form->centralWidget();
+        QWidget *client = form->findChild<QWidget *>("client");
         QCOMPARE(client->size(), twips(0, 0, 5124, 4200).size());
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), twips(1068, 1860, 0, 0).topLeft());
         QCOMPARE(form->minimumSize(), form->maximumSize());
@@ -159,7 +159,7 @@ private slots:
                                    "bluePercent", "percentShow", "redHex", "greenHex", "blueHex",
                                    "hexShow", "redSlide", "greenSlide", "blueSlide", "colShow",
                                    "slideLock", "chkNetscape", "chkWindows", "picBack", "txtRgbName",
-                                   "txtRgbMore", "cmdPickColor", "redByte"};
+                                   "txtRgbMore", "cmdPickColor", "cmdPickScreen", "redByte"};
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

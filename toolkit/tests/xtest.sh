@@ -27,13 +27,14 @@ xtest_cleanup() {
 }
 trap xtest_cleanup EXIT
 
-# Starts an X server of its own on a free display and exports DISPLAY.
+# Starts an X server of its own on a free display and exports DISPLAY; XTEST_SCREENS gives
+# other screens than one of 1280 x 1024.
 xtest_start_display() {
     local fifo dir
     dir=$(mktemp -d)
     fifo="$dir/displayfd"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 ${XTEST_SCREENS:--screen 0 1280x1024x24} -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     XTEST_PIDS+=($!)
     local number
     read -r -t 20 number <"$fifo" || xtest_fail "Xvfb did not start"
