@@ -66,6 +66,11 @@ QKeySequence PickPanel::shortcut()
     return QKeySequence(Qt::CTRL | Qt::Key_P);
 }
 
+bool PickPanel::picking() const
+{
+    return picker && picker->running();
+}
+
 void PickPanel::cmdPickScreen_Click()
 {
     if (!picker) {

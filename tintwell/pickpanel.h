@@ -25,6 +25,8 @@ public:
     QAction *pickAction = nullptr;
 
     const QList<int> &recentPicks() const { return recent; }
+    // True from the start of a pick to its end.
+    bool picking() const;
 
     void cmdPickScreen_Click();
 

@@ -161,3 +161,17 @@ xtest_browser_hits() {
     hits=$(xtest_browser_dom "$page" "$work" | grep -o '<pre id="hits">[^<]*</pre>')
     [ "$hits" = "<pre id=\"hits\">$expected</pre>" ] || xtest_fail "chromium found ${hits:-nothing}, not $expected"
 }
+
+# Starts a session bus of its own and exports DBUS_SESSION_BUS_ADDRESS.
+xtest_start_session_bus() {
+    command -v dbus-daemon >/dev/null 2>&1 || { echo "SKIP: dbus-daemon is not installed"; exit 77; }
+    local dir fifo address
+    dir=$(mktemp -d)
+    fifo="$dir/address"
+    mkfifo "$fifo"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" >/dev/null 2>&1 &
+    XTEST_PIDS+=($!)
+    read -r -t 20 address <"$fifo" || xtest_fail "dbus-daemon did not start"
+    rm -rf "$dir"
+    export DBUS_SESSION_BUS_ADDRESS=$address
+}
