@@ -3,6 +3,7 @@
 #include "abouttext.h"
 #include "colorviews.h"
 #include "contrast.h"
+#include "csscolorpanel.h"
 #include "datafiles.h"
 #include "focuswatcher.h"
 #include "frmabout.h"
@@ -13,6 +14,7 @@
 #include "toolkit.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -28,7 +30,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace notation;
 
@@ -194,15 +195,10 @@ void frmMain::buildControls()
     QFont font = QApplication::font();
     font.setPointSizeF(8.25);
     client->setFont(font);
-    client->setFixedSize(toolkit::twipsToPixels(5124), toolkit::twipsToPixels(4200));
-    // The design's controls keep their area; what came later stands below it.
-    auto *central = new QWidget(this);
-    central->setObjectName("central");
-    below = new QVBoxLayout(central);
-    below->setContentsMargins(0, 0, 0, 0);
-    below->setSpacing(0);
-    below->addWidget(client);
-    setCentralWidget(central);
+    // The design's client area, grown downwards by the rows added below its controls.
+    client->setFixedSize(toolkit::twipsToPixels(5124),
+                         toolkit::twipsToPixels(4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips));
+    setCentralWidget(client);
 
     const QColor lightGrey(0xE0, 0xE0, 0xE0);
     const QColor white(0xFF, 0xFF, 0xFF);
@@ -259,12 +255,15 @@ void frmMain::buildControls()
     cmdPickColor->setObjectName("cmdPickColor");
     cmdPickColor->setAccessibleName(cmdPickColor->text());
     place(cmdPickColor, 120, 3480, 972, 432);
+
+    cssColorPanel = new CssColorPanel(client);
+    place(cssColorPanel, 120, 4200, 4935, CssColorPanel::heightTwips);
 }
 
 void frmMain::buildBelowControls()
 {
-    pickPanel = new PickPanel(client->font(), centralWidget());
-    below->addWidget(pickPanel);
+    pickPanel = new PickPanel(client->font(), client);
+    place(pickPanel, 0, 4200 + CssColorPanel::heightTwips + 60, 5124, PickPanel::heightTwips);
 }
 
 void frmMain::buildSamplePage()
@@ -319,8 +318,7 @@ void frmMain::setUpWindow()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     const int menuHeight = menuBar()->sizeHint().height();
-    const QSize central = centralWidget()->sizeHint();
-    setFixedSize(central.width(), central.height() + menuHeight);
+    setFixedSize(client->width(), client->height() + menuHeight);
     setGeometry(toolkit::twipsToPixels(1068), toolkit::twipsToPixels(1860) - menuHeight, width(),
                 height());
 
@@ -335,6 +333,9 @@ void frmMain::setUpWindow()
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
                                  redSlide, greenSlide, blueSlide, colShow, slideLock, chkNetscape,
                                  chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor,
+                                 cssColorPanel->txtCssColor,
+                                 cssColorPanel->cboNotation,
+                                 cssColorPanel->txtCssShow, cssColorPanel->cmdCssCopy,
                                  pickPanel->cmdPickScreen};
     order.append(QList<QWidget *>(pickPanel->recentSwatches.begin(), pickPanel->recentSwatches.end()));
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -385,6 +386,7 @@ void frmMain::connectHandlers()
 
     connect(cmdPickColor, &QPushButton::clicked, this, &frmMain::cmdPickColor_Click);
     connect(pickPanel, &PickPanel::colorChosen, this, &frmMain::pickPanel_ColorChosen);
+    connect(cssColorPanel, &CssColorPanel::colorEntered, this, &frmMain::txtCssColor_Entered);
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
     connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
@@ -518,6 +520,7 @@ void frmMain::writeViews(const colorViews::Texts &texts, int red, int green, int
     showText(byteShow, texts.byteShow);
     showText(percentShow, texts.percentShow);
     showText(hexShow, texts.hexShow);
+    cssColorPanel->showColor(red, green, blue);
 }
 
 int frmMain::checkRange(double value, Source notation)
@@ -785,6 +788,19 @@ void frmMain::pickPanel_ColorChosen(int colorNumber)
 {
     dialogColor = colorNumber;
     updateColor(srcDialog);
+}
+
+// As if the color's hexadecimal digits had been typed into the hex fields.
+void frmMain::txtCssColor_Entered(int red, int green, int blue)
+{
+    if (updating)
+        return;
+    internChange = true;
+    redHex->setText(byteToHex2(red));
+    greenHex->setText(byteToHex2(green));
+    blueHex->setText(byteToHex2(blue));
+    internChange = false;
+    updateColor(srcHex);
 }
 
 void frmMain::mnuQuestionInfo_Click()

@@ -8,6 +8,7 @@
 #include "notation.h"
 #include "samplepage.h"
 
+class CssColorPanel;
 class QAction;
 class QFrame;
 class QGroupBox;
@@ -17,7 +18,6 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
-class QVBoxLayout;
 class PickPanel;
 class frmAbout;
 namespace colorViews {
@@ -104,6 +104,7 @@ public:
 
     void cmdPickColor_Click();
     void pickPanel_ColorChosen(int colorNumber);
+    void txtCssColor_Entered(int red, int green, int blue);
     void mnuQuestionInfo_Click();
     void mnuQuestionAbout_Click();
     void mnuFileExit_Click();
@@ -171,8 +172,10 @@ private:
     QFrame *Line3 = nullptr;
     QPushButton *cmdPickColor = nullptr;
 
+    // Below the design's controls.
+    CssColorPanel *cssColorPanel = nullptr;
+
     SamplePage *picBack = nullptr;
-    QVBoxLayout *below = nullptr;
     PickPanel *pickPanel = nullptr;
     QLabel *txtText = nullptr;
     QLabel *txtLink = nullptr;

@@ -1,5 +1,6 @@
 #include "pickcommand.h"
 
+#include "csscolor.h"
 #include "screenpick.h"
 #include "screenpicker.h"
 #include "toolkit.h"
@@ -18,11 +19,11 @@ namespace {
 
 const QString programTitle = QStringLiteral("Tintwell");
 
-int complain(const QString &text)
+int complain(const QString &text, int status = 1)
 {
     toolkit::setConsoleMode(true);
     toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::None, programTitle);
-    return 1;
+    return status;
 }
 
 } // namespace
@@ -38,14 +39,18 @@ bool wanted(int argc, char **argv)
 
 QStringList notations()
 {
-    return {QStringLiteral("hex")};
+    QStringList names;
+    for (cssColor::Notation notation : cssColor::allNotations())
+        names.append(cssColor::notationName(notation));
+    return names;
 }
 
 std::optional<QString> formatted(int colorNumber, const QString &notation)
 {
-    if (notation == QLatin1String("hex"))
-        return screenPick::hexText(colorNumber);
-    return std::nullopt;
+    const std::optional<cssColor::Notation> known = cssColor::notationFromName(notation);
+    if (!known)
+        return std::nullopt;
+    return cssColor::print({colorNumber & 255, (colorNumber >> 8) & 255, (colorNumber >> 16) & 255}, *known);
 }
 
 int run(int argc, char **argv)
@@ -58,12 +63,12 @@ int run(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Color picker for web pages written by hand"));
     parser.addOption({QStringLiteral("pick"), QStringLiteral("Pick one color from the screen, print it and copy it.")});
-    parser.addOption({QStringLiteral("format"),
+    parser.addOption({{QStringLiteral("f"), QStringLiteral("format")},
                       QStringLiteral("The notation --pick prints: %1.").arg(notations().join(QLatin1String(", "))),
                       QStringLiteral("notation"), QStringLiteral("hex")});
     parser.addHelpOption();
     if (!parser.parse(QCoreApplication::arguments()))
-        return complain(parser.errorText());
+        return complain(parser.errorText(), 2);
     if (parser.isSet(QStringLiteral("help"))) {
         keeper.dismiss();
         parser.showHelp(0);
@@ -71,7 +76,7 @@ int run(int argc, char **argv)
     const QString notation = parser.value(QStringLiteral("format"));
     if (!formatted(0, notation))
         return complain(QStringLiteral("Unknown notation \"%1\"; --format takes %2.")
-                            .arg(notation, notations().join(QLatin1String(", "))));
+                            .arg(notation, notations().join(QLatin1String(", "))), 2);
     if (toolkit::consoleMode())
         return complain(QStringLiteral("There is no display to pick a color from."));
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // tintwell --pick [--format NOTATION]: one color from the screen, printed on standard output
-// and left on the clipboard, for a desktop shortcut. Exit status 0 for a color, 1 otherwise.
+// and left on the clipboard, for a desktop shortcut. Exit status 0 for a color, 1 for none,
+// 2 for a command line it does not take.
 
 #include <QString>
 #include <QStringList>

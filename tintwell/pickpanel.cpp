@@ -46,7 +46,7 @@ PickPanel::PickPanel(const QFont &font, QWidget *parent) : QWidget(parent)
         });
         recentSwatches.append(swatch);
     }
-    setFixedSize(toolkit::twipsToPixels(5124), toolkit::twipsToPixels(552 + swatchSide + 120));
+    setFixedSize(toolkit::twipsToPixels(5124), toolkit::twipsToPixels(heightTwips));
 
     // The window's shortcut, wherever its focus is.
     pickAction = new QAction(cmdPickScreen->text(), this);

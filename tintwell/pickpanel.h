@@ -17,6 +17,9 @@ class PickPanel : public QWidget
 public:
     PickPanel(const QFont &font, QWidget *parent = nullptr);
 
+    // In 1/1440 inch: the button, the row of swatches under it and a margin.
+    static constexpr int heightTwips = 960;
+
     // The button's shortcut, also shown in its tool tip.
     static QKeySequence shortcut();
 

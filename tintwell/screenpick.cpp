@@ -15,13 +15,10 @@ namespace {
 const QString averageKey = QStringLiteral("pick/average");
 const QString picksKey = QStringLiteral("pick/recent");
 
-// ~/.config/Tintwell/Tintwell.conf
+// ~/.config/tintwell/tintwell.conf, beside the CSS color panel's notation.
 struct Store : QSettings
 {
-    Store() : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tintwell"),
-                        QStringLiteral("Tintwell"))
-    {
-    }
+    Store() : QSettings(QStringLiteral("tintwell"), QStringLiteral("tintwell")) {}
 };
 
 std::optional<int> colorFromHex(const QString &text)

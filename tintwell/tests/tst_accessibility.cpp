@@ -77,8 +77,9 @@ private slots:
             if (!button->text().isEmpty())
                 texts.append(button);
         }
-        // The sample page's labels, the frames, "Pick color..." and "Pick from Screen".
-        QCOMPARE(texts.size(), 3 + 5 + 2);
+        // The sample page's labels, the frames, the button; the CSS color row's label, its
+        // message and its button; "Pick from Screen".
+        QCOMPARE(texts.size(), 3 + 5 + 1 + 3 + 1);
         QStringList tree;
         collectNames(QAccessible::queryAccessibleInterface(form.get()), tree);
         for (QWidget *widget : texts) {

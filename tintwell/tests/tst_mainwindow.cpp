@@ -56,8 +56,10 @@ private slots:
     void window()
     {
         QCOMPARE(form->windowTitle(), "Tintwell");
-        QWidget *client = form->findChild<QWidget *>("client");
-        QCOMPARE(client->size(), twips(0, 0, 5124, 4200).size());
+        QWidget *client = form->centralWidget();
+        // The design's 5124 x 4200, grown downwards by the CSS color row and the pick panel
+        // below its controls.
+        QCOMPARE(client->size(), twips(0, 0, 5124, 6360).size());
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), twips(1068, 1860, 0, 0).topLeft());
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -159,7 +161,8 @@ private slots:
                                    "bluePercent", "percentShow", "redHex", "greenHex", "blueHex",
                                    "hexShow", "redSlide", "greenSlide", "blueSlide", "colShow",
                                    "slideLock", "chkNetscape", "chkWindows", "picBack", "txtRgbName",
-                                   "txtRgbMore", "cmdPickColor", "cmdPickScreen", "redByte"};
+                                   "txtRgbMore", "cmdPickColor", "txtCssColor", "cboNotation",
+                                   "txtCssShow", "cmdCssCopy", "cmdPickScreen", "redByte"};
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

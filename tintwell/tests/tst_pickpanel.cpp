@@ -52,8 +52,8 @@ private slots:
         QCOMPARE(swatch(1)->toolTip(), "#050AC8");
         QCOMPARE(swatch(0)->icon().pixmap(8, 8).toImage().pixelColor(4, 4), QColor(0x80, 0, 0xFF));
         // Below the design's area, which keeps its place.
-        QVERIFY(swatch(0)->mapTo(form.get(), QPoint(0, 0)).y()
-                >= form->findChild<QWidget *>("client")->geometry().bottom());
+        QVERIFY(form->findChild<QPushButton *>("cmdPickScreen")->mapTo(form->centralWidget(), QPoint(0, 0)).y()
+                >= toolkit::twipsToPixels(4200));
     }
 
     // A click on a swatch takes the road of the color dialog's answer: every view follows.

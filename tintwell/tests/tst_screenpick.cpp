@@ -158,7 +158,7 @@ private slots:
     void damagedSettings()
     {
         {
-            QSettings file(settings.path() + "/Tintwell/Tintwell.conf", QSettings::IniFormat);
+            QSettings file(settings.path() + "/tintwell/tintwell.conf", QSettings::IniFormat);
             file.setValue("pick/recent", QStringList{"#12345G", "#00FF00", "red", "#00ff00", "#FFFFFF"});
             file.setValue("pick/average", 4);
         }

@@ -47,15 +47,16 @@ wid=$(xtest_wait_window Tintwell) || exit 1
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 dpi_scale=$(awk -v w="$WIDTH" 'BEGIN { printf "%.4f", w / 342 }')
 px() { awk -v t="$1" -v s="$dpi_scale" 'BEGIN { printf "%d", t / 15 * s }'; }
-client_top=$((Y + HEIGHT - $(px 4200) - $(px 957)))
+# The design's 4200 and the rows below it.
+client_top=$((Y + HEIGHT - $(px 6360)))
 white_x=$((X + $(px 3500))) white_y=$((client_top + $(px 3950)))
 
 # X11: a click on the white sample page.
 pick_start --pick
 overlay_wait
 xdotool mousemove "$white_x" "$white_y" click 1
-pick_check "a click" 0 "#FFFFFF"
-[ "$(xtest_clipboard)" = "#FFFFFF" ] || xtest_fail "the clipboard holds '$(xtest_clipboard)' after tintwell ended"
+pick_check "a click" 0 "#ffffff"
+[ "$(xtest_clipboard)" = "#ffffff" ] || xtest_fail "the clipboard holds '$(xtest_clipboard)' after tintwell ended"
 [ "$(keepers)" -eq 1 ] || xtest_fail "no process keeps the clipboard"
 # Another program takes the clipboard: the keeper goes.
 printf 'other' | xclip -selection clipboard -i
@@ -68,8 +69,8 @@ xdotool key Escape
 pick_check "Escape" 1 ""
 [ "$(xtest_clipboard)" = "other" ] || xtest_fail "a cancelled pick changed the clipboard"
 
-pick_start --pick --format lab
-pick_check "an unknown notation" 1 "" "Tintwell: Unknown notation \"lab\"; --format takes hex."
+pick_start --pick --format nonsense
+pick_check "an unknown notation" 2 "" "Tintwell: Unknown notation \"nonsense\"; --format takes hex, rgb,"
 
 ( unset DISPLAY WAYLAND_DISPLAY; "$work/tintwell" --pick >"$work/out" 2>"$work/err"; echo $? >"$work/status" )
 pick_check "no display" 1 "" "Tintwell: There is no display to pick a color from."
@@ -81,9 +82,9 @@ export WAYLAND_DISPLAY=wayland-test
 portal=$!
 XTEST_PIDS+=("$portal")
 sleep 0.5
-pick_start --pick
-pick_check "the portal" 0 "#336699"
-[ "$(xtest_clipboard)" = "#336699" ] || xtest_fail "the clipboard holds '$(xtest_clipboard)' after the portal's pick"
+pick_start --pick --format rgb
+pick_check "the portal" 0 "rgb(51 102 153)"
+[ "$(xtest_clipboard)" = "rgb(51 102 153)" ] || xtest_fail "the clipboard holds '$(xtest_clipboard)' after the portal's pick"
 kill "$portal"
 wait "$portal" 2>/dev/null
 
