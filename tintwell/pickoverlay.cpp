@@ -44,8 +44,10 @@ bool PickOverlay::start()
     // Every screen first, before any overlay covers one.
     for (QScreen *screen : QGuiApplication::screens()) {
         const QPixmap pixmap = screen->grabWindow(0);
-        if (pixmap.isNull())
-            return shots.clear(), false;
+        if (pixmap.isNull()) {
+            shots.clear();
+            return false;
+        }
         Shot shot;
         shot.screen = screen;
         shot.image = pixmap.toImage();

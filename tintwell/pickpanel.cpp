@@ -76,6 +76,9 @@ void PickPanel::cmdPickScreen_Click()
     if (!picker) {
         picker = new ScreenPicker(this);
         connect(picker, &ScreenPicker::picked, this, &PickPanel::picked);
+        // The overlay had the keyboard; the window takes it back.
+        connect(picker, &ScreenPicker::picked, this, [this] { window()->activateWindow(); });
+        connect(picker, &ScreenPicker::cancelled, this, [this] { window()->activateWindow(); });
         connect(picker, &ScreenPicker::unavailable, this, [](const QString &message) {
             toolkit::messageBox(message, toolkit::Buttons::Ok, toolkit::Icon::None, programTitle);
         });

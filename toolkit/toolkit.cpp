@@ -364,8 +364,10 @@ QByteArray readAll(int fd)
     const char ready = !x11 || clipboard->ownsClipboard() ? '1' : '0';
     writeAll(readyFd, QByteArray(1, ready));
     ::close(readyFd);
-    if (ready == '0')
-        std::_Exit(1);
+    // A platform without a shared clipboard (offscreen) has nobody to keep it for.
+    const QString platform = QGuiApplication::platformName();
+    if (ready == '0' || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        std::_Exit(ready == '0' ? 1 : 0);
     QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
             QCoreApplication::quit();
