@@ -131,7 +131,7 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
 
     std::optional<RunCheck> check;
     if (options.check)
-        check.emplace(document, ids, parsedText, syntaxPath);
+        check.emplace(document, ids, parsedText, syntaxPath, page);
     std::optional<PagePipeline> pipeline;
     if (threads > 1) {
         // Writing many small files waits on the file system more than on the processor; half
@@ -152,7 +152,7 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
                 ++*options.written;
         }
         if (check)
-            check->pageWritten(name, node);
+            check->pageWritten(name, node, t);
         return name;
     };
 
