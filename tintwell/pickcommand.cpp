@@ -73,6 +73,8 @@ int run(int argc, char **argv)
         keeper.dismiss();
         parser.showHelp(0);
     }
+    if (!parser.positionalArguments().isEmpty())
+        return complain(QStringLiteral("--pick takes no colors: %1").arg(parser.positionalArguments().join(u' ')), 2);
     const QString notation = parser.value(QStringLiteral("format"));
     if (!formatted(0, notation))
         return complain(QStringLiteral("Unknown notation \"%1\"; --format takes %2.")

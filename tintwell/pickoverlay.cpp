@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cmath>
@@ -381,10 +382,15 @@ void OverlayWindow::paintEvent(QPaintEvent *event)
         takeKeyboard();
 }
 
+// A desktop's shortcut may still hold the keyboard when it starts us: try again for a while.
 void OverlayWindow::takeKeyboard()
 {
+    if (keyboardTaken || !isVisible())
+        return;
     activateWindow();
     keyboardTaken = windowHandle()->setKeyboardGrabEnabled(true);
+    if (!keyboardTaken && ++keyboardTries < 40)
+        QTimer::singleShot(50, this, &OverlayWindow::takeKeyboard);
 }
 
 void OverlayWindow::mouseMoveEvent(QMouseEvent *event)

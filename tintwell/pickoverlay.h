@@ -100,4 +100,5 @@ private:
 
     PickOverlay *pick;
     bool keyboardTaken = false;
+    int keyboardTries = 0;
 };

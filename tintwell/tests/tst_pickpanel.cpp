@@ -66,6 +66,7 @@ private slots:
         QCOMPARE(text("blueHex"), "C8");
         QCOMPARE(text("hexShow"), "=\"#050AC8\"");
         QCOMPARE(form->findChild<QScrollBar *>("greenSlide")->value(), 10);
+        QCOMPARE(text("txtCssShow"), "#050ac8");
         // Choosing one again is no new pick: the order stays.
         QCOMPARE(swatch(0)->toolTip(), "#8000FF");
     }

@@ -72,6 +72,9 @@ pick_check "Escape" 1 ""
 pick_start --pick --format nonsense
 pick_check "an unknown notation" 2 "" "Tintwell: Unknown notation \"nonsense\"; --format takes hex, rgb,"
 
+pick_start --pick red
+pick_check "a color given" 2 "" "Tintwell: --pick takes no colors: red"
+
 ( unset DISPLAY WAYLAND_DISPLAY; "$work/tintwell" --pick >"$work/out" 2>"$work/err"; echo $? >"$work/status" )
 pick_check "no display" 1 "" "Tintwell: There is no display to pick a color from."
 
