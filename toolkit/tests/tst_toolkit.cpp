@@ -151,6 +151,63 @@ private slots:
         QCOMPARE(boxes[0].items, items);
     }
 
+    void doubleAnswersSwatchBoxes()
+    {
+        const QList<SwatchRow> rows{{"Link", 0xE6, "#E60000", 0xC0, "#C00000"}};
+        testDouble::answerSwatch(true);
+        QVERIFY(swatchBox("Nearer colors:", "Now", "Suggested", rows, "Tintwell"));
+        QVERIFY(!swatchBox("Nearer colors:", "Now", "Suggested", rows, "Tintwell"));
+        const auto boxes = testDouble::shown(testDouble::Kind::SwatchBox);
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0].title, QString("Tintwell"));
+        QCOMPARE(boxes[0].text, QString("Nearer colors:"));
+        QCOMPARE(boxes[0].items, (QStringList{"Now", "Suggested"}));
+        QCOMPARE(boxes[0].swatches.size(), 1);
+        QCOMPARE(boxes[0].swatches[0].after, 0xC0);
+        QCOMPARE(boxes[0].swatches[0].afterText, QString("#C00000"));
+    }
+
+    void swatchBoxKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Return presses OK") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("Escape cancels") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+        QTest::newRow("Tab to Cancel and Space") << int(Qt::Key_Tab) << int(Qt::NoModifier) << false;
+    }
+    void swatchBoxKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, ok);
+        testDouble::disable();
+        QStringList texts;
+        QColor after;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                texts.append(label->text());
+            for (const QFrame *frame : dialog->findChildren<QFrame *>()) {
+                if (frame->accessibleName() == "Link, Suggested")
+                    after = frame->palette().color(QPalette::Window);
+            }
+            QWidget *focus = dialog->focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            if (key == Qt::Key_Tab)
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+        });
+        const bool result = swatchBox("Nearer colors:\r\nor none", "Now", "Suggested",
+                                      {{"Link", 0xE6, "#E60000", 0xC0, "#C00000"}}, "Tintwell");
+        testDouble::enable();
+        QCOMPARE(result, ok);
+        QVERIFY(texts.contains("Nearer colors:\nor none"));
+        QVERIFY(texts.contains("#C00000"));
+        QCOMPARE(after, QColor(0xC0, 0, 0));
+    }
+
     void doublePopupRunsTheChosenItem()
     {
         QMenu menu;
@@ -172,6 +229,23 @@ private slots:
         const auto popups = testDouble::shown(testDouble::Kind::PopupMenu);
         QCOMPARE(popups.size(), 3);
         QCOMPARE(popups[0].menu, QString("mnuEdit"));
+    }
+
+    void doublePopupReachesSubmenus()
+    {
+        QMenu menu;
+        QMenu *sub = menu.addMenu("Simulate");
+        QAction *item = sub->addAction("Protanopia");
+        item->setObjectName("mnuEditSimulateProtanopia");
+        int chosen = 0;
+        connect(item, &QAction::triggered, this, [&chosen] { ++chosen; });
+        testDouble::answerPopup("mnuEditSimulateProtanopia");
+        QCOMPARE(popupMenu(&menu), item);
+        QCOMPARE(chosen, 1);
+        sub->setEnabled(false);
+        testDouble::answerPopup("mnuEditSimulateProtanopia");
+        QCOMPARE(popupMenu(&menu), nullptr);
+        QCOMPARE(chosen, 1);
     }
 
     void doubleAnswersFormDialogs()
@@ -256,12 +330,13 @@ private slots:
         openFileDialog(nullptr, "All|*.*|");
         formDialog("Title", {{"&Link:", ""}});
         choiceBox("Prompt", {"a"}, "Title");
-        QCOMPARE(modalWindowsShown(), before + 6);
+        swatchBox("Text", "Now", "Suggested", {}, "Title");
+        QCOMPARE(modalWindowsShown(), before + 7);
         clipboardSetText("no window");
         beep();
         QMenu menu;
         popupMenu(&menu);
-        QCOMPARE(modalWindowsShown(), before + 6);
+        QCOMPARE(modalWindowsShown(), before + 7);
     }
 
     void choiceBoxKeys_data()
