@@ -719,7 +719,7 @@ public:
             if (k > 0 && a.legacy && !expectComma())
                 return std::nullopt;
             if (k > 0 && !a.legacy && peek().kind == Kind::comma) {
-                fail(peek(), "expected a blank, not \",\": commas separate only rgb() and hsl() in the comma syntax");
+                fail(peek(), "expected a blank, not \",\": only rgb() and hsl() take commas");
                 return std::nullopt;
             }
             std::optional<Value> v = component(kinds[k], a.legacy);

@@ -43,7 +43,7 @@ CssColorPanel::CssColorPanel(QWidget *parent) : QWidget(parent)
     lblCssMessage->setWordWrap(true);
     lblCssMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblCssMessage->setTextFormat(Qt::PlainText);
-    place(lblCssMessage, 900, 330, 4035, 405);
+    place(lblCssMessage, 900, 330, 4035, 600);
 
     cboNotation = new QComboBox(this);
     cboNotation->setObjectName("cboNotation");
@@ -58,7 +58,7 @@ CssColorPanel::CssColorPanel(QWidget *parent) : QWidget(parent)
         cboNotation->addItem(QString::fromLatin1(caption), cssColor::notationName(notation));
     const int kept = cboNotation->findData(QSettings(settingsName, settingsName).value(notationKey).toString());
     cboNotation->setCurrentIndex(kept < 0 ? 0 : kept);
-    place(cboNotation, 0, 780, 1500, 330);
+    place(cboNotation, 0, 975, 1500, 330);
 
     txtCssShow = new QLineEdit(this);
     txtCssShow->setObjectName("txtCssShow");
@@ -67,12 +67,12 @@ CssColorPanel::CssColorPanel(QWidget *parent) : QWidget(parent)
     QPalette grey = txtCssShow->palette();
     grey.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
     txtCssShow->setPalette(grey);
-    place(txtCssShow, 1560, 802, 2595, 285);
+    place(txtCssShow, 1560, 997, 2595, 285);
 
     cmdCssCopy = new QPushButton(QStringLiteral("Copy"), this);
     cmdCssCopy->setObjectName("cmdCssCopy");
     cmdCssCopy->setAccessibleDescription(QStringLiteral("Copies the current color in the chosen notation"));
-    place(cmdCssCopy, 4215, 780, 720, 330);
+    place(cmdCssCopy, 4215, 975, 720, 330);
 
     setTabOrder(txtCssColor, cboNotation);
     setTabOrder(cboNotation, txtCssShow);
@@ -132,8 +132,10 @@ void CssColorPanel::apply()
 void CssColorPanel::showMessage(const cssColor::Reading &reading)
 {
     const QString text = reading.ok ? reading.notes().join(QStringLiteral("; ")) : reading.refusal();
-    if (lblCssMessage->text() != text)
+    if (lblCssMessage->text() != text) {
         lblCssMessage->setText(text);
+        lblCssMessage->setToolTip(text);
+    }
 }
 
 void CssColorPanel::cboNotation_Click()

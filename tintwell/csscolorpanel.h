@@ -19,7 +19,7 @@ public:
     explicit CssColorPanel(QWidget *parent = nullptr);
 
     // The panel's height in 1/1440 inch; its width is that of the design's controls.
-    static constexpr int heightTwips = 1140;
+    static constexpr int heightTwips = 1320;
 
     // The current color, shown in the chosen notation.
     void showColor(int red, int green, int blue);

@@ -59,7 +59,7 @@ private slots:
         QWidget *client = form->centralWidget();
         // The design's 5124 x 4200, grown downwards by the CSS color row and the pick panel
         // below its controls.
-        QCOMPARE(client->size(), twips(0, 0, 5124, 6360).size());
+        QCOMPARE(client->size(), twips(0, 0, 5124, 6540).size());
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), twips(1068, 1860, 0, 0).topLeft());
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
