@@ -196,10 +196,13 @@ std::optional<int> choiceBox(const QString &prompt, const QStringList &items, co
     auto *list = new QListWidget;
     list->addItems(items);
     list->setCurrentRow(0);
-    // Wide enough for the items, within reason.
+    // Wide enough for the longest item, up to the width of the screen the box opens on.
     const int wanted = list->sizeHintForColumn(0) + 2 * list->frameWidth()
         + list->verticalScrollBar()->sizeHint().width();
-    list->setMinimumWidth(std::clamp(wanted, 320, 900));
+    const QScreen *screen = dialog.screen();
+    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    const int widest = screen ? screen->availableGeometry().width() - margins - 32 : 900;
+    list->setMinimumWidth(std::clamp(wanted, 320, std::max(320, widest)));
     // A list takes no name from its label's buddy: it carries the label's text itself.
     label->setBuddy(list);
     list->setAccessibleName(label->text());
