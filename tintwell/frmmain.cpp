@@ -9,14 +9,15 @@
 #include "frmabout.h"
 #include "linkcolors.h"
 #include "pictureicon.h"
+#include "pickpanel.h"
 #include "styleexport.h"
 #include "textfit.h"
 #include "toolkit.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QComboBox>
+#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -166,6 +167,7 @@ frmMain::frmMain(const QString &folder, QWidget *parent)
     setUpTitleBar();
     buildControls();
     buildSamplePage();
+    buildBelowControls();
     buildMenus();
     setUpWindow();
     connectHandlers();
@@ -185,7 +187,7 @@ void frmMain::buildControls()
     client->setFont(font);
     // The design's client area, grown downwards by the rows added below its controls.
     client->setFixedSize(toolkit::twipsToPixels(5124),
-                         toolkit::twipsToPixels(4200 + CssColorPanel::heightTwips + 60));
+                         toolkit::twipsToPixels(4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips));
     setCentralWidget(client);
 
     const QColor lightGrey(0xE0, 0xE0, 0xE0);
@@ -246,6 +248,12 @@ void frmMain::buildControls()
 
     cssColorPanel = new CssColorPanel(client);
     place(cssColorPanel, 120, 4200, 4935, CssColorPanel::heightTwips);
+}
+
+void frmMain::buildBelowControls()
+{
+    pickPanel = new PickPanel(client->font(), client);
+    place(pickPanel, 0, 4200 + CssColorPanel::heightTwips + 60, 5124, PickPanel::heightTwips);
 }
 
 void frmMain::buildSamplePage()
@@ -330,13 +338,15 @@ void frmMain::setUpWindow()
                              blueHex, hexShow})
         textFit::keepFitted(field);
 
-    const QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
+    QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
                                  redSlide, greenSlide, blueSlide, colShow, slideLock, chkNetscape,
                                  chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor,
                                  cssColorPanel->txtCssColor,
                                  cssColorPanel->cboNotation,
-                                 cssColorPanel->txtCssShow, cssColorPanel->cmdCssCopy};
+                                 cssColorPanel->txtCssShow, cssColorPanel->cmdCssCopy,
+                                 pickPanel->cmdPickScreen};
+    order.append(QList<QWidget *>(pickPanel->recentSwatches.begin(), pickPanel->recentSwatches.end()));
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     redByte->setFocus();
@@ -384,6 +394,7 @@ void frmMain::connectHandlers()
     connect(picBack, &SamplePage::menuRequested, this, &frmMain::picBack_MenuKey);
 
     connect(cmdPickColor, &QPushButton::clicked, this, &frmMain::cmdPickColor_Click);
+    connect(pickPanel, &PickPanel::colorChosen, this, &frmMain::pickPanel_ColorChosen);
     connect(cssColorPanel, &CssColorPanel::colorEntered, this, &frmMain::txtCssColor_Entered);
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
@@ -850,6 +861,13 @@ void frmMain::cmdPickColor_Click()
         updateColor(srcDialog);
         break;
     }
+}
+
+// The same road as the color dialog's answer.
+void frmMain::pickPanel_ColorChosen(int colorNumber)
+{
+    dialogColor = colorNumber;
+    updateColor(srcDialog);
 }
 
 // As if the color's hexadecimal digits had been typed into the hex fields.

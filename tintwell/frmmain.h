@@ -19,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class PickPanel;
 class frmAbout;
 namespace colorViews {
 struct Texts;
@@ -105,6 +106,7 @@ public:
     void picBack_MenuKey(QPoint at);
 
     void cmdPickColor_Click();
+    void pickPanel_ColorChosen(int colorNumber);
     void txtCssColor_Entered(int red, int green, int blue);
     void mnuQuestionInfo_Click();
     void mnuQuestionAbout_Click();
@@ -114,6 +116,7 @@ private:
     void setUpTitleBar();
     void buildControls();
     void buildSamplePage();
+    void buildBelowControls();
     void buildMenus();
     void setUpWindow();
     void connectHandlers();
@@ -178,6 +181,7 @@ private:
     CssColorPanel *cssColorPanel = nullptr;
 
     SamplePage *picBack = nullptr;
+    PickPanel *pickPanel = nullptr;
     QLabel *txtText = nullptr;
     QLabel *txtLink = nullptr;
     QLabel *txtVLink = nullptr;
