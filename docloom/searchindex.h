@@ -70,15 +70,15 @@ private:
 };
 
 // The text of a description as a reader sees it, white space collapsed, cut after its first
-// sentence and trimmed to at most 120 characters (then ending in "...", one character).
+// sentence and trimmed to at most 120 characters (the last of them an ellipsis, U+2026).
 QByteArray firstSentence(pugi::xml_node description);
 
 // The search template with its placeholders filled.
 QByteArray renderSearchPage(QByteArray pageTemplate);
 
 // With BASE/tool/help_search.tpl there, writes search.htm and searchindex.js into the help
-// folder, noting in the report what could not be read or written; returns whether it wrote
-// search.htm. Without that template, does nothing.
+// folder, noting in the report what could not be read or written; returns whether it went
+// about it. Without that template, does nothing and returns false.
 bool writeSearch(const QString &baseFolder, const modXml::IdIndex &ids,
                  const std::vector<modXml::TopicElements> &topics, const std::vector<pugi::xml_node> &elements,
                  RunReport &report);
