@@ -13,8 +13,7 @@ namespace modMisc {
 std::optional<QByteArray> readWholeFile(const QString &path);
 
 // Creates or overwrites the file with the contents and one CR LF. Shows nothing; false when
-// the file could not be written whole, and then no part of it is left: a new file is removed,
-// an existing one keeps its old text when there was no room for the new one.
+// the file could not be written whole, and then the file is as it was.
 bool writeWholeFile(const QString &path, const QByteArray &contents);
 // The same for a path already in the file system's encoding.
 bool writeWholeFile(const QByteArray &nativePath, const QByteArray &contents);

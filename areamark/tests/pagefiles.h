@@ -1,7 +1,7 @@
 #pragma once
 
-// What the tests of writing pages share: files read and written whole, the immutable flag, a
-// small file system of the test's own, and a disk filled up.
+// What the tests of writing pages share: files read and written whole, the immutable flag,
+// and the small disk of toolkit's tests.
 
 #include <QDir>
 #include <QFile>
@@ -9,14 +9,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "tests/smalldisk.h"
+
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sched.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace pageFiles {
+
+using smallDisk::fillBut;
+using smallDisk::ownMountNamespace;
+using smallDisk::SmallDisk;
 
 inline QByteArray readAll(const QString &path)
 {
@@ -71,55 +75,6 @@ inline bool canOpenForWriting(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Append);
-}
-
-// Mounts made from here on happen in a mount namespace of this process alone, so that nobody
-// else sees them and nothing stays mounted should the test end early. False where the process
-// may not mount (it takes root).
-inline bool ownMountNamespace()
-{
-    static const bool own = ::unshare(CLONE_NEWNS) == 0
-                            && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return own;
-}
-
-// A small file system of the test's own; mount() says whether it could be mounted.
-class SmallDisk
-{
-public:
-    ~SmallDisk()
-    {
-        if (mounted)
-            ::umount2(QFile::encodeName(folder.path()).constData(), MNT_DETACH);
-    }
-    bool mount(int kilobytes)
-    {
-        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-        mounted = ownMountNamespace() && folder.isValid()
-                  && ::mount("tmpfs", QFile::encodeName(folder.path()).constData(), "tmpfs", 0, options.constData()) == 0;
-        return mounted;
-    }
-    QString filePath(const QString &name) const { return folder.filePath(name); }
-    QString path() const { return folder.path(); }
-
-private:
-    QTemporaryDir folder;
-    bool mounted = false;
-};
-
-// Fills the file system that holds path but for the given number of 4 KiB blocks.
-inline bool fillBut(const QString &path, qint64 blocks)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0)
-        return false;
-    const QByteArray block(4096, 'x');
-    qint64 filled = 0;
-    while (::write(fd, block.constData(), block.size()) == block.size())
-        filled += block.size();
-    const bool done = filled >= blocks * 4096 && ::ftruncate(fd, filled - blocks * 4096) == 0;
-    ::close(fd);
-    return done;
 }
 
 } // namespace pageFiles

@@ -1,5 +1,4 @@
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,34 +8,11 @@
 
 #include "modmisc.h"
 #include "testdouble.h"
+#include "tests/smalldisk.h"
 
 using namespace toolkit;
 
-namespace {
-
-// A tmpfs of the given size, mounted on a temporary folder while the object lives.
-class SmallFilesystem
-{
-public:
-    explicit SmallFilesystem(int bytes)
-    {
-        isMounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", QString("size=%1").arg(bytes), "tmpfs",
-                                                dir.path()}) == 0;
-    }
-    ~SmallFilesystem()
-    {
-        if (isMounted)
-            QProcess::execute("umount", {dir.path()});
-    }
-    bool mounted() const { return isMounted; }
-    QString path() const { return dir.path(); }
-
-private:
-    QTemporaryDir dir;
-    bool isMounted = false;
-};
-
-} // namespace
+using smallDisk::SmallDisk;
 
 class tst_ModMisc : public QObject
 {
@@ -107,8 +83,8 @@ private slots:
 
     void fullDiskKeepsTheOldPage()
     {
-        const SmallFilesystem disk(64 * 1024);
-        if (!disk.mounted())
+        SmallDisk disk;
+        if (!disk.mount(64))
             QSKIP("mounting a small tmpfs needs root");
         const QString path = disk.path() + "/page.htm";
         QVERIFY(modMisc::writeWholeFile(path, "old text"));

@@ -6,8 +6,10 @@
 
 #include "modmain.h"
 #include "testdouble.h"
+#include "tests/smalldisk.h"
 
 using namespace toolkit;
+using smallDisk::SmallDisk;
 
 namespace {
 
@@ -313,8 +315,8 @@ private slots:
 
     void fullDiskLeavesOnlyWholePages()
     {
-        QTemporaryDir mountPoint;
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=96k", "tmpfs", mountPoint.path()}) != 0)
+        SmallDisk mountPoint;
+        if (!mountPoint.mount(96))
             QSKIP("mounting a small tmpfs needs root");
         const Files files = tool(generatedSyntax(400), readFile(DOCLOOM_EXAMPLE "/tool/help.tpl"), "index");
         const BaseFolder reference(files);
@@ -330,7 +332,6 @@ private slots:
         const modMain::RunReport report = modMain::generateHelp(mountPoint.path());
         const Files written = filesIn(mountPoint.path() + "/help");
         const Files whole = filesIn(reference.path() + "/help");
-        QProcess::execute("umount", {mountPoint.path()});
         QVERIFY(report.unwritten > 0);
         QVERIFY(!written.isEmpty());
         for (auto it = written.begin(); it != written.end(); ++it)
