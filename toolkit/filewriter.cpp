@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -106,22 +107,21 @@ quint64 nameHash(QByteArrayView name)
     return hash;
 }
 
-// Gives the copy with no name yet the name, through the process's view of its open files.
+// Gives the copy with no name yet the name: directly where the process may (root), else
+// through the process's view of its open files, a path lookup slower by half.
 bool linkCopy(int fd, const char *to)
 {
+    static std::atomic<bool> direct{true};
+    if (direct) {
+        if (::linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+        direct = false;
+    }
     char self[40];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, self, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    const int viaProc = errno;
-    // Without /proc, root may still link the file itself.
-    if (::linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0)
-        return true;
-    if (errno != EEXIST)
-        errno = viaProc;
-    return false;
+    return ::linkat(AT_FDCWD, self, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool notSupported(int error)
