@@ -111,6 +111,8 @@ int commandLineMain(const QStringList &arguments)
                                         QStringLiteral("The folder that holds tool/ and help/ (default: the parent "
                                                        "of the program's folder)."),
                                         QStringLiteral("DIR"));
+    // Every command-line run already sends its messages to standard error (main sees the
+    // argument); the option is there for scripts that say so.
     const QCommandLineOption consoleOption(QStringLiteral("console"),
                                            QStringLiteral("Messages to standard error, also with a display."));
     const QCommandLineOption checkOption(QStringLiteral("check"),
@@ -145,10 +147,13 @@ int commandLineMain(const QStringList &arguments)
         if (base == QLatin1String("/"))
             base.clear();   // the root, as the paths below it are formed
     } else {
-        const std::optional<QString> parent = baseFolderOf(toolkit::programFolder());
-        if (!parent)
+        const BaseFolder parent = baseFolderOf(toolkit::programFolder());
+        if (!parent.folder) {
+            toolkit::messageBox(parent.message, toolkit::Buttons::Ok, toolkit::Icon::Warning,
+                                QStringLiteral("Docloom"));
             return 1;
-        base = *parent;
+        }
+        base = *parent.folder;
     }
     const QString shown = base.isEmpty() ? QStringLiteral("/") : base;
     QString problem;

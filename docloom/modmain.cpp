@@ -27,21 +27,23 @@ int Main()
     return mainFor(toolkit::programFolder());
 }
 
-std::optional<QString> baseFolderOf(const QString &programFolder)
+BaseFolder baseFolderOf(const QString &programFolder)
 {
     std::optional<QString> baseFolder = modMisc::parentFolder(programFolder);
-    if (!baseFolder) {
-        toolkit::messageBox(QStringLiteral("The folder ") + programFolder
-                                + QStringLiteral(" has no parent folder to hold tool and help."),
-                            toolkit::Buttons::Ok, toolkit::Icon::Warning, QStringLiteral("Docloom"));
-    }
-    return baseFolder;
+    if (!baseFolder)
+        return {std::nullopt, QStringLiteral("The folder ") + programFolder
+                                  + QStringLiteral(" has no parent folder to hold tool and help.")};
+    return {std::move(baseFolder), QString()};
 }
 
 int mainFor(const QString &programFolder)
 {
-    const std::optional<QString> baseFolder = baseFolderOf(programFolder);
-    return baseFolder ? runAndReport(*baseFolder, RunOptions()) : 1;
+    const BaseFolder base = baseFolderOf(programFolder);
+    if (!base.folder) {
+        toolkit::messageBox(base.message, toolkit::Buttons::Ok, toolkit::Icon::Warning, QStringLiteral("Docloom"));
+        return 1;
+    }
+    return runAndReport(*base.folder, RunOptions());
 }
 
 QString doneText(const RunReport &report)
@@ -104,20 +106,82 @@ qint64 filesOf(const std::vector<modXml::TopicElements> &topics, const std::vect
 
 } // namespace
 
+QByteArray walkPages(const std::vector<modXml::TopicElements> &topics, const std::vector<pugi::xml_node> &elements,
+                     QByteArray index, const std::function<void(const HelpPage &)> &reached)
+{
+    auto page = [&](const QByteArray &t, const QByteArray &e, const QByteArray &a, const QByteArray &v,
+                    pugi::xml_node node, bool isDefault) {
+        HelpPage reachedPage{pageName(t, e, a, v), t, e, a, v, node, isDefault};
+        reached(reachedPage);
+        return std::move(reachedPage.name);
+    };
+    for (const modXml::TopicElements &topicElements : topics) {
+        const pugi::xml_node topic = topicElements.topic;
+        const QByteArray t = nameOf(topic);
+        page(t, {}, {}, {}, topic, false);
+        QByteArray elementItems;
+        for (size_t i = topicElements.first; i < topicElements.last; ++i) {
+            const pugi::xml_node element = elements[i];
+            const QByteArray e = nameOf(element);
+            const QByteArray pE = page(t, e, {}, {}, element, false);
+            elementItems += linkedName("element", "element", pE, e);
+            QByteArray attributeItems;
+            for (pugi::xml_node attribute : modXml::children(element, "attribute")) {
+                const QByteArray a = nameOf(attribute);
+                const QByteArray pA = page(t, e, a, {}, attribute, false);
+                attributeItems += linkedName("attribute", "attribute", pA, a);
+                QByteArray valueItems;
+                for (pugi::xml_node value : modXml::children(attribute, "value")) {
+                    const QByteArray v = nameOf(value);
+                    const bool isDefault = modXml::attributeOrEmpty(value, "default") == "true";
+                    const QByteArray pV = page(t, e, a, v, value, isDefault);
+                    // A value item stays open: the next item or the list's end closes it.
+                    valueItems += linkedName(modMisc::chooseValue<QByteArray>(isDefault, "defaultValue", "value"),
+                                             "value", pV, v);
+                }
+                attributeItems += enclosed(valueItems) + "</li>";
+            }
+            elementItems += enclosed(attributeItems) + "</li>";
+        }
+        modMisc::replaceAll(index, QByteArray("[" + t + "]"), QByteArray("<ul>" + elementItems + "</ul>"));
+    }
+    return index;
+}
+
+namespace {
+
+void showBox(const QString &text, toolkit::Icon icon, const QString &title)
+{
+    toolkit::messageBox(text, toolkit::Buttons::Ok, icon, title);
+}
+
+// A template, or the empty text when it cannot be read (said in the "Open" box).
+QByteArray readTemplate(const QString &path, RunReport &report)
+{
+    modMisc::FileText read = modMisc::readWholeFile(path);
+    if (!read.contents) {
+        showBox(read.message, toolkit::Icon::Warning, QStringLiteral("Open"));
+        report.allRead = false;
+    }
+    return read.contents.value_or(QByteArray());
+}
+
+} // namespace
+
 RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
 {
     RunReport report;
-    const std::optional<QByteArray> pageTemplate = modMisc::readWholeFile(baseFolder + QStringLiteral("/tool/help.tpl"));
-    std::optional<QByteArray> indexTemplate = modMisc::readWholeFile(baseFolder + QStringLiteral("/tool/help_index.tpl"));
-    report.allRead = pageTemplate && indexTemplate;
-    const QByteArray page = pageTemplate.value_or(QByteArray());
-    QByteArray index = indexTemplate.value_or(QByteArray());
+    const QByteArray page = readTemplate(baseFolder + QStringLiteral("/tool/help.tpl"), report);
+    const QByteArray indexTemplate = readTemplate(baseFolder + QStringLiteral("/tool/help_index.tpl"), report);
 
     pugi::xml_document document;
     QByteArray parsedText;
     const QString syntaxPath = baseFolder + QStringLiteral("/tool/syntax.xml");
-    if (modXml::loadXmlFile(syntaxPath, document, options.check ? &parsedText : nullptr).errorCode != 0)
+    const modXml::ParseError parseError = modXml::loadXmlFile(syntaxPath, document, options.check ? &parsedText : nullptr);
+    if (parseError.errorCode != 0) {
+        showBox(modXml::parseErrorText(parseError), toolkit::Icon::None, QStringLiteral("Docloom"));
         report.allRead = false;
+    }
     const int threads = options.threads > 0 ? options.threads : defaultThreads();
     // The id index and the topic walk each take a pass over the document; both come before
     // the first page, so with threads to spare they go side by side.
@@ -132,6 +196,7 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     std::optional<RunCheck> check;
     if (options.check)
         check.emplace(document, ids, parsedText, syntaxPath);
+    // The pages are written one after the other, or rendered and written on threads.
     std::optional<PagePipeline> pipeline;
     if (threads > 1) {
         // Writing many small files waits on the file system more than on the processor; half
@@ -140,58 +205,24 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
         pipeline.emplace(ids, page, baseFolder + QStringLiteral("/help"), threads - writers, writers, 256,
                          options.written);
     }
-    auto writePage = [&](const QByteArray &t, const QByteArray &e, const QByteArray &a, const QByteArray &v,
-                         pugi::xml_node node, bool isDefault) {
-        QByteArray name;
+    const QByteArray index = walkPages(topics, elements, indexTemplate, [&](const HelpPage &reached) {
         if (pipeline) {
-            name = pageName(t, e, a, v);
-            pipeline->add(name, safePageName(name), t, e, a, node, isDefault);
+            pipeline->add(reached.name, safePageName(reached.name), reached.topic, reached.element,
+                          reached.attribute, reached.node, reached.isDefault);
         } else {
-            name = writeHelpPage(ids, baseFolder, t, e, a, v, node, page, isDefault, report);
+            writeHelpPage(ids, baseFolder, reached.topic, reached.element, reached.attribute, reached.value,
+                          reached.node, page, reached.isDefault, report);
             if (options.written)
                 ++*options.written;
         }
         if (check)
-            check->pageWritten(name, node);
-        return name;
-    };
-
-    for (const modXml::TopicElements &topicElements : topics) {
-        const pugi::xml_node topic = topicElements.topic;
-        const QByteArray t = nameOf(topic);
-        writePage(t, {}, {}, {}, topic, false);
-        QByteArray elementItems;
-        for (size_t i = topicElements.first; i < topicElements.last; ++i) {
-            const pugi::xml_node element = elements[i];
-            const QByteArray e = nameOf(element);
-            const QByteArray pE = writePage(t, e, {}, {}, element, false);
-            elementItems += linkedName("element", "element", pE, e);
-            QByteArray attributeItems;
-            for (pugi::xml_node attribute : modXml::children(element, "attribute")) {
-                const QByteArray a = nameOf(attribute);
-                const QByteArray pA = writePage(t, e, a, {}, attribute, false);
-                attributeItems += linkedName("attribute", "attribute", pA, a);
-                QByteArray valueItems;
-                for (pugi::xml_node value : modXml::children(attribute, "value")) {
-                    const QByteArray v = nameOf(value);
-                    const bool isDefault = modXml::attributeOrEmpty(value, "default") == "true";
-                    const QByteArray pV = writePage(t, e, a, v, value, isDefault);
-                    // A value item stays open: the next item or the list's end closes it.
-                    valueItems += linkedName(modMisc::chooseValue<QByteArray>(isDefault, "defaultValue", "value"),
-                                             "value", pV, v);
-                }
-                attributeItems += enclosed(valueItems) + "</li>";
-            }
-            elementItems += enclosed(attributeItems) + "</li>";
-        }
-        modMisc::replaceAll(index, QByteArray("[" + t + "]"), QByteArray("<ul>" + elementItems + "</ul>"));
-    }
+            check->pageWritten(reached.name, reached.node);
+    });
     if (pipeline)
         pipeline->finish(report);
 
     const QString indexPath = baseFolder + QStringLiteral("/help/index.htm");
-    const bool indexWritten = modMisc::writeWholeFile(indexPath, index);
-    report.noteWritten(indexWritten, indexPath);
+    report.noteWritten(modMisc::writeWholeFile(indexPath, index), indexPath);
     if (options.written)
         ++*options.written;
     if (check) {

@@ -1,7 +1,6 @@
 #include "modmisc.h"
 
 #include "filewriter.h"
-#include "toolkit.h"
 
 #include <QFile>
 #include <QVarLengthArray>
@@ -12,17 +11,15 @@
 
 namespace modMisc {
 
-std::optional<QByteArray> readWholeFile(const QString &path)
+FileText readWholeFile(const QString &path)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         QByteArray contents = file.readAll();
         if (file.error() == QFileDevice::NoError)
-            return contents;
+            return {std::move(contents), QString()};
     }
-    toolkit::messageBox(QStringLiteral("An error occurred while trying to open file ") + path,
-                        toolkit::Buttons::Ok, toolkit::Icon::Warning, QStringLiteral("Open"));
-    return std::nullopt;
+    return {std::nullopt, QStringLiteral("An error occurred while trying to open file ") + path};
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &contents)

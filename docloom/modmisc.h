@@ -9,8 +9,15 @@
 // (UTF-8 here), so every byte the generator does not replace reaches the output unchanged.
 namespace modMisc {
 
-// The whole file. On failure shows the "Open" warning naming the path and gives nothing.
-std::optional<QByteArray> readWholeFile(const QString &path);
+// A file's text, or the message that says it could not be read.
+struct FileText
+{
+    std::optional<QByteArray> contents;
+    QString message;    // "An error occurred while trying to open file " + the path
+};
+
+// The whole file. Shows nothing; the caller shows the message, a warning titled "Open".
+FileText readWholeFile(const QString &path);
 
 // Creates or overwrites the file with the contents and one CR LF. Shows nothing; false when
 // the file could not be written whole, and then the file is as it was.

@@ -59,7 +59,7 @@ private slots:
         old.write("an older, longer text that must go");
         old.close();
         QVERIFY(modMisc::writeWholeFile(path, contents));
-        QCOMPARE(modMisc::readWholeFile(path), std::optional<QByteArray>(contents + "\r\n"));
+        QCOMPARE(modMisc::readWholeFile(path).contents, std::optional<QByteArray>(contents + "\r\n"));
         QVERIFY(testDouble::shown().isEmpty());
     }
 
@@ -95,7 +95,7 @@ private slots:
         }
         filler.close();
         QVERIFY(!modMisc::writeWholeFile(path, QByteArray(32 * 1024, 'n')));
-        QCOMPARE(modMisc::readWholeFile(path), std::optional<QByteArray>("old text\r\n"));
+        QCOMPARE(modMisc::readWholeFile(path).contents, std::optional<QByteArray>("old text\r\n"));
         QVERIFY(!modMisc::writeWholeFile(disk.path() + "/new.htm", QByteArray(32 * 1024, 'n')));
         QVERIFY(!QFile::exists(disk.path() + "/new.htm"));
     }
@@ -107,24 +107,21 @@ private slots:
         QVERIFY(testDouble::shown().isEmpty());
     }
 
-    void readFailureShowsOpen_data()
+    void readFailureSaysOpen_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("missing file") << "missing.tpl";
         QTest::newRow("a folder") << ".";
     }
-    void readFailureShowsOpen()
+    void readFailureSaysOpen()
     {
         QFETCH(QString, name);
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
-        QCOMPARE(modMisc::readWholeFile(path), std::nullopt);
-        const auto boxes = testDouble::shown(testDouble::Kind::MessageBox);
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, "An error occurred while trying to open file " + path);
-        QCOMPARE(boxes[0].title, QString("Open"));
-        QCOMPARE(boxes[0].icon, Icon::Warning);
-        QCOMPARE(boxes[0].buttons, Buttons::Ok);
+        const modMisc::FileText read = modMisc::readWholeFile(path);
+        QCOMPARE(read.contents, std::nullopt);
+        QCOMPARE(read.message, "An error occurred while trying to open file " + path);
+        QVERIFY(testDouble::shown().isEmpty());
     }
 
     void replaceAll_data()

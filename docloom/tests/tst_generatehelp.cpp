@@ -400,6 +400,8 @@ private slots:
                  QStringList("Invalid XML file!\r\nFile: " + base.path() + "/tool/syntax.xml\r\nLine: 3\r\n"
                              "Character: 3\r\nSource Text: </syntax>\r\nDescription: Start-end tags mismatch"));
         QCOMPARE(testDouble::shown()[0].title, QString("Docloom"));
+        QCOMPARE(testDouble::shown()[0].icon, Icon::None);
+        QCOMPARE(testDouble::shown()[0].buttons, Buttons::Ok);
         QCOMPARE(base.pages(), QStringList("index.htm"));
         QCOMPARE(base.page("index.htm"), QByteArray("[A] stays\r\n"));
     }
@@ -425,6 +427,8 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, "An error occurred while trying to open file " + base.path() + "/" + missing);
         QCOMPARE(boxes[0].title, QString("Open"));
+        QCOMPARE(boxes[0].icon, Icon::Warning);
+        QCOMPARE(boxes[0].buttons, Buttons::Ok);
         QCOMPARE(base.page(emptyPage), QByteArray("\r\n"));
         QCOMPARE(base.pages().size(), 5);
     }
