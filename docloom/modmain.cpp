@@ -13,13 +13,17 @@
 
 namespace modMain {
 
-void RunReport::noteWritten(bool written, const QString &path)
+void RunReport::noteWritten(toolkit::WriteOutcome outcome, const QString &path)
 {
-    if (written)
-        return;
-    if (unwritten == 0)
-        firstUnwritten = path;
-    ++unwritten;
+    if (outcome == toolkit::WriteOutcome::Written) {
+        ++written;
+        if (onWritten)
+            onWritten(path);
+    } else if (outcome == toolkit::WriteOutcome::Failed) {
+        if (unwritten == 0)
+            firstUnwritten = path;
+        ++unwritten;
+    }
 }
 
 int Main()
@@ -87,21 +91,34 @@ int defaultThreads()
 
 namespace {
 
-qint64 filesOf(const std::vector<modXml::TopicElements> &topics, const std::vector<pugi::xml_node> &elements)
+struct PageCount
 {
-    qint64 files = 1;
+    qint64 files = 1;   // the pages and the index
+    qint64 nodes = 0;   // the topics, elements, attributes and values that get a page
+};
+
+// Elements below topics nested in topics get a page for each topic around them.
+PageCount countPages(const std::vector<modXml::TopicElements> &topics, const std::vector<pugi::xml_node> &elements)
+{
+    PageCount count;
+    std::vector<qint64> pagesOf(elements.size(), 1);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        for (pugi::xml_node attribute : modXml::children(elements[i], "attribute"))
+            pagesOf[i] += 1 + qint64(modXml::children(attribute, "value").size());
+    }
+    std::vector<bool> counted(elements.size(), false);
+    count.nodes = qint64(topics.size());
     for (const modXml::TopicElements &topic : topics) {
-        files += 1 + qint64(topic.last - topic.first);
+        count.files += 1;
         for (size_t i = topic.first; i < topic.last; ++i) {
-            for (pugi::xml_node attribute = elements[i].child("attribute"); attribute;
-                 attribute = attribute.next_sibling("attribute")) {
-                ++files;
-                for (pugi::xml_node value = attribute.child("value"); value; value = value.next_sibling("value"))
-                    ++files;
+            count.files += pagesOf[i];
+            if (!counted[i]) {
+                counted[i] = true;
+                count.nodes += pagesOf[i];
             }
         }
     }
-    return files;
+    return count;
 }
 
 } // namespace
@@ -171,6 +188,7 @@ QByteArray readTemplate(const QString &path, RunReport &report)
 RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
 {
     RunReport report;
+    report.onWritten = options.onWritten;
     const QByteArray page = readTemplate(baseFolder + QStringLiteral("/tool/help.tpl"), report);
     const QByteArray indexTemplate = readTemplate(baseFolder + QStringLiteral("/tool/help_index.tpl"), report);
 
@@ -190,12 +208,18 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     std::vector<pugi::xml_node> elements;
     const std::vector<modXml::TopicElements> topics = modXml::topicsWithElements(document, elements);
     const modXml::IdIndex ids = indexing.get();
-    if (options.total)
-        *options.total = filesOf(topics, elements);
-
     std::optional<RunCheck> check;
-    if (options.check)
-        check.emplace(document, ids, parsedText, syntaxPath);
+    if (options.total || options.check) {
+        const PageCount count = countPages(topics, elements);
+        if (options.total)
+            *options.total = count.files;
+        if (options.check) {
+            check.emplace(document, ids, parsedText, syntaxPath);
+            check->checkNesting(topics, count.files - 1, count.nodes);
+        }
+    }
+    // What killed runs left beside the pages goes before any page is written.
+    toolkit::removeHiddenCopies(baseFolder + QStringLiteral("/help"));
     // The pages are written one after the other, or rendered and written on threads.
     std::optional<PagePipeline> pipeline;
     if (threads > 1) {
@@ -203,7 +227,7 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
         // the threads write, half render.
         const int writers = std::max(1, threads / 2);
         pipeline.emplace(ids, page, baseFolder + QStringLiteral("/help"), threads - writers, writers, 256,
-                         options.written);
+                         options.written, report);
     }
     const QByteArray index = walkPages(topics, elements, indexTemplate, [&](const HelpPage &reached) {
         if (pipeline) {
@@ -219,7 +243,7 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
             check->pageWritten(reached.name, reached.node);
     });
     if (pipeline)
-        pipeline->finish(report);
+        pipeline->finish();
 
     const QString indexPath = baseFolder + QStringLiteral("/help/index.htm");
     report.noteWritten(modMisc::writeWholeFile(indexPath, index), indexPath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filewriter.h"
 #include "modxml.h"
 
 #include <QByteArray>
@@ -22,8 +23,10 @@ struct RunReport
     int unwritten = 0;
     QString firstUnwritten;     // path of the first file that could not be written
     QStringList findings;       // with RunOptions::check: "FILE:LINE: text" or "FILE: text"
+    qint64 written = 0;         // files written, those that held their bytes already aside
+    std::function<void(const QString &path)> onWritten;   // told of each file written, in order
 
-    void noteWritten(bool written, const QString &path);
+    void noteWritten(toolkit::WriteOutcome outcome, const QString &path);
     bool succeeded() const { return allRead && unwritten == 0; }
 };
 
@@ -34,6 +37,7 @@ struct RunOptions
     bool check = false;                     // look for mistakes in the syntax file and the pages
     std::atomic<qint64> *written = nullptr; // files written so far, for a progress line
     std::atomic<qint64> *total = nullptr;   // the files the run writes, once known
+    std::function<void(const QString &path)> onWritten;   // each file written, in the order of the walk
 };
 
 // The threads a run uses by default: 1 on a single core.

@@ -1,7 +1,5 @@
 #include "modmisc.h"
 
-#include "filewriter.h"
-
 #include <QFile>
 #include <QVarLengthArray>
 
@@ -22,17 +20,16 @@ FileText readWholeFile(const QString &path)
     return {std::nullopt, QStringLiteral("An error occurred while trying to open file ") + path};
 }
 
-bool writeWholeFile(const QString &path, const QByteArray &contents)
+toolkit::WriteOutcome writeWholeFile(const QString &path, const QByteArray &contents)
 {
     return writeWholeFile(QFile::encodeName(path), contents);
 }
 
-bool writeWholeFile(const QByteArray &name, const QByteArray &contents)
+toolkit::WriteOutcome writeWholeFile(const QByteArray &name, const QByteArray &contents)
 {
     // Killed or not, each page is its old or its new text. A flush of each page would make
     // that hold across a power loss too, at many times the run's time.
-    return toolkit::writeFile(name, contents, "\r\n", toolkit::Durability::Written, false)
-           == toolkit::WriteOutcome::Written;
+    return toolkit::writeFile(name, contents, "\r\n", toolkit::Durability::Written, false);
 }
 
 std::optional<QString> parentFolder(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filewriter.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -19,11 +21,11 @@ struct FileText
 // The whole file. Shows nothing; the caller shows the message, a warning titled "Open".
 FileText readWholeFile(const QString &path);
 
-// Creates or overwrites the file with the contents and one CR LF. Shows nothing; false when
+// Creates or overwrites the file with the contents and one CR LF. Shows nothing; Failed when
 // the file could not be written whole, and then the file is as it was.
-bool writeWholeFile(const QString &path, const QByteArray &contents);
+toolkit::WriteOutcome writeWholeFile(const QString &path, const QByteArray &contents);
 // The same for a path already in the file system's encoding.
-bool writeWholeFile(const QByteArray &nativePath, const QByteArray &contents);
+toolkit::WriteOutcome writeWholeFile(const QByteArray &nativePath, const QByteArray &contents);
 
 // The folder that holds the path ("/" separated; one trailing "/" is ignored), or nothing when
 // the path holds no separator. "/usr" gives the empty text, which stands for the root.

@@ -394,8 +394,8 @@ std::vector<TopicElements> topicsWithElements(const pugi::xml_document &document
     pugi::xml_node node = root.first_child();
     while (node) {
         if (isElement(node, "topic")) {
-            open.push_back(topics.size());
-            topics.push_back({node, elements.size(), elements.size()});
+            topics.push_back({node, elements.size(), elements.size(), open.empty() ? size_t(-1) : open.back()});
+            open.push_back(topics.size() - 1);
         } else if (!open.empty() && isElement(node, "element")) {
             elements.push_back(node);
         }

@@ -62,6 +62,7 @@ struct TopicElements
     pugi::xml_node topic;
     size_t first = 0;
     size_t last = 0;
+    size_t enclosing = size_t(-1);   // the index of the topic around this one, if any
 };
 std::vector<TopicElements> topicsWithElements(const pugi::xml_document &document,
                                               std::vector<pugi::xml_node> &elements);

@@ -147,12 +147,37 @@ void RunCheck::checkStructure(const pugi::xml_document &document)
     });
 }
 
+void RunCheck::checkNesting(const std::vector<modXml::TopicElements> &topics, qint64 pages, qint64 nodes)
+{
+    // Without nesting the pages are about one a node; the pages checked stay a few times that.
+    pagesTracked = qsizetype(4 * nodes + 16);
+    if (pages <= 100 * nodes)
+        return;
+    for (const modXml::TopicElements &topic : topics) {
+        if (topic.enclosing == size_t(-1))
+            continue;
+        size_t outermost = topic.enclosing;
+        while (topics[outermost].enclosing != size_t(-1))
+            outermost = topics[outermost].enclosing;
+        note(topics[outermost].topic,
+             startTag(topics[outermost].topic) + QStringLiteral(" holds topics inside it, and every topic writes the "
+                                                                "pages of the elements below it again: ")
+                 + QString::number(pages) + QStringLiteral(" pages for ") + QString::number(nodes)
+                 + QStringLiteral(" nodes"));
+        return;
+    }
+}
+
 void RunCheck::pageWritten(const QByteArray &name, pugi::xml_node node)
 {
     if (!safePageName(name))
         return;     // refused, and counted among the files not written
     const auto first = firstWriter.constFind(name);
     if (first == firstWriter.cend()) {
+        if (pagesTracked >= 0 && pages.size() >= pagesTracked) {
+            pagesLeftOut = true;
+            return;
+        }
         firstWriter.insert(name, node);
         pages.append(name);
         return;
@@ -294,6 +319,9 @@ PageScan scanPage(const QString &helpFolder, const QString &name)
 QStringList RunCheck::findings(const QString &helpFolder)
 {
     QStringList out;
+    if (pagesLeftOut)
+        syntaxFindings.push_back({0, QStringLiteral("the pages after the first ") + QString::number(pagesTracked)
+                                         + QStringLiteral(" are not checked")});
     std::stable_sort(syntaxFindings.begin(), syntaxFindings.end(),
                      [](const auto &a, const auto &b) { return a.line < b.line; });
     for (const auto &finding : syntaxFindings) {

@@ -22,6 +22,8 @@ public:
 
     // Called for every page the run writes, in order; node is none for the index.
     void pageWritten(const QByteArray &name, pugi::xml_node node);
+    // Says where topics nested in topics make the run write more than 100 pages a node.
+    void checkNesting(const std::vector<modXml::TopicElements> &topics, qint64 pages, qint64 nodes);
     // The findings of the syntax file by line, then those of the pages in the order written.
     QStringList findings(const QString &helpFolder);
 
@@ -40,6 +42,8 @@ private:
     std::vector<Finding> syntaxFindings;
     QHash<QByteArray, pugi::xml_node> firstWriter;   // page name: the node that wrote it first
     QList<QByteArray> pages;                          // distinct pages, in the order first written
+    qsizetype pagesTracked = -1;                      // at most so many, so memory follows the file
+    bool pagesLeftOut = false;
 };
 
 } // namespace modMain

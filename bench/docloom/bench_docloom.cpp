@@ -231,7 +231,9 @@ void BM_generateHelp(benchmark::State &state)
         plain += writeOnly(base, writePlain);
         if (fresh)
             base.clearHelp();
-        same += writeOnly(base, modMisc::writeWholeFile);
+        same += writeOnly(base, [](const QString &path, const QByteArray &contents) {
+            return modMisc::writeWholeFile(path, contents) != toolkit::WriteOutcome::Failed;
+        });
         state.SetIterationTime(seconds);
     }
     if (!allWritten)

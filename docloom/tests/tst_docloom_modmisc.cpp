@@ -58,7 +58,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("an older, longer text that must go");
         old.close();
-        QVERIFY(modMisc::writeWholeFile(path, contents));
+        QCOMPARE(modMisc::writeWholeFile(path, contents), WriteOutcome::Written);
         QCOMPARE(modMisc::readWholeFile(path).contents, std::optional<QByteArray>(contents + "\r\n"));
         QVERIFY(testDouble::shown().isEmpty());
     }
@@ -74,7 +74,7 @@ private slots:
         rlimit limit = saved;
         limit.rlim_cur = 4096;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        const bool written = modMisc::writeWholeFile(path, QByteArray(10000, 'x'));
+        const bool written = modMisc::writeWholeFile(path, QByteArray(10000, 'x')) == WriteOutcome::Written;
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
         QVERIFY(!written);
@@ -87,23 +87,23 @@ private slots:
         if (!disk.mount(64))
             QSKIP("mounting a small tmpfs needs root");
         const QString path = disk.path() + "/page.htm";
-        QVERIFY(modMisc::writeWholeFile(path, "old text"));
+        QCOMPARE(modMisc::writeWholeFile(path, "old text"), WriteOutcome::Written);
         // Fill what is left, then ask for more room than there is.
         QFile filler(disk.path() + "/filler");
         QVERIFY(filler.open(QIODevice::WriteOnly));
         while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
         }
         filler.close();
-        QVERIFY(!modMisc::writeWholeFile(path, QByteArray(32 * 1024, 'n')));
+        QCOMPARE(modMisc::writeWholeFile(path, QByteArray(32 * 1024, 'n')), WriteOutcome::Failed);
         QCOMPARE(modMisc::readWholeFile(path).contents, std::optional<QByteArray>("old text\r\n"));
-        QVERIFY(!modMisc::writeWholeFile(disk.path() + "/new.htm", QByteArray(32 * 1024, 'n')));
+        QCOMPARE(modMisc::writeWholeFile(disk.path() + "/new.htm", QByteArray(32 * 1024, 'n')), WriteOutcome::Failed);
         QVERIFY(!QFile::exists(disk.path() + "/new.htm"));
     }
 
     void writeFailsSilently()
     {
         QTemporaryDir dir;
-        QVERIFY(!modMisc::writeWholeFile(dir.filePath("missing/page.htm"), "x"));
+        QCOMPARE(modMisc::writeWholeFile(dir.filePath("missing/page.htm"), "x"), WriteOutcome::Failed);
         QVERIFY(testDouble::shown().isEmpty());
     }
 

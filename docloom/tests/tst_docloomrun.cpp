@@ -5,7 +5,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include "filewriter.h"
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -25,6 +30,27 @@ bool copyTree(const QString &from, const QString &to)
             return false;
     }
     return true;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Every file of a folder, hidden ones too, with its contents.
+QMap<QString, QByteArray> filesOf(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, readFile(folder + "/" + name));
+    return files;
 }
 
 // The environment without a display, or with a DISPLAY that names one.
@@ -198,6 +224,66 @@ private slots:
         QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
                  QString("Plotmark Help Creator: Done.\n"
                          "site/tool/syntax.xml:4: <atribute name=\"lang\"> is skipped: it is not read inside <element>\n"));
+    }
+
+    // Killed at any moment while it writes shorter pages over longer ones, the run leaves each
+    // page old or new and nothing else in the help folder but the copies the next run removes.
+    void killedRunLeavesOldOrNewPages()
+    {
+        const Layout layout;
+        QVERIFY(layout.ready);
+        const QString help = layout.site() + "/help";
+        const QString pageTemplate = layout.site() + "/tool/help.tpl";
+        QByteArray syntax = "<syntax><topic name='Many'>";
+        for (int e = 0; e < 1500; ++e)
+            syntax += "<element name='e" + QByteArray::number(e) + "'><description>d</description></element>";
+        QVERIFY(writeFile(layout.site() + "/tool/syntax.xml", syntax + "</topic></syntax>"));
+        const QByteArray shorter = readFile(pageTemplate);
+        auto run = [&](QProcess &process) {
+            process.setProcessEnvironment(withoutDisplay());
+            process.start(layout.program(), {"--base", layout.site()});
+            return process.waitForStarted();
+        };
+        // The new pages, then the old ones: the template with 12 KB more.
+        QProcess first;
+        QVERIFY(run(first) && first.waitForFinished(20000));
+        const QMap<QString, QByteArray> newPages = filesOf(help);
+        QVERIFY(writeFile(pageTemplate, shorter + "<!--" + QByteArray(12000, 'o') + "-->"));
+        QProcess second;
+        QVERIFY(run(second) && second.waitForFinished(20000));
+        const QMap<QString, QByteArray> oldPages = filesOf(help);
+        QVERIFY(writeFile(pageTemplate, shorter));
+        QCOMPARE(oldPages.keys(), newPages.keys());
+
+        int leftBehind = 0;
+        int midRun = 0;     // rounds killed with some pages old and some new
+        for (int round = 0; round < 12; ++round) {
+            for (auto it = oldPages.begin(); it != oldPages.end(); ++it)
+                QVERIFY(writeFile(help + "/" + it.key(), it.value()));
+            QProcess process;
+            QVERIFY(run(process));
+            QThread::usleep(QRandomGenerator::global()->bounded(1000, 60000));
+            ::kill(pid_t(process.processId()), SIGKILL);
+            QVERIFY(process.waitForFinished(20000));
+            const QMap<QString, QByteArray> now = filesOf(help);
+            int fresh = 0;
+            for (auto it = now.begin(); it != now.end(); ++it) {
+                if (!oldPages.contains(it.key())) {
+                    QVERIFY2(toolkit::isHiddenCopyName(QFile::encodeName(it.key())), qPrintable(it.key()));
+                    ++leftBehind;
+                    continue;
+                }
+                QVERIFY2(it.value() == oldPages[it.key()] || it.value() == newPages[it.key()], qPrintable(it.key()));
+                fresh += it.value() == newPages[it.key()];
+            }
+            midRun += fresh > 0 && fresh < oldPages.size();
+        }
+        QProcess last;
+        QVERIFY(run(last) && last.waitForFinished(20000));
+        QCOMPARE(last.exitCode(), 0);
+        QCOMPARE(filesOf(help), newPages);
+        qInfo("killed amid the pages: %d of 12 runs; copies they left, removed by the next run: %d", midRun,
+              leftBehind);
     }
 
     // An index page that is a pipe nobody reads yet holds the run, its total known, for more

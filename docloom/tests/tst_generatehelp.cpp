@@ -390,6 +390,29 @@ private slots:
         QCOMPARE(modMain::runAndReport(base.path(), options), expected.isEmpty() ? 0 : 1);
     }
 
+    // 205 topics each in the one before, 205 elements in the innermost: every topic writes
+    // their pages, 42,230 pages for 410 nodes. No help folder: the pages need not be written.
+    void checkSaysWhereNestingMultipliesPages()
+    {
+        QByteArray nested;
+        for (int t = 0; t < 205; ++t)
+            nested += "\n<topic name='t" + QByteArray::number(t) + "'>";
+        for (int e = 0; e < 205; ++e)
+            nested += "<element name='e" + QByteArray::number(e) + "'/>";
+        for (int t = 0; t < 205; ++t)
+            nested += "</topic>";
+        const BaseFolder base(tool(inSyntax(nested), "p", "i"), false);
+        modMain::RunOptions options;
+        options.check = true;
+        const modMain::RunReport report = modMain::generateHelp(base.path(), options);
+        QCOMPARE(report.unwritten, 42231);
+        QCOMPARE(report.findings,
+                 QStringList({base.path() + "/tool/syntax.xml: the pages after the first 1656 are not checked",
+                              base.path() + "/tool/syntax.xml:2: <topic name=\"t0\"> holds topics inside it, and "
+                                            "every topic writes the pages of the elements below it again: 42230 "
+                                            "pages for 410 nodes"}));
+    }
+
     void syntaxNotWellFormed()
     {
         const BaseFolder base(tool("<syntax>\n<topic name='A'>\n</syntax>", "page", "[A] stays"));
