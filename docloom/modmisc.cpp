@@ -29,7 +29,9 @@ toolkit::WriteOutcome writeWholeFile(const QByteArray &name, const QByteArray &c
 {
     // Killed or not, each page is its old or its new text. A flush of each page would make
     // that hold across a power loss too, at many times the run's time.
-    return toolkit::writeFile(name, contents, "\r\n", toolkit::Durability::Written, false);
+    // Pages come in runs: all new in an empty help folder, all there on the next run.
+    thread_local bool lastWasNew = false;
+    return toolkit::writeFile(name, contents, "\r\n", toolkit::Durability::Written, false, nullptr, &lastWasNew);
 }
 
 std::optional<QString> parentFolder(const QString &path)

@@ -151,11 +151,14 @@ public:
     }
 
     bool open(const QByteArray &path);
+    bool createNew(const QByteArray &path, Pieces bytes);
     bool holds(Pieces bytes) const
     {
         return readable && !special && fileHolds(page, st.st_size, bytes);
     }
     bool write(Pieces bytes);
+
+    bool existed() const { return exists; }
 
     int err = 0;
     QString kept;
@@ -293,6 +296,21 @@ bool FileWriter::Files::open(const QByteArray &path)
     return true;
 }
 
+// Makes the file as a new one, when there is none; false, and nothing changed, otherwise.
+bool FileWriter::Files::createNew(const QByteArray &path, Pieces bytes)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : path.first(std::max<qsizetype>(slash, 1));
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool made = writeAll(fd, bytes, true)
+                      && (durability == Durability::Written || (::fdatasync(fd) == 0 && fdHolds(fd, bytes)))
+                      && linkCopy(fd, path.constData());
+    ::close(fd);
+    return made;
+}
+
 bool FileWriter::Files::write(Pieces bytes)
 {
     if (err != 0)
@@ -424,10 +442,14 @@ int FileWriter::error() const
 }
 
 WriteOutcome writeFile(const QByteArray &path, QByteArrayView first, QByteArrayView second, Durability durability,
-                       bool skipUnchanged, int *errorCode)
+                       bool skipUnchanged, int *errorCode, bool *expectNew)
 {
     FileWriter::Files files(durability, false);
+    if (expectNew && *expectNew && files.createNew(path, {first, second}))
+        return WriteOutcome::Written;
     const bool opened = files.open(path);
+    if (expectNew)
+        *expectNew = !files.existed();
     if (skipUnchanged && files.holds({first, second}))
         return WriteOutcome::Unchanged;
     if (opened && files.write({first, second}))

@@ -50,15 +50,18 @@ public:
 
 private:
     class Files;
-    friend WriteOutcome writeFile(const QByteArray &, QByteArrayView, QByteArrayView, Durability, bool, int *);
+    friend WriteOutcome writeFile(const QByteArray &, QByteArrayView, QByteArrayView, Durability, bool, int *, bool *);
     Durability durability;
     std::unique_ptr<Files> files;
 };
 
 // open and write in one call; with skipUnchanged, a file that already holds the bytes is left
 // as it is (its time and inode stay). errorCode, when given, receives errno on failure.
+// expectNew, when given and true, tries the file as a new one first, which spares a look for
+// it: where many files are made side by side that look waits on the others. It receives
+// whether the file was new, as a guess for the next file.
 WriteOutcome writeFile(const QByteArray &path, QByteArrayView first, QByteArrayView second, Durability durability,
-                       bool skipUnchanged, int *errorCode = nullptr);
+                       bool skipUnchanged, int *errorCode = nullptr, bool *expectNew = nullptr);
 
 // The name of the copy of a file named fileName while it gets its name, in the same folder:
 // "." + fileName + ".part", shortened with a hash of the name where that would be too long,
