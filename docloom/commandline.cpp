@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -118,7 +119,11 @@ int commandLineMain(const QStringList &arguments)
     const QCommandLineOption checkOption(QStringLiteral("check"),
                                          QStringLiteral("Report mistakes of the syntax file and of the written "
                                                         "pages as FILE:LINE: text; exit status 1 if any."));
-    parser.addOptions({baseOption, consoleOption, checkOption});
+    const QCommandLineOption changedOption(QStringLiteral("changed"),
+                                           QStringLiteral("Print the path of each page written, one a line, on "
+                                                          "standard output; pages that already held their text "
+                                                          "are not written."));
+    parser.addOptions({baseOption, consoleOption, checkOption, changedOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
 
@@ -167,7 +172,15 @@ int commandLineMain(const QStringList &arguments)
     }
     RunOptions options;
     options.check = parser.isSet(checkOption);
-    return runAndReport(base, options);
+    if (parser.isSet(changedOption)) {
+        options.onWritten = [](const QString &path) {
+            const QByteArray line = QFile::encodeName(path) + '\n';
+            std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        };
+    }
+    const int status = runAndReport(base, options);
+    std::fflush(stdout);
+    return status;
 }
 
 } // namespace modMain

@@ -189,6 +189,15 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
 {
     RunReport report;
     report.onWritten = options.onWritten;
+    // What killed runs left beside the pages goes before any page is written; the look over
+    // the help folder also tells how many files are there.
+    std::future<qint64> leftovers = std::async(options.threads == 1 ? std::launch::deferred : std::launch::async,
+                                               [&baseFolder] {
+                                                   qint64 others = 0;
+                                                   toolkit::removeHiddenCopies(baseFolder + QStringLiteral("/help"),
+                                                                               &others);
+                                                   return others;
+                                               });
     const QByteArray page = readTemplate(baseFolder + QStringLiteral("/tool/help.tpl"), report);
     const QByteArray indexTemplate = readTemplate(baseFolder + QStringLiteral("/tool/help_index.tpl"), report);
 
@@ -201,9 +210,10 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
         report.allRead = false;
     }
     const int threads = options.threads > 0 ? options.threads : defaultThreads();
+    const std::launch aside = threads > 1 ? std::launch::async : std::launch::deferred;
     // The id index and the topic walk each take a pass over the document; both come before
     // the first page, so with threads to spare they go side by side.
-    std::future<modXml::IdIndex> indexing = std::async(threads > 1 ? std::launch::async : std::launch::deferred,
+    std::future<modXml::IdIndex> indexing = std::async(aside,
                                                        [&document] { return modXml::indexIds(document); });
     std::vector<pugi::xml_node> elements;
     const std::vector<modXml::TopicElements> topics = modXml::topicsWithElements(document, elements);
@@ -218,14 +228,16 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
             check->checkNesting(topics, count.files - 1, count.nodes);
         }
     }
-    // What killed runs left beside the pages goes before any page is written.
-    toolkit::removeHiddenCopies(baseFolder + QStringLiteral("/help"));
+    const qint64 filesThere = leftovers.get();
     // The pages are written one after the other, or rendered and written on threads.
     std::optional<PagePipeline> pipeline;
     if (threads > 1) {
         // Writing many small files waits on the file system more than on the processor; half
-        // the threads write, half render.
-        const int writers = std::max(1, threads / 2);
+        // the threads write, half render. Pages that are mostly there already are read back
+        // to be compared, each a few calls to the system for a page rendered from memory:
+        // two thirds of the threads compare.
+        const bool rerun = filesThere >= qint64(topics.size() + elements.size()) / 2;
+        const int writers = std::max(1, rerun ? threads - threads / 3 : threads / 2);
         pipeline.emplace(ids, page, baseFolder + QStringLiteral("/help"), threads - writers, writers, 256,
                          options.written, report);
     }

@@ -21,8 +21,9 @@ struct FileText
 // The whole file. Shows nothing; the caller shows the message, a warning titled "Open".
 FileText readWholeFile(const QString &path);
 
-// Creates or overwrites the file with the contents and one CR LF. Shows nothing; Failed when
-// the file could not be written whole, and then the file is as it was.
+// Creates or overwrites the file with the contents and one CR LF; a file that holds exactly
+// those bytes already is left as it is, its time and inode too (Unchanged). Shows nothing;
+// Failed when the file could not be written whole, and then the file is as it was.
 toolkit::WriteOutcome writeWholeFile(const QString &path, const QByteArray &contents);
 // The same for a path already in the file system's encoding.
 toolkit::WriteOutcome writeWholeFile(const QByteArray &nativePath, const QByteArray &contents);

@@ -69,23 +69,34 @@ bool fileHolds(int fd, off_t fileSize, Pieces bytes)
         errno = EIO;
         return false;
     }
-    char buffer[1 << 14];
+    char buffer[1 << 15];
+    const QByteArrayView pieces[2] = {bytes.first, bytes.second};
+    int piece = 0;
+    qsizetype inPiece = 0;
     off_t offset = 0;
-    for (QByteArrayView piece : {bytes.first, bytes.second}) {
-        qsizetype done = 0;
-        while (done < piece.size()) {
-            const ssize_t n = ::pread(fd, buffer, size_t(std::min<qsizetype>(sizeof buffer, piece.size() - done)),
-                                      offset);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0 || std::memcmp(buffer, piece.data() + done, size_t(n)) != 0) {
-                if (n >= 0)
-                    errno = EIO;
+    while (offset < fileSize) {
+        const ssize_t n = ::pread(fd, buffer, size_t(std::min<off_t>(sizeof buffer, fileSize - offset)), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        for (qsizetype at = 0; at < n;) {
+            while (inPiece == pieces[piece].size()) {
+                ++piece;
+                inPiece = 0;
+            }
+            const qsizetype length = std::min<qsizetype>(n - at, pieces[piece].size() - inPiece);
+            if (std::memcmp(buffer + at, pieces[piece].data() + inPiece, size_t(length)) != 0) {
+                errno = EIO;
                 return false;
             }
-            done += n;
-            offset += n;
+            at += length;
+            inPiece += length;
         }
+        offset += n;
     }
     return true;
 }
@@ -151,6 +162,8 @@ public:
     }
 
     bool open(const QByteArray &path);
+    bool findFile(const QByteArray &path);
+    bool prepare();
     bool createNew(const QByteArray &path, Pieces bytes);
     bool holds(Pieces bytes) const
     {
@@ -175,8 +188,6 @@ private:
         err = error;
         return false;
     }
-    bool findFile(const QByteArray &path);
-    void makeCopy();
     bool placeCopy(int &error);
     bool writeInPlace(Pieces bytes);
     void keepCopy();
@@ -251,8 +262,12 @@ bool FileWriter::Files::findFile(const QByteArray &path)
 
 bool FileWriter::Files::open(const QByteArray &path)
 {
-    if (!findFile(path))
-        return false;
+    return findFile(path) && prepare();
+}
+
+// Chooses how the file is written and makes the copy where one is needed.
+bool FileWriter::Files::prepare()
+{
     if (special)
         return true;
     const qsizetype slash = target.lastIndexOf('/');
@@ -447,12 +462,13 @@ WriteOutcome writeFile(const QByteArray &path, QByteArrayView first, QByteArrayV
     FileWriter::Files files(durability, false);
     if (expectNew && *expectNew && files.createNew(path, {first, second}))
         return WriteOutcome::Written;
-    const bool opened = files.open(path);
+    // Compared before any copy is made: most pages of a run again hold their text already.
+    const bool found = files.findFile(path);
     if (expectNew)
         *expectNew = !files.existed();
     if (skipUnchanged && files.holds({first, second}))
         return WriteOutcome::Unchanged;
-    if (opened && files.write({first, second}))
+    if (found && files.prepare() && files.write({first, second}))
         return WriteOutcome::Written;
     if (errorCode)
         *errorCode = files.err;
@@ -476,8 +492,10 @@ bool isHiddenCopyName(QByteArrayView fileName)
     return fileName.size() > 1 + copySuffix.size() && fileName.startsWith('.') && fileName.endsWith(copySuffix);
 }
 
-int removeHiddenCopies(const QString &folder)
+int removeHiddenCopies(const QString &folder, qint64 *others)
 {
+    if (others)
+        *others = 0;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return 0;
@@ -486,6 +504,8 @@ int removeHiddenCopies(const QString &folder)
         if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && isHiddenCopyName(entry->d_name)
             && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
             ++removed;
+        else if (others)
+            ++*others;
     }
     ::closedir(dir);
     return removed;

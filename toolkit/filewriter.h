@@ -70,6 +70,7 @@ QByteArray hiddenCopyName(QByteArrayView fileName);
 // Whether a name is one that hiddenCopyName gives, for removing what a killed run left.
 bool isHiddenCopyName(QByteArrayView fileName);
 // Removes from the folder every copy that runs killed while writing left; returns how many.
-int removeHiddenCopies(const QString &folder);
+// others, when given, receives the number of the folder's other entries.
+int removeHiddenCopies(const QString &folder, qint64 *others = nullptr);
 
 } // namespace toolkit

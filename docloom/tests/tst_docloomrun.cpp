@@ -226,6 +226,39 @@ private slots:
                          "site/tool/syntax.xml:4: <atribute name=\"lang\"> is skipped: it is not read inside <element>\n"));
     }
 
+    // --changed lists each page written, in the order of the walk, on standard output.
+    void changedListsThePagesWritten()
+    {
+        const Layout layout;
+        QVERIFY(layout.ready);
+        auto run = [&](const QStringList &arguments) {
+            QProcess process;
+            process.setProcessEnvironment(withoutDisplay());
+            process.setWorkingDirectory(layout.dir.path());
+            process.start(layout.program(), arguments);
+            process.waitForFinished(20000);
+            return std::pair{process.exitCode(), process.readAllStandardOutput()};
+        };
+        const auto [firstStatus, first] = run({"--changed", "--base", "site"});
+        QCOMPARE(firstStatus, 0);
+        const QByteArrayList pages = first.split('\n');
+        // Every page and the index, not the reference pages the example brings.
+        const QStringList written = QDir(layout.site() + "/help").entryList({"*_*.htm"}, QDir::Files);
+        QCOMPARE(pages.size() - 1, written.size() - written.filter(QRegularExpression("^xml_")).size() + 1);
+        QCOMPARE(pages.first(), QByteArray("site/help/Document___.htm"));
+        QCOMPARE(pages.at(pages.size() - 2), QByteArray("site/help/index.htm"));
+        QCOMPARE(run({"--changed", "--base", "site"}), std::pair(0, QByteArray()));
+        // A page changed by hand and a page removed are written again, in the walk's order.
+        QFile edited(layout.site() + "/help/Text___.htm");
+        QVERIFY(edited.open(QIODevice::Append));
+        edited.write("<!-- by hand -->");
+        edited.close();
+        QVERIFY(QFile::remove(layout.site() + "/help/Charts_chart_kind_line.htm"));
+        QCOMPARE(run({"--base", "site", "--changed"}),
+                 std::pair(0, QByteArray("site/help/Charts_chart_kind_line.htm\nsite/help/Text___.htm\n")));
+        QCOMPARE(run({"--base", "site"}), std::pair(0, QByteArray()));
+    }
+
     // Killed at any moment while it writes shorter pages over longer ones, the run leaves each
     // page old or new and nothing else in the help folder but the copies the next run removes.
     void killedRunLeavesOldOrNewPages()
