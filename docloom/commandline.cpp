@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "modmain.h"
+#include "watch.h"
 #include "toolkit.h"
 
 #include <QCommandLineParser>
@@ -123,7 +124,10 @@ int commandLineMain(const QStringList &arguments)
                                            QStringLiteral("Print the path of each page written, one a line, on "
                                                           "standard output; pages that already held their text "
                                                           "are not written."));
-    parser.addOptions({baseOption, consoleOption, checkOption, changedOption});
+    const QCommandLineOption watchOption(QStringLiteral("watch"),
+                                         QStringLiteral("After the run, run again whenever the syntax file or a "
+                                                        "template changes, one line a run; Ctrl+C ends."));
+    parser.addOptions({baseOption, consoleOption, checkOption, changedOption, watchOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
 
@@ -180,7 +184,7 @@ int commandLineMain(const QStringList &arguments)
     }
     const int status = runAndReport(base, options);
     std::fflush(stdout);
-    return status;
+    return parser.isSet(watchOption) ? watchAndRun(base, options) : status;
 }
 
 } // namespace modMain

@@ -172,12 +172,16 @@ void showBox(const QString &text, toolkit::Icon icon, const QString &title)
     toolkit::messageBox(text, toolkit::Buttons::Ok, icon, title);
 }
 
-// A template, or the empty text when it cannot be read (said in the "Open" box).
-QByteArray readTemplate(const QString &path, RunReport &report)
+// A template, or the empty text when it cannot be read (said in the "Open" box, or in the
+// report when the run is not to write then).
+QByteArray readTemplate(const QString &path, const RunOptions &options, RunReport &report)
 {
     modMisc::FileText read = modMisc::readWholeFile(path);
     if (!read.contents) {
-        showBox(read.message, toolkit::Icon::Warning, QStringLiteral("Open"));
+        if (!options.onlyWhenAllRead)
+            showBox(read.message, toolkit::Icon::Warning, QStringLiteral("Open"));
+        else if (report.allRead)
+            report.readProblem = read.message;
         report.allRead = false;
     }
     return read.contents.value_or(QByteArray());
@@ -198,17 +202,23 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
                                                                                &others);
                                                    return others;
                                                });
-    const QByteArray page = readTemplate(baseFolder + QStringLiteral("/tool/help.tpl"), report);
-    const QByteArray indexTemplate = readTemplate(baseFolder + QStringLiteral("/tool/help_index.tpl"), report);
+    const QByteArray page = readTemplate(baseFolder + QStringLiteral("/tool/help.tpl"), options, report);
+    const QByteArray indexTemplate = readTemplate(baseFolder + QStringLiteral("/tool/help_index.tpl"), options, report);
 
     pugi::xml_document document;
     QByteArray parsedText;
     const QString syntaxPath = baseFolder + QStringLiteral("/tool/syntax.xml");
     const modXml::ParseError parseError = modXml::loadXmlFile(syntaxPath, document, options.check ? &parsedText : nullptr);
     if (parseError.errorCode != 0) {
-        showBox(modXml::parseErrorText(parseError), toolkit::Icon::None, QStringLiteral("Docloom"));
+        if (!options.onlyWhenAllRead)
+            showBox(modXml::parseErrorText(parseError), toolkit::Icon::None, QStringLiteral("Docloom"));
+        else if (report.allRead)
+            report.readProblem = parseError.url + QLatin1Char(':') + QString::number(parseError.line) + QLatin1Char(':')
+                                 + QString::number(parseError.linePos) + QStringLiteral(": ") + parseError.reason;
         report.allRead = false;
     }
+    if (options.onlyWhenAllRead && !report.allRead)
+        return report;
     const int threads = options.threads > 0 ? options.threads : defaultThreads();
     const std::launch aside = threads > 1 ? std::launch::async : std::launch::deferred;
     // The id index and the topic walk each take a pass over the document; both come before

@@ -24,6 +24,7 @@ struct RunReport
     QString firstUnwritten;     // path of the first file that could not be written
     QStringList findings;       // with RunOptions::check: "FILE:LINE: text" or "FILE: text"
     qint64 written = 0;         // files written, those that held their bytes already aside
+    QString readProblem;        // with RunOptions::onlyWhenAllRead: what could not be read, and where
     std::function<void(const QString &path)> onWritten;   // told of each file written, in order
 
     void noteWritten(toolkit::WriteOutcome outcome, const QString &path);
@@ -38,6 +39,7 @@ struct RunOptions
     std::atomic<qint64> *written = nullptr; // files written so far, for a progress line
     std::atomic<qint64> *total = nullptr;   // the files the run writes, once known
     std::function<void(const QString &path)> onWritten;   // each file written, in the order of the walk
+    bool onlyWhenAllRead = false;   // a template or syntax file not read writes nothing and shows no box
 };
 
 // The threads a run uses by default: 1 on a single core.

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -257,6 +258,74 @@ private slots:
         QCOMPARE(run({"--base", "site", "--changed"}),
                  std::pair(0, QByteArray("site/help/Charts_chart_kind_line.htm\nsite/help/Text___.htm\n")));
         QCOMPARE(run({"--base", "site"}), std::pair(0, QByteArray()));
+    }
+
+    // --watch runs again after each change of the syntax file, whether written in place or
+    // saved by rename; a file that does not parse leaves the pages and says where it stopped;
+    // Ctrl+C ends it with status 0.
+    void watchRunsAgainOnChanges()
+    {
+        const Layout layout;
+        QVERIFY(layout.ready);
+        const QString syntaxPath = layout.site() + "/tool/syntax.xml";
+        const QByteArray syntax = readFile(syntaxPath);
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        process.setWorkingDirectory(layout.dir.path());
+        process.start(layout.program(), {"--watch", "--base", "site"});
+        QVERIFY(process.waitForStarted());
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += process.readAllStandardError()).endsWith("Done.\n"), 10000);
+        QCOMPARE(errors, QByteArray("Plotmark Help Creator: Done.\n"));
+        auto nextLine = [&process] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!process.canReadLine() && waited.elapsed() < 10000)
+                process.waitForReadyRead(100);
+            return QString::fromUtf8(process.readLine());
+        };
+        const QString pageOfText = layout.site() + "/help/Text___.htm";
+        const QByteArray before = readFile(pageOfText);
+        const QRegularExpression written("^(\\d+) pages? written in \\d+\\.\\d\\d s\n$");
+
+        // A description written in place: the topic's page, and only it, changes.
+        QByteArray changed = syntax;
+        const qsizetype text = changed.indexOf("<topic name=\"Text\"");
+        const qsizetype description = changed.indexOf("<description>", text) + 13;
+        changed.insert(description, "Changed here. ");
+        QVERIFY(writeFile(syntaxPath, changed));
+        const QString first = nextLine();
+        QVERIFY2(written.match(first).hasMatch(), qPrintable(first));
+        QCOMPARE(written.match(first).captured(1), QString("1"));
+        QVERIFY(readFile(pageOfText).contains("Changed here. "));
+
+        // Saved by rename, as editors do: back to the first text.
+        QVERIFY(writeFile(syntaxPath + ".new", syntax));
+        QVERIFY(::rename(QFile::encodeName(syntaxPath + ".new").constData(), QFile::encodeName(syntaxPath).constData()) == 0);
+        const QString second = nextLine();
+        QVERIFY2(written.match(second).hasMatch(), qPrintable(second));
+        QCOMPARE(readFile(pageOfText), before);
+
+        // A file that does not parse: where it stopped, and the pages as they were.
+        const QMap<QString, QByteArray> pages = filesOf(layout.site() + "/help");
+        QVERIFY(writeFile(syntaxPath, "<syntax>\n<topic name=\"A\">\n</syntax>\n"));
+        QCOMPARE(nextLine(), QString("site/tool/syntax.xml:3:3: Start-end tags mismatch; the pages stay as they were\n"));
+        QCOMPARE(filesOf(layout.site() + "/help"), pages);
+        QVERIFY(writeFile(syntaxPath, changed));
+        const QString mended = nextLine();
+        QVERIFY2(written.match(mended).hasMatch(), qPrintable(mended));
+        QVERIFY(readFile(pageOfText).contains("Changed here. "));
+
+        // A file beside the inputs, as an editor's swap file, starts no run.
+        QVERIFY(writeFile(layout.site() + "/tool/.syntax.xml.swp", "swap"));
+        QThread::msleep(400);
+        QVERIFY(!process.canReadLine());
+
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardError(), QByteArray());
     }
 
     // Killed at any moment while it writes shorter pages over longer ones, the run leaves each
