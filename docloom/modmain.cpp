@@ -234,7 +234,7 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
         if (options.total)
             *options.total = count.files;
         if (options.check) {
-            check.emplace(document, ids, parsedText, syntaxPath);
+            check.emplace(document, ids, parsedText, syntaxPath, page);
             check->checkNesting(topics, count.files - 1, count.nodes);
         }
     }
@@ -262,7 +262,7 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
                 ++*options.written;
         }
         if (check)
-            check->pageWritten(reached.name, reached.node);
+            check->pageWritten(reached.name, reached.node, reached.topic);
     });
     if (pipeline)
         pipeline->finish();

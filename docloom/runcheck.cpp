@@ -1,6 +1,9 @@
 #include "runcheck.h"
 
+#include "commandline.h"
 #include "modmain.h"
+#include "modmisc.h"
+#include "samplecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,28 +80,124 @@ void forEachPlace(pugi::xml_node root, Visit visit)
     }
 }
 
-// The nodes below which the walk finds something: every ancestor of a topic, and inside a
-// topic every ancestor of an element. Each ancestor is marked once.
-NodeSet holders(pugi::xml_node root)
+// Whether the walk reads the node as a topic, element, attribute or value.
+bool isRead(const Place &place)
+{
+    const pugi::xml_node node = place.node;
+    if (isTag(node, "topic"))
+        return true;
+    if (isTag(node, "element"))
+        return place.inTopic;
+    if (isTag(node, "attribute"))
+        return place.inTopic && isTag(node.parent(), "element");
+    if (isTag(node, "value"))
+        return place.inTopic && isTag(node.parent(), "attribute");
+    return false;
+}
+
+// The nodes below which the walk finds something: every ancestor of a topic, inside a topic
+// every ancestor of an element, and every ancestor of a node that a read node links to (a
+// library of shared descriptions). Each ancestor is marked once.
+NodeSet holders(pugi::xml_node root, const modXml::IdIndex &ids)
 {
     NodeSet marked;
+    auto markAbove = [&](pugi::xml_node node) {
+        for (pugi::xml_node up = node.parent(); up && marked.insert(key(up)).second; up = up.parent()) {
+        }
+    };
     forEachPlace(root, [&](const Place &place) {
         if (isContent(place.node))
             return false;
-        if (isTag(place.node, "topic") || (place.inTopic && isTag(place.node, "element"))) {
-            for (pugi::xml_node up = place.node.parent(); up && marked.insert(key(up)).second; up = up.parent()) {
-            }
+        if (isTag(place.node, "topic") || (place.inTopic && isTag(place.node, "element")))
+            markAbove(place.node);
+        if (isRead(place)) {
+            if (const pugi::xml_node source = modXml::linkSource(ids, place.node); source != place.node)
+                markAbove(source);
         }
         return true;
     });
     return marked;
 }
 
+// Marks that rendering carries through: around the node's own texts, and after every line
+// end of the template, so that a page tells which of its parts come from which template line.
+constexpr char ownTextStart = '\x01';
+constexpr char ownTextEnd = '\x02';
+constexpr char lineMark = '\x05';
+
+std::optional<QByteArray> markTemplate(const QByteArray &page)
+{
+    if (page.contains(ownTextStart) || page.contains(ownTextEnd) || page.contains(lineMark))
+        return std::nullopt;
+    QByteArray marked;
+    marked.reserve(page.size() + page.size() / 16 + 64);
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        marked += page[i];
+        if (page[i] == '\n' || (page[i] == '\r' && (i + 1 == page.size() || page[i + 1] != '\n')))
+            marked += lineMark;
+    }
+    for (const char *own : {"[description]", "[sample]", "[keywords]"})
+        modMisc::replaceAll(marked, own, QByteArray(ownTextStart + QByteArray(own) + ownTextEnd));
+    return marked;
+}
+
+// Which template line each stretch of a written page comes from; 0 for a node's own text.
+class Origins
+{
+public:
+    Origins() = default;
+    // From the page rendered from the marked template and the file as read back; knows
+    // nothing when the two differ.
+    Origins(const QByteArray &marked, const QByteArray &file)
+    {
+        if (!file.endsWith("\r\n"))
+            return;
+        const qsizetype body = file.size() - 2;
+        const char *from = marked.constData();
+        const char *const end = from + marked.size();
+        qsizetype at = 0;
+        int line = 1;
+        bool own = false;
+        std::vector<std::pair<qsizetype, int>> found{{0, 1}};
+        for (;;) {
+            const char *mark = std::find_if(from, end, [](char c) {
+                return c == ownTextStart || c == ownTextEnd || c == lineMark;
+            });
+            const qsizetype length = mark - from;
+            if (at + length > body || std::memcmp(file.constData() + at, from, size_t(length)) != 0)
+                return;
+            at += length;
+            if (mark == end)
+                break;
+            if (*mark == lineMark)
+                ++line;
+            else
+                own = *mark == ownTextStart;
+            found.emplace_back(at, own ? 0 : line);
+            from = mark + 1;
+        }
+        if (at == body)
+            runs = std::move(found);
+    }
+
+    int lineAt(qsizetype offset) const
+    {
+        const auto after = std::upper_bound(runs.begin(), runs.end(), offset,
+                                            [](qsizetype value, const auto &run) { return value < run.first; });
+        return after == runs.begin() ? 0 : after[-1].second;
+    }
+
+private:
+    std::vector<std::pair<qsizetype, int>> runs;   // from this offset on
+};
+
 } // namespace
 
 RunCheck::RunCheck(const pugi::xml_document &document, const modXml::IdIndex &ids, const QByteArray &parsedText,
-                   const QString &syntaxPath)
-    : ids(ids), lines(parsedText), syntaxPath(syntaxPath)
+                   const QString &syntaxPath, const QByteArray &pageTemplate)
+    : ids(ids), lines(parsedText), syntaxPath(syntaxPath),
+      templatePath(QFileInfo(syntaxPath).path() + QStringLiteral("/help.tpl")),
+      markedTemplate(markTemplate(pageTemplate))
 {
     checkStructure(document);
 }
@@ -113,38 +212,42 @@ void RunCheck::checkStructure(const pugi::xml_document &document)
     const pugi::xml_node root = document.document_element();
     if (!root)
         return;
-    const NodeSet holding = holders(root);
+    const NodeSet holding = holders(root, ids);
+    SampleLanguage language;
+    std::vector<pugi::xml_node> samples;
+    NodeSet sampleSet;
     forEachPlace(root, [&](const Place &place) {
         const pugi::xml_node node = place.node;
         const pugi::xml_node parent = node.parent();
-        bool read = false;
-        if (isTag(node, "topic"))
-            read = true;
-        else if (isTag(node, "element"))
-            read = place.inTopic;
-        else if (isTag(node, "attribute"))
-            read = place.inTopic && isTag(parent, "element");
-        else if (isTag(node, "value"))
-            read = place.inTopic && isTag(parent, "attribute");
-        if (read) {
+        if (isRead(place)) {
             if (node.attribute("name").value()[0] == '\0')
                 note(node, QLatin1Char('<') + QString::fromUtf8(node.name()) + QStringLiteral("> has no name"));
             const char *link = node.attribute("link").value();
-            if (*link && modXml::linkSource(ids, node) == node)
+            const pugi::xml_node source = modXml::linkSource(ids, node);
+            if (*link && source == node)
                 note(node, startTag(node) + QStringLiteral(" links to \"") + QString::fromUtf8(link)
                                + QStringLiteral("\", which no id names"));
+            if (isTag(node, "element"))
+                language.addElement(node);
+            if (const pugi::xml_node sample = source.child("sample"); sample && sampleSet.insert(key(sample)).second)
+                samples.push_back(sample);
             return true;
         }
         // Descriptions and samples are copied whole, for a paged node or a link target.
         if (isContent(node) && (isPaged(parent) || parent.attribute("id")))
             return false;
-        // A link target, or a group around topics or elements.
+        // A link target, or a group around topics, elements or link targets.
         if (!isContent(node) && (node.attribute("id") || holding.count(key(node))))
             return true;
         note(node, startTag(node) + QStringLiteral(" is skipped: it is not read inside <")
                        + QString::fromUtf8(parent.name()) + QLatin1Char('>'));
         return false;
     });
+    std::vector<SampleLanguage::Finding> found;
+    for (const pugi::xml_node sample : samples)
+        language.checkSample(sample, lines, found);
+    for (SampleLanguage::Finding &finding : found)
+        syntaxFindings.push_back({finding.line, std::move(finding.text)});
 }
 
 void RunCheck::checkNesting(const std::vector<modXml::TopicElements> &topics, qint64 pages, qint64 nodes)
@@ -168,23 +271,46 @@ void RunCheck::checkNesting(const std::vector<modXml::TopicElements> &topics, qi
     }
 }
 
-void RunCheck::pageWritten(const QByteArray &name, pugi::xml_node node)
+void RunCheck::pageWritten(const QByteArray &name, pugi::xml_node node, const QByteArray &topic)
 {
     if (!safePageName(name))
         return;     // refused, and counted among the files not written
-    const auto first = firstWriter.constFind(name);
-    if (first == firstWriter.cend()) {
-        if (pagesTracked >= 0 && pages.size() >= pagesTracked) {
+    const auto known = pageIndex.constFind(name);
+    if (known == pageIndex.cend()) {
+        if (pagesTracked >= 0 && qsizetype(pages.size()) >= pagesTracked) {
             pagesLeftOut = true;
             return;
         }
-        firstWriter.insert(name, node);
-        pages.append(name);
+        pageIndex.insert(name, pages.size());
+        pages.push_back({name, node, node, topic});
         return;
     }
+    Page &page = pages[*known];
     if (node)
         note(node, startTag(node) + QStringLiteral(" writes ") + QString::fromUtf8(name)
-                       + QStringLiteral(" again, over the page of line ") + QString::number(lines.lineOf(*first)));
+                       + QStringLiteral(" again, over the page of line ") + QString::number(lines.lineOf(page.first)));
+    page.last = node;     // the later page wins
+    page.topic = topic;
+}
+
+QByteArray RunCheck::renderMarked(const Page &page) const
+{
+    const pugi::xml_node node = page.last;
+    if (!node || !markedTemplate)
+        return QByteArray();
+    const QByteArray kind = modXml::tagName(node);
+    QByteArray element, attribute;
+    if (kind == "element") {
+        element = modXml::attributeOrEmpty(node, "name");
+    } else if (kind == "attribute") {
+        element = modXml::attributeOrEmpty(node.parent(), "name");
+        attribute = modXml::attributeOrEmpty(node, "name");
+    } else if (kind == "value") {
+        element = modXml::attributeOrEmpty(node.parent().parent(), "name");
+        attribute = modXml::attributeOrEmpty(node.parent(), "name");
+    }
+    const bool isDefault = kind == "value" && modXml::attributeOrEmpty(node, "default") == "true";
+    return renderHelpPage(ids, page.topic, element, attribute, node, *markedTemplate, isDefault);
 }
 
 namespace {
@@ -193,12 +319,14 @@ struct PageFinding
 {
     int line;
     QString text;
+    int templateLine;   // 0: from the node's own text, or not known
 };
 
 // A link of a page to an anchor of another file of the help folder.
 struct AnchorLink
 {
     int line;
+    int templateLine;
     QString text;       // the attribute as written, for the finding
     QString target;     // the file, as a path below the help folder
     QByteArray anchor;
@@ -271,13 +399,34 @@ bool hasScheme(const QByteArray &url)
     return scheme.match(QString::fromUtf8(url)).hasMatch();
 }
 
-PageScan scanPage(const QString &helpFolder, const QString &name)
+// Whether paths below the help folder name files, each asked of the file system once: most
+// pages link the same few.
+class FileCache
+{
+public:
+    explicit FileCache(const QString &helpFolder) : helpFolder(helpFolder) {}
+    bool isFile(const QString &target)
+    {
+        auto known = files.constFind(target);
+        if (known == files.cend())
+            known = files.insert(target, QFileInfo(helpFolder + QLatin1Char('/') + target).isFile());
+        return *known;
+    }
+
+private:
+    const QString &helpFolder;
+    QHash<QString, bool> files;
+};
+
+// marked: the page rendered from the marked template, or nothing.
+PageScan scanPage(const QString &helpFolder, const QString &name, const QByteArray &marked, FileCache &files)
 {
     PageScan scan;
     bool ok = false;
     const QByteArray text = readAll(helpFolder + QLatin1Char('/') + name, &ok);
     if (!ok)
         return scan;
+    const Origins origins = marked.isEmpty() ? Origins() : Origins(marked, text);
     const Gumbo page(text);
     scan.anchors = anchorsIn(page);
     const QString pageFolder = QFileInfo(name).path();
@@ -290,6 +439,7 @@ PageScan scanPage(const QString &helpFolder, const QString &name)
             if (url.isEmpty() || url.startsWith('/') || url.startsWith('\\') || hasScheme(url))
                 continue;
             const int line = int(attribute->name_start.line);
+            const int templateLine = origins.lineAt(qsizetype(attribute->name_start.offset));
             const QString written = QString::fromUtf8(attribute->name) + QStringLiteral("=\"")
                                     + QString::fromUtf8(attribute->value) + QLatin1Char('"');
             const qsizetype hash = url.indexOf('#');
@@ -302,13 +452,14 @@ PageScan scanPage(const QString &helpFolder, const QString &name)
                 target = QDir::cleanPath(pageFolder + QLatin1Char('/') + QString::fromUtf8(QByteArray::fromPercentEncoding(path)));
                 if (target == QLatin1String("..") || target.startsWith(QLatin1String("../")))
                     continue;   // outside the help folder
-                if (!QFileInfo(helpFolder + QLatin1Char('/') + target).isFile()) {
-                    scan.findings.push_back({line, written + QStringLiteral(" names no file in the help folder")});
+                if (!files.isFile(target)) {
+                    scan.findings.push_back(
+                        {line, written + QStringLiteral(" names no file in the help folder"), templateLine});
                     continue;
                 }
             }
             if (hash >= 0 && !anchor.isEmpty())
-                scan.anchorLinks.push_back({line, written, target, anchor});
+                scan.anchorLinks.push_back({line, templateLine, written, target, anchor});
         }
     });
     return scan;
@@ -331,11 +482,12 @@ QStringList RunCheck::findings(const QString &helpFolder)
     }
 
     // Pages are read back on a few threads; each page's findings stay with it.
-    std::vector<PageScan> scans(size_t(pages.size()));
+    std::vector<PageScan> scans(pages.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
+        FileCache files(helpFolder);
         for (size_t i; (i = next++) < scans.size();)
-            scans[i] = scanPage(helpFolder, QFile::decodeName(pages[qsizetype(i)]));
+            scans[i] = scanPage(helpFolder, QFile::decodeName(pages[i].name), renderMarked(pages[i]), files);
     };
     std::vector<std::thread> threads;
     for (int i = 1; i < defaultThreads(); ++i)
@@ -347,7 +499,7 @@ QStringList RunCheck::findings(const QString &helpFolder)
     QHash<QString, QSet<QByteArray>> otherFiles;
     QHash<QString, size_t> scanOf;
     for (size_t i = 0; i < scans.size(); ++i)
-        scanOf.insert(QFile::decodeName(pages[qsizetype(i)]), i);
+        scanOf.insert(QFile::decodeName(pages[i].name), i);
     auto anchorsOf = [&](const QString &target) -> const QSet<QByteArray> & {
         if (const auto page = scanOf.constFind(target); page != scanOf.cend())
             return scans[*page].anchors;
@@ -356,21 +508,57 @@ QStringList RunCheck::findings(const QString &helpFolder)
             other = otherFiles.insert(target, anchorsIn(Gumbo(readAll(helpFolder + QLatin1Char('/') + target))));
         return *other;
     };
+    // What the template writes is told once per line and text, with the pages it shows in.
+    struct TemplateFinding
+    {
+        int line;
+        QString text;
+        size_t firstScan;
+        size_t lastScan;
+        qint64 pages = 1;
+    };
+    std::vector<TemplateFinding> fromTemplate;
+    QHash<QPair<int, QString>, size_t> templateIndex;
+    QStringList fromPages;
     for (size_t i = 0; i < scans.size(); ++i) {
         PageScan &scan = scans[i];
         for (const AnchorLink &link : scan.anchorLinks) {
             if (!anchorsOf(link.target).contains(link.anchor))
-                scan.findings.push_back({link.line, link.text + QStringLiteral(": ") + link.target
-                                                        + QStringLiteral(" has no id or name \"")
-                                                        + QString::fromUtf8(link.anchor) + QLatin1Char('"')});
+                scan.findings.push_back({link.line,
+                                         link.text + QStringLiteral(": ") + link.target
+                                             + QStringLiteral(" has no id or name \"") + QString::fromUtf8(link.anchor)
+                                             + QLatin1Char('"'),
+                                         link.templateLine});
         }
         std::stable_sort(scan.findings.begin(), scan.findings.end(),
                          [](const PageFinding &a, const PageFinding &b) { return a.line < b.line; });
-        const QString path = helpFolder + QLatin1Char('/') + QFile::decodeName(pages[qsizetype(i)]);
-        for (const PageFinding &finding : scan.findings)
-            out.append(path + QLatin1Char(':') + QString::number(finding.line) + QStringLiteral(": ") + finding.text);
+        const QString path = helpFolder + QLatin1Char('/') + QFile::decodeName(pages[i].name);
+        for (PageFinding &finding : scan.findings) {
+            if (finding.templateLine == 0) {
+                fromPages.append(path + QLatin1Char(':') + QString::number(finding.line) + QStringLiteral(": ")
+                                 + finding.text);
+                continue;
+            }
+            const QPair<int, QString> origin{finding.templateLine, finding.text};
+            const auto known = templateIndex.constFind(origin);
+            if (known == templateIndex.cend()) {
+                templateIndex.insert(origin, fromTemplate.size());
+                fromTemplate.push_back({finding.templateLine, std::move(finding.text), i, i});
+            } else if (TemplateFinding &group = fromTemplate[*known]; group.lastScan != i) {
+                ++group.pages;
+                group.lastScan = i;
+            }
+        }
     }
-    return out;
+    std::stable_sort(fromTemplate.begin(), fromTemplate.end(),
+                     [](const TemplateFinding &a, const TemplateFinding &b) { return a.line < b.line; });
+    for (const TemplateFinding &finding : fromTemplate) {
+        const QString where = finding.pages == 1 ? QFile::decodeName(pages[finding.firstScan].name)
+                                                 : groupedNumber(finding.pages) + QStringLiteral(" pages");
+        out.append(templatePath + QLatin1Char(':') + QString::number(finding.line) + QStringLiteral(": ")
+                   + finding.text + QStringLiteral(" (in ") + where + QLatin1Char(')'));
+    }
+    return out + fromPages;
 }
 
 } // namespace modMain

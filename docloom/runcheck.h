@@ -7,24 +7,29 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace modMain {
 
 // The mistakes a run can point at: nodes of the syntax file that the walk passes over or
-// cannot use, pages written twice, links to no id, and links of the written pages that name
-// no file or anchor of the help folder. Each finding is "FILE:LINE: text".
+// cannot use, samples that the language they show lacks, pages written twice, links to no id,
+// and links of the written pages that name no file or anchor of the help folder. Each finding
+// is "FILE:LINE: text"; a link that the page template writes is reported once, at the
+// template's line, with the pages it shows in.
 class RunCheck
 {
 public:
     RunCheck(const pugi::xml_document &document, const modXml::IdIndex &ids, const QByteArray &parsedText,
-             const QString &syntaxPath);
+             const QString &syntaxPath, const QByteArray &pageTemplate);
 
-    // Called for every page the run writes, in order; node is none for the index.
-    void pageWritten(const QByteArray &name, pugi::xml_node node);
+    // Called for every page the run writes, in order, with the name of the topic it was
+    // written for; node is none for the index.
+    void pageWritten(const QByteArray &name, pugi::xml_node node, const QByteArray &topic = QByteArray());
     // Says where topics nested in topics make the run write more than 100 pages a node.
     void checkNesting(const std::vector<modXml::TopicElements> &topics, qint64 pages, qint64 nodes);
-    // The findings of the syntax file by line, then those of the pages in the order written.
+    // The findings of the syntax file by line, those of the template by line, then those of
+    // the pages in the order written.
     QStringList findings(const QString &helpFolder);
 
 private:
@@ -33,16 +38,26 @@ private:
         int line;
         QString text;
     };
+    struct Page
+    {
+        QByteArray name;
+        pugi::xml_node first;   // the node that wrote it first
+        pugi::xml_node last;    // and the one whose page stands in the file
+        QByteArray topic;
+    };
     void checkStructure(const pugi::xml_document &document);
     void note(pugi::xml_node node, const QString &text);
+    QByteArray renderMarked(const Page &page) const;
 
     const modXml::IdIndex &ids;
     const modXml::LineTable lines;
     const QString syntaxPath;
+    const QString templatePath;
+    const std::optional<QByteArray> markedTemplate;     // none: the template's parts cannot be told apart
     std::vector<Finding> syntaxFindings;
-    QHash<QByteArray, pugi::xml_node> firstWriter;   // page name: the node that wrote it first
-    QList<QByteArray> pages;                          // distinct pages, in the order first written
-    qsizetype pagesTracked = -1;                      // at most so many, so memory follows the file
+    QHash<QByteArray, size_t> pageIndex;
+    std::vector<Page> pages;                            // distinct pages, in the order first written
+    qsizetype pagesTracked = -1;                        // at most so many, so memory follows the file
     bool pagesLeftOut = false;
 };
 

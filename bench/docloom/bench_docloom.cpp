@@ -1,6 +1,7 @@
 // The whole generation run over a syntax file of 20,000 nodes, against a baseline that only
 // writes the same files with the same contents from one thread, on the disk and on tmpfs; the
-// run's peak memory; and how the run grows with nested topics and with many elements.
+// run's peak memory; how the run grows with nested topics and with many elements; and what
+// --check adds to the run and how it grows.
 //
 // DOCLOOM_BENCH_DISK and DOCLOOM_BENCH_TMPFS name the folders to work in (default: the
 // temporary folder, and /dev/shm).
@@ -72,21 +73,23 @@ private:
     QFile file;
 };
 
-void writeFullSyntax(const QString &path)
+// The full file has nodeCount nodes; others as many, in topics of the same size.
+void writeSyntaxOf(const QString &path, int nodes)
 {
     SyntaxWriter out(path);
     out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<syntax>\n");
-    for (int t = 0; t < topicCount && out.count < nodeCount; ++t) {
+    const int topics = topicCount * nodes / nodeCount;
+    for (int t = 0; t < topics && out.count < nodes; ++t) {
         const QByteArray topic = "Topic" + QByteArray::number(t);
         out.write("  " + out.open("topic", topic) + out.content("    ", topic, true));
         const int elementsPerTopic = nodeCount / topicCount / (1 + attributesPerElement * (1 + valuesPerAttribute)) + 1;
-        for (int e = 0; e < elementsPerTopic && out.count < nodeCount; ++e) {
+        for (int e = 0; e < elementsPerTopic && out.count < nodes; ++e) {
             const QByteArray element = "elem" + QByteArray::number(t) + "x" + QByteArray::number(e);
             out.write("    " + out.open("element", element) + out.content("      ", element, true));
-            for (int a = 0; a < attributesPerElement && out.count < nodeCount; ++a) {
+            for (int a = 0; a < attributesPerElement && out.count < nodes; ++a) {
                 const QByteArray attribute = "attr" + QByteArray::number(a);
                 out.write("      " + out.open("attribute", attribute) + out.content("        ", attribute, false));
-                for (int v = 0; v < valuesPerAttribute && out.count < nodeCount; ++v) {
+                for (int v = 0; v < valuesPerAttribute && out.count < nodes; ++v) {
                     QByteArray value = out.open("value", "value" + QByteArray::number(v));
                     if (v == 0)
                         value.insert(value.size() - 2, " default=\"true\"");
@@ -100,6 +103,11 @@ void writeFullSyntax(const QString &path)
         out.write("  </topic>\n");
     }
     out.write("</syntax>\n");
+}
+
+void writeFullSyntax(const QString &path)
+{
+    writeSyntaxOf(path, nodeCount);
 }
 
 // Topics inside topics, as deep as the count.
@@ -334,6 +342,44 @@ BENCHMARK(BM_growth)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The run with --check over the full file and over one ten times larger, and the run without
+// it, in turns: what the check costs beside the run, and that its time grows with the file,
+// not with its square (growth_10x near 10). The generated samples name elements and attributes the file lacks, and the example's
+// navigation links topics it does not have, so there is something to report on every page.
+void BM_check(benchmark::State &state)
+{
+    const QString under = folderFor("DOCLOOM_BENCH_TMPFS", QStringLiteral("/dev/shm"));
+    const Base full(under, writeFullSyntax);
+    const Base large(under, [](const QString &path) { writeSyntaxOf(path, 10 * nodeCount); });
+    auto timed = [](const Base &base, bool check, qsizetype *findings = nullptr) {
+        modMain::RunOptions options;
+        options.check = check;
+        const auto start = std::chrono::steady_clock::now();
+        const modMain::RunReport report = modMain::generateHelp(base.path(), options);
+        if (findings)
+            *findings = report.findings.size();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double run = 0, check = 0, largeCheck = 0;
+    qsizetype findings = 0, largeFindings = 0;
+    for (auto _ : state) {
+        run += timed(full, false);
+        const double seconds = timed(full, true, &findings);
+        check += seconds;
+        largeCheck += timed(large, true, &largeFindings);
+        state.SetIterationTime(seconds);
+    }
+    const double n = double(state.iterations());
+    state.counters["run_ms"] = run * 1000 / n;
+    state.counters["check_ms"] = check * 1000 / n;
+    state.counters["check_10x_ms"] = largeCheck * 1000 / n;
+    state.counters["ratio_to_run"] = check / run;
+    state.counters["growth_10x"] = largeCheck / check;
+    state.counters["findings"] = double(findings);
+    state.counters["findings_10x"] = double(largeFindings);
+}
+BENCHMARK(BM_check)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 long maxRssKilobytes()
 {

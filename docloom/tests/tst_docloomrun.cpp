@@ -211,11 +211,14 @@ private slots:
         QVERIFY(layout.ready);
         QFile syntax(layout.site() + "/tool/syntax.xml");
         QVERIFY(syntax.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        // Every topic the template's navigation names, so its links all lead somewhere.
+        // Every topic the template's navigation names, so its links all lead somewhere; the
+        // stylesheet both templates link is gone.
         syntax.write("<syntax>\n<topic name='Text'>\n<element name='para'>\n<atribute name='lang'/>\n"
+                     "<sample>&lt;para lang=\"en\"/&gt;</sample>\n"
                      "</element>\n</topic>\n<topic name='Document'/><topic name='Data'/><topic name='Charts'/>\n"
                      "</syntax>\n");
         syntax.close();
+        QVERIFY(QFile::remove(layout.site() + "/help/help.css"));
         QProcess process;
         process.setProcessEnvironment(withoutDisplay());
         process.setWorkingDirectory(layout.dir.path());
@@ -224,7 +227,10 @@ private slots:
         QCOMPARE(process.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
                  QString("Plotmark Help Creator: Done.\n"
-                         "site/tool/syntax.xml:4: <atribute name=\"lang\"> is skipped: it is not read inside <element>\n"));
+                         "site/tool/syntax.xml:4: <atribute name=\"lang\"> is skipped: it is not read inside <element>\n"
+                         "site/tool/syntax.xml:5: sample: <para> takes no attribute \"lang\"\n"
+                         "site/tool/help.tpl:7: href=\"help.css\" names no file in the help folder (in 5 pages)\n"
+                         "site/help/index.htm:6: href=\"help.css\" names no file in the help folder\n"));
     }
 
     // --changed lists each page written, in the order of the walk, on standard output.

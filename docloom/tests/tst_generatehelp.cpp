@@ -97,6 +97,15 @@ QByteArray generatedSyntax(int nodes)
     return inSyntax(body);
 }
 
+// A topic of a small language, chart (kind: line or bar; width) and axis, whose sample stands
+// on line 3.
+QByteArray withSample(const QByteArray &sample)
+{
+    return inSyntax("\n<topic name='T'>\n<element name='chart'><sample>" + sample + "</sample>\n"
+                    "<attribute name='kind'><value name='line'/><value name='bar'/></attribute>\n"
+                    "<attribute name='width'/></element>\n<element name='axis'/>\n</topic>\n");
+}
+
 const QByteArray smallSyntax = inSyntax("<topic name='T'><element name='e'><attribute name='a'>"
                                         "<value name='v'/></attribute></element></topic>");
 
@@ -363,12 +372,63 @@ private slots:
         QTest::newRow("a link that no id answers")
             << tool(inSyntax("\n<topic name='T'>\n<element name='e' link='gone'/>\n</topic>\n"), "p", "i")
             << QStringList("%1/tool/syntax.xml:3: <element name=\"e\"> links to \"gone\", which no id names");
-        QTest::newRow("a page links to a file the help folder lacks")
-            << tool(one, "<p>\n<img src=\"icon/[topicTitleOf].gif\" alt=\"\">", "i")
-            << QStringList("%1/help/T___.htm:2: src=\"icon/T.gif\" names no file in the help folder");
+        QTest::newRow("a library that nodes link to is read, its sample once")
+            << tool(inSyntax("\n<library>\n<entry id='shared'><description>d</description>\n"
+                             "<sample>&lt;axsi/&gt;</sample></entry>\n</library>\n<topic name='T'>\n"
+                             "<element name='e' link='shared'/>\n<element name='f' link='shared'/>\n</topic>\n"),
+                    "p", "i")
+            << QStringList("%1/tool/syntax.xml:4: sample: <axsi> is not an element of the syntax file");
+        QTest::newRow("a library no node links to is skipped")
+            << tool(inSyntax("\n<library>\n<entry id='unused'><description>d</description></entry>\n</library>\n"
+                             "<topic name='T'/>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:2: <library> is skipped: it is not read inside <syntax>");
+        QTest::newRow("in a library, what no link reaches is skipped")
+            << tool(inSyntax("\n<library>\n<entry id='shared'/>\n<note>old</note>\n</library>\n<topic name='T'>\n"
+                             "<element name='e' link='shared'/>\n</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:4: <note> is skipped: it is not read inside <library>");
+        QTest::newRow("a misspelt container that holds an id no node links to")
+            << tool(inSyntax("\n<topic name='T'>\n<elemnet name='e'>\n<attribute name='a' id='x'/>\n</elemnet>\n"
+                             "</topic>\n"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:3: <elemnet name=\"e\"> is skipped: it is not read inside <topic>");
+        QTest::newRow("a sample's element the syntax file lacks, at its line")
+            << tool(withSample("&lt;chart&gt;\n<tab/>&lt;axsi/&gt;\n&lt;/chart&gt;"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:4: sample: <axsi> is not an element of the syntax file");
+        QTest::newRow("a sample's attribute the element does not take")
+            << tool(withSample("&lt;chart<tab/>wdith=\"4\"/&gt;"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:3: sample: <chart> takes no attribute \"wdith\"");
+        QTest::newRow("a sample's value the attribute does not list")
+            << tool(withSample("Rain &lt;chart kind=\"pie\" width=\"400\"/&gt;"), "p", "i")
+            << QStringList("%1/tool/syntax.xml:3: sample: \"pie\" is not a value of <chart kind> (it lists line, bar)");
+        QTest::newRow("letter case in a sample as the syntax file has it")
+            << tool(withSample("&lt;Chart/&gt;\n&lt;chart Kind=\"line\" kind=\"Bar\"/&gt;"), "p", "i")
+            << QStringList{"%1/tool/syntax.xml:3: sample: <Chart> is not an element of the syntax file (did you mean <chart>?)",
+                           "%1/tool/syntax.xml:4: sample: <chart> takes no attribute \"Kind\" (did you mean \"kind\"?)",
+                           "%1/tool/syntax.xml:4: sample: \"Bar\" is not a value of <chart kind> (did you mean \"bar\"?)"};
+        QTest::newRow("a plain-text sample is not read as markup")
+            << tool(withSample("400 &lt;px&gt; wide, as 3 &lt; 4"), "p", "i") << QStringList();
+        QTest::newRow("placeholders and namespaces in a sample stand for anything")
+            << tool(withSample("&lt;chart kind=\"[kind]\" [more] xmlns:x=\"urn:x\"&gt;[content]&lt;!-- &lt;axsi&gt; --&gt;"
+                               "&lt;/chart&gt;"), "p", "i")
+            << QStringList();
+        QTest::newRow("a template fault once with its pages, a node's at its page")
+            << tool(inSyntax("<topic name='T'>\n<element name='e'><description>two\nlines <a href=\"gone.htm\">x</a>"
+                             "</description></element>\n<element name='f'/>\n</topic>"),
+                    "<link rel=\"stylesheet\" href=\"help.cs\">\n[description]\n<a href=\"gone.htm\">g</a>", "i")
+            << QStringList{"%1/tool/help.tpl:1: href=\"help.cs\" names no file in the help folder (in 3 pages)",
+                           "%1/tool/help.tpl:3: href=\"gone.htm\" names no file in the help folder (in 3 pages)",
+                           "%1/help/T_e__.htm:3: href=\"gone.htm\" names no file in the help folder"};
+        QTest::newRow("a template link filled with the topic's name, once per name")
+            << tool(inSyntax("<topic name='T'><element name='e'/></topic><topic name='U'><element name='e'/></topic>"),
+                    "<p>\n<img src=\"icon/[topicTitleOf].gif\" alt=\"\">", "i")
+            << QStringList{"%1/tool/help.tpl:2: src=\"icon/T.gif\" names no file in the help folder (in 2 pages)",
+                           "%1/tool/help.tpl:2: src=\"icon/U.gif\" names no file in the help folder (in 2 pages)"};
+        QTest::newRow("what a placeholder writes counts as the template's")
+            << tool(inSyntax("<topic name='T'><element name='e'/><element name='f'/></topic>"), "<p>\n[xmlReference]", "i")
+            << QStringList{"%1/tool/help.tpl:2: src=\"icon/element.gif\" names no file in the help folder (in 2 pages)",
+                           "%1/tool/help.tpl:2: href=\"xml_element.htm\" names no file in the help folder (in 2 pages)"};
         QTest::newRow("an anchor the target page lacks")
             << tool(one, "<a id=\"top\" href=\"#top\">up</a>\n<a href=\"T___.htm#end\">down</a>", "i")
-            << QStringList("%1/help/T___.htm:2: href=\"T___.htm#end\": T___.htm has no id or name \"end\"");
+            << QStringList("%1/tool/help.tpl:2: href=\"T___.htm#end\": T___.htm has no id or name \"end\" (in T___.htm)");
         QTest::newRow("the index without its stylesheet")
             << tool(one, "p", "<link rel=\"stylesheet\" href=\"help.css\">")
             << QStringList("%1/help/index.htm:1: href=\"help.css\" names no file in the help folder");
