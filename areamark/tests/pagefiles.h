@@ -1,7 +1,7 @@
 #pragma once
 
-// What the tests of writing pages share: files read and written whole, the immutable flag,
-// and the small disk of toolkit's tests.
+// What the tests of writing pages share: files read and written whole, and what toolkit's
+// tests of writing files offer (a small disk, the immutable flag).
 
 #include <QDir>
 #include <QFile>
@@ -9,18 +9,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "tests/smalldisk.h"
+#include "tests/filetests.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace pageFiles {
 
-using smallDisk::fillBut;
-using smallDisk::ownMountNamespace;
-using smallDisk::SmallDisk;
+using fileTests::fillBut;
+using fileTests::ownMountNamespace;
+using fileTests::setImmutable;
+using fileTests::SmallDisk;
 
 inline QByteArray readAll(const QString &path)
 {
@@ -52,23 +51,6 @@ inline bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Sets or clears the immutable flag, which stops even root from changing a file or a folder's
-// entries; false where the file system or the process's rights do not allow it.
-inline bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
 }
 
 inline bool canOpenForWriting(const QString &path)

@@ -8,11 +8,11 @@
 
 #include "modmisc.h"
 #include "testdouble.h"
-#include "tests/smalldisk.h"
+#include "tests/filetests.h"
 
 using namespace toolkit;
 
-using smallDisk::SmallDisk;
+using fileTests::SmallDisk;
 
 class tst_ModMisc : public QObject
 {

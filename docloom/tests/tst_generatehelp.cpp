@@ -10,10 +10,10 @@
 
 #include "modmain.h"
 #include "testdouble.h"
-#include "tests/smalldisk.h"
+#include "tests/filetests.h"
 
 using namespace toolkit;
-using smallDisk::SmallDisk;
+using fileTests::SmallDisk;
 
 namespace {
 

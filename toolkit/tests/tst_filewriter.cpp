@@ -7,17 +7,17 @@
 #include <QTest>
 
 #include "filewriter.h"
+#include "tests/filetests.h"
 
 #include <csignal>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace toolkit;
+using fileTests::setImmutable;
 
 namespace {
 
@@ -43,23 +43,6 @@ ino_t inodeOf(const QString &path)
     struct stat st = {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_ino;
-}
-
-// The immutable flag stops even root from making anything in a folder; false where it cannot
-// be set.
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
 }
 
 bool writeWith(Durability durability, const QString &path, const QByteArray &bytes)

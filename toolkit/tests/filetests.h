@@ -1,18 +1,21 @@
 #pragma once
 
-// A small file system of a test's own, to see what writers do when the disk is full: a tmpfs
-// mounted in a mount namespace of the test process alone, so nobody else sees it and nothing
-// stays mounted should the test end early.
+// What the tests of writing files share: a small file system of a test's own, to see what
+// writers do when the disk is full (a tmpfs mounted in a mount namespace of the test process
+// alone, so nobody else sees it and nothing stays mounted should the test end early), and the
+// immutable flag, which stops even root.
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
-namespace smallDisk {
+namespace fileTests {
 
 // Mounts made from here on happen in a mount namespace of this process alone, so that nobody
 // else sees them and nothing stays mounted should the test end early. False where the process
@@ -63,4 +66,21 @@ inline bool fillBut(const QString &path, qint64 blocks)
     return done;
 }
 
-} // namespace smallDisk
+// Sets or clears the immutable flag, which stops even root from changing a file or a folder's
+// entries; false where the file system or the process's rights do not allow it.
+inline bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+} // namespace fileTests
