@@ -31,7 +31,7 @@ toolkit::WriteOutcome writeWholeFile(const QByteArray &name, const QByteArray &c
     // that hold across a power loss too, at many times the run's time.
     // Pages come in runs: all new in an empty help folder, all there on the next run.
     thread_local bool lastWasNew = false;
-    return toolkit::writeFile(name, contents, "\r\n", toolkit::Durability::Written, true, nullptr, &lastWasNew);
+    return toolkit::writeFile(name, contents, "\r\n", toolkit::Durability::Written, true, &lastWasNew);
 }
 
 std::optional<QString> parentFolder(const QString &path)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace modMain {
@@ -36,9 +38,15 @@ QString inputsState(const QString &toolFolder)
     QString state;
     for (const QFileInfo &file : QDir(toolFolder).entryInfoList({QStringLiteral("*.xml"), QStringLiteral("*.tpl")},
                                                                QDir::Files, QDir::Name)) {
-        state += file.fileName() + QLatin1Char(' ') + QString::number(file.size()) + QLatin1Char(' ')
-                 + QString::number(file.lastModified().toMSecsSinceEpoch()) + QLatin1Char(' ')
-                 + QString::number(file.metadataChangeTime().toMSecsSinceEpoch()) + QLatin1Char('\n');
+        struct stat st = {};
+        ::stat(QFile::encodeName(file.filePath()).constData(), &st);
+        state += file.fileName() + QStringLiteral(" %1 %2 %3.%4 %5.%6\n")
+                                       .arg(st.st_ino)
+                                       .arg(st.st_size)
+                                       .arg(st.st_mtim.tv_sec)
+                                       .arg(st.st_mtim.tv_nsec)
+                                       .arg(st.st_ctim.tv_sec)
+                                       .arg(st.st_ctim.tv_nsec);
     }
     return state;
 }
@@ -50,8 +58,7 @@ void printLine(const QString &line)
     std::fflush(stdout);
 }
 
-} // namespace
-
+// The line a run prints: what it wrote, or why it wrote nothing.
 QString watchLine(const RunReport &report, double seconds)
 {
     if (!report.readProblem.isEmpty())
@@ -66,6 +73,8 @@ QString watchLine(const RunReport &report, double seconds)
         line += QLatin1Char('\n') + finding;
     return line;
 }
+
+} // namespace
 
 int watchAndRun(const QString &baseFolder, const RunOptions &options)
 {

@@ -12,7 +12,4 @@ namespace modMain {
 // were). Ends with status 0 on an interrupt (Ctrl+C) or a request to terminate.
 int watchAndRun(const QString &baseFolder, const RunOptions &options);
 
-// The line a run under watch prints.
-QString watchLine(const RunReport &report, double seconds);
-
 } // namespace modMain

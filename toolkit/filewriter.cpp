@@ -433,11 +433,6 @@ bool FileWriter::open(const QString &path)
     return open(QFile::encodeName(path));
 }
 
-bool FileWriter::holds(QByteArrayView first, QByteArrayView second)
-{
-    return files->holds({first, second});
-}
-
 bool FileWriter::write(QByteArrayView first, QByteArrayView second)
 {
     return files->write({first, second});
@@ -451,13 +446,8 @@ QString FileWriter::reason() const
     return text;
 }
 
-int FileWriter::error() const
-{
-    return files->err;
-}
-
 WriteOutcome writeFile(const QByteArray &path, QByteArrayView first, QByteArrayView second, Durability durability,
-                       bool skipUnchanged, int *errorCode, bool *expectNew)
+                       bool skipUnchanged, bool *expectNew)
 {
     FileWriter::Files files(durability, false);
     if (expectNew && *expectNew && files.createNew(path, {first, second}))
@@ -470,8 +460,6 @@ WriteOutcome writeFile(const QByteArray &path, QByteArrayView first, QByteArrayV
         return WriteOutcome::Unchanged;
     if (found && files.prepare() && files.write({first, second}))
         return WriteOutcome::Written;
-    if (errorCode)
-        *errorCode = files.err;
     return WriteOutcome::Failed;
 }
 

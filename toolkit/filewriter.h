@@ -37,31 +37,27 @@ public:
     // root. The path is in the file system's encoding.
     bool open(const QByteArray &path);
     bool open(const QString &path);
-    // Whether the file opened already holds exactly the bytes first then second.
-    bool holds(QByteArrayView first, QByteArrayView second = {});
     // Writes first then second in place of the file opened. A pipe or a device in the file's
     // place takes them as they come.
     bool write(QByteArrayView first, QByteArrayView second = {});
     // Why open or write failed, in the system's words ("No space left on device"); when a
     // rewrite in place broke off, also where the whole new page is kept.
     QString reason() const;
-    // The errno of the failure.
-    int error() const;
 
 private:
     class Files;
-    friend WriteOutcome writeFile(const QByteArray &, QByteArrayView, QByteArrayView, Durability, bool, int *, bool *);
+    friend WriteOutcome writeFile(const QByteArray &, QByteArrayView, QByteArrayView, Durability, bool, bool *);
     Durability durability;
     std::unique_ptr<Files> files;
 };
 
 // open and write in one call; with skipUnchanged, a file that already holds the bytes is left
-// as it is (its time and inode stay). errorCode, when given, receives errno on failure.
+// as it is (its time and inode stay).
 // expectNew, when given and true, tries the file as a new one first, which spares a look for
 // it: where many files are made side by side that look waits on the others. It receives
 // whether the file was new, as a guess for the next file.
 WriteOutcome writeFile(const QByteArray &path, QByteArrayView first, QByteArrayView second, Durability durability,
-                       bool skipUnchanged, int *errorCode = nullptr, bool *expectNew = nullptr);
+                       bool skipUnchanged, bool *expectNew = nullptr);
 
 // The name of the copy of a file named fileName while it gets its name, in the same folder:
 // "." + fileName + ".part", shortened with a hash of the name where that would be too long,
