@@ -12,7 +12,6 @@ namespace modMain {
 
 struct PagePipeline::Job
 {
-    qint64 sequence = 0;
     QByteArray name;
     bool safe = false;
     QByteArray topic, element, attribute;
@@ -62,7 +61,6 @@ void PagePipeline::add(const QByteArray &name, bool safe, const QByteArray &topi
         filling->jobs.reserve(batchSize);
     }
     Job &job = filling->jobs.emplace_back();
-    job.sequence = added++;
     job.name = name;
     job.safe = safe;
     job.topic = topic;

@@ -56,7 +56,6 @@ private:
     std::deque<std::shared_ptr<Batch>> renderQueue;
     std::vector<std::deque<std::shared_ptr<Batch>>> writeQueues;
     size_t inFlight = 0;            // batches
-    qint64 added = 0;
     bool closing = false;
     std::vector<std::thread> threads;
 };
