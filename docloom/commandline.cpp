@@ -182,6 +182,9 @@ int commandLineMain(const QStringList &arguments)
             std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
         };
     }
+    // Ctrl+C during the first run of a watch ends it once that run is done, as during the others.
+    if (parser.isSet(watchOption) && !catchInterrupts())
+        return 1;
     const int status = runAndReport(base, options);
     std::fflush(stdout);
     return parser.isSet(watchOption) ? watchAndRun(base, options) : status;

@@ -76,16 +76,25 @@ QString watchLine(const RunReport &report, double seconds)
 
 } // namespace
 
-int watchAndRun(const QString &baseFolder, const RunOptions &options)
+bool catchInterrupts()
 {
-    const QString toolFolder = baseFolder + QStringLiteral("/tool");
+    if (interruptPipe[0] >= 0)
+        return true;
     if (::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return 1;
+        return false;
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    return true;
+}
+
+int watchAndRun(const QString &baseFolder, const RunOptions &options)
+{
+    const QString toolFolder = baseFolder + QStringLiteral("/tool");
+    if (!catchInterrupts())
+        return 1;
     QSocketNotifier interrupted(interruptPipe[0], QSocketNotifier::Read);
     QObject::connect(&interrupted, &QSocketNotifier::activated, QCoreApplication::instance(),
                      &QCoreApplication::quit);

@@ -12,4 +12,8 @@ namespace modMain {
 // were). Ends with status 0 on an interrupt (Ctrl+C) or a request to terminate.
 int watchAndRun(const QString &baseFolder, const RunOptions &options);
 
+// From here on an interrupt or a request to terminate lets the run in progress finish and
+// ends the watch after it; false when that cannot be arranged.
+bool catchInterrupts();
+
 } // namespace modMain
