@@ -95,6 +95,8 @@ private:
     void showMessage(const QString &text);
     // Open Map from Page, once the page is read: the picture and its map become the current ones.
     void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
+    // Shows the picture at the size its page gives it, the window's title saying so.
+    void showAtPageSize(const QSize &size);
 
     void pushChange(const QString &step, int index, const std::optional<Shape> &before,
                     const std::optional<Shape> &after, bool done, bool nudge = false);

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QThread>
 
+#include "htmldepth.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -342,8 +344,11 @@ struct PageScan
 class Gumbo
 {
 public:
+    // The nesting is capped as browsers cap it, so that a deeply nested page takes a time that
+    // grows with its size; offsets and lines stay.
     explicit Gumbo(const QByteArray &text)
-        : output(gumbo_parse_with_options(&kGumboDefaultOptions, text.constData(), size_t(text.size())))
+        : capped(toolkit::capHtmlDepth(text)),
+          output(gumbo_parse_with_options(&kGumboDefaultOptions, capped.constData(), size_t(capped.size())))
     {
     }
     ~Gumbo() { gumbo_destroy_output(&kGumboDefaultOptions, output); }
@@ -368,6 +373,7 @@ public:
     }
 
 private:
+    QByteArray capped;
     GumboOutput *output;
 };
 

@@ -1,5 +1,7 @@
 #include "contrast.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace contrast {
@@ -12,18 +14,32 @@ double linear(quint8 channel)
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-QString backgroundLine(const QString &role, const Rgb &color, const Rgb &back)
+QString line(const QString &role, const QString &pair, double ratio, QString (*levels)(double))
 {
-    const double r = ratio(color, back);
-    return role + QStringLiteral(" on the background: ") + ratioText(r) + QStringLiteral(", ")
-           + textLevels(r);
+    return role + pair + ratioText(ratio) + QStringLiteral(", ") + levels(ratio);
 }
 
-QString besideTextLine(const QString &role, const Rgb &link, const Rgb &text)
+// The pair's line, and below it the line of the simulated pair when a deficiency is given.
+QStringList pairLines(const QString &role, const QString &pair, const Rgb &a, const Rgb &b,
+                      QString (*levels)(double), vision::Deficiency seen)
 {
-    const double r = ratio(link, text);
-    return role + QStringLiteral(" beside the text: ") + ratioText(r) + QStringLiteral(", ")
-           + linkLevels(r);
+    QStringList lines{line(role, pair, ratio(a, b), levels)};
+    if (seen != vision::Deficiency::Normal)
+        lines.append(line(vision::name(seen), QStringLiteral(": "),
+                          ratio(vision::simulate(a, seen), vision::simulate(b, seen)), levels));
+    return lines;
+}
+
+QStringList backgroundLines(const QString &role, const Rgb &color, const Rgb &back,
+                            vision::Deficiency seen)
+{
+    return pairLines(role, QStringLiteral(" on the background: "), color, back, textLevels, seen);
+}
+
+QStringList besideTextLines(const QString &role, const Rgb &link, const Rgb &text,
+                            vision::Deficiency seen)
+{
+    return pairLines(role, QStringLiteral(" beside the text: "), link, text, linkLevels, seen);
 }
 
 } // namespace
@@ -69,23 +85,27 @@ QString linkLevels(double ratio)
                                  : QStringLiteral("does not stand out from the text (3:1)");
 }
 
-QString textTip(const Rgb &text, const Rgb &back)
+QString textTip(const Rgb &text, const Rgb &back, vision::Deficiency seen)
 {
-    return backgroundLine(QStringLiteral("Text"), text, back);
+    return backgroundLines(QStringLiteral("Text"), text, back, seen).join(QLatin1Char('\n'));
 }
 
-QString linkTip(const QString &role, const Rgb &link, const Rgb &text, const Rgb &back)
+QString linkTip(const QString &role, const Rgb &link, const Rgb &text, const Rgb &back,
+                vision::Deficiency seen)
 {
-    return backgroundLine(role, link, back) + QLatin1Char('\n') + besideTextLine(role, link, text);
+    return (backgroundLines(role, link, back, seen) + besideTextLines(role, link, text, seen))
+        .join(QLatin1Char('\n'));
 }
 
-QString report(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &vlink)
+QString report(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &vlink,
+               vision::Deficiency seen)
 {
-    return backgroundLine(QStringLiteral("Text"), text, back) + QStringLiteral("\r\n")
-           + backgroundLine(QStringLiteral("Link"), link, back) + QStringLiteral("\r\n")
-           + backgroundLine(QStringLiteral("Visited link"), vlink, back) + QStringLiteral("\r\n")
-           + besideTextLine(QStringLiteral("Link"), link, text) + QStringLiteral("\r\n")
-           + besideTextLine(QStringLiteral("Visited link"), vlink, text);
+    const QString linkRole = QStringLiteral("Link");
+    const QString vlinkRole = QStringLiteral("Visited link");
+    return (backgroundLines(QStringLiteral("Text"), text, back, seen)
+            + backgroundLines(linkRole, link, back, seen) + backgroundLines(vlinkRole, vlink, back, seen)
+            + besideTextLines(linkRole, link, text, seen) + besideTextLines(vlinkRole, vlink, text, seen))
+        .join(QStringLiteral("\r\n"));
 }
 
 } // namespace contrast

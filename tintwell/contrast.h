@@ -4,6 +4,7 @@
 // ratio of two colors and the levels a ratio passes. Nothing here touches a widget.
 
 #include "colortables.h"
+#include "vision.h"
 
 #include <QString>
 
@@ -33,12 +34,15 @@ QString textLevels(double ratio);
 // "stands out from the text (3:1)" or "does not stand out from the text (3:1)".
 QString linkLevels(double ratio);
 
-// The tool tips of the three sample labels.
-QString textTip(const Rgb &text, const Rgb &back);
-QString linkTip(const QString &role, const Rgb &link, const Rgb &text, const Rgb &back);
+// The tool tips of the three sample labels. With a deficiency each line is followed by the
+// ratio as that reader sees it: "Deuteranopia: 2.91:1, fails AA".
+QString textTip(const Rgb &text, const Rgb &back, vision::Deficiency seen = vision::Deficiency::Normal);
+QString linkTip(const QString &role, const Rgb &link, const Rgb &text, const Rgb &back,
+                vision::Deficiency seen = vision::Deficiency::Normal);
 
 // One line a pair, lines separated by CR LF: text, link and visited link on the background,
-// then link and visited link beside the text.
-QString report(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &vlink);
+// then link and visited link beside the text; with a deficiency, each followed by its line.
+QString report(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &vlink,
+               vision::Deficiency seen = vision::Deficiency::Normal);
 
 } // namespace contrast

@@ -6,12 +6,14 @@
 #include "datafiles.h"
 #include "focuswatcher.h"
 #include "frmabout.h"
+#include "linkcolors.h"
 #include "pictureicon.h"
 #include "styleexport.h"
 #include "textfit.h"
 #include "toolkit.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -145,18 +147,6 @@ void paintBackground(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-void paintText(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-QColor colorOf(const colorTables::PaletteColor &rgb)
-{
-    return toolkit::colorFromNumber(toolkit::colorNumber(rgb.red, rgb.green, rgb.blue));
-}
-
 QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
 {
     QAction *action = menu->addAction(caption);
@@ -279,6 +269,25 @@ void frmMain::buildMenus()
     mnuEditContrastSep = mnuEdit->addSeparator();
     mnuEditContrastSep->setObjectName("mnuEditContrastSep");
     mnuEditCheckContrast = menuItem(mnuEdit, "mnuEditCheckContrast", "Check Contrast");
+    mnuEditSimulate = mnuEdit->addMenu("Simulate");
+    mnuEditSimulate->setObjectName("mnuEditSimulate");
+    mnuEditSimulate->menuAction()->setObjectName("mnuEditSimulateMenu");
+    auto *visions = new QActionGroup(this);
+    const std::pair<const char *, vision::Deficiency> items[] = {
+        {"mnuEditSimulateNormal", vision::Deficiency::Normal},
+        {"mnuEditSimulateProtanopia", vision::Deficiency::Protanopia},
+        {"mnuEditSimulateDeuteranopia", vision::Deficiency::Deuteranopia},
+        {"mnuEditSimulateTritanopia", vision::Deficiency::Tritanopia},
+        {"mnuEditSimulateAchromatopsia", vision::Deficiency::Achromatopsia}};
+    for (const auto &[name, deficiency] : items) {
+        QAction *item = menuItem(mnuEditSimulate, name, vision::name(deficiency));
+        item->setCheckable(true);
+        item->setChecked(deficiency == simulation);
+        item->setData(int(deficiency));
+        visions->addAction(item);
+    }
+    connect(visions, &QActionGroup::triggered, this, &frmMain::mnuEditSimulate_Click);
+    mnuEditSuggestLinks = menuItem(mnuEdit, "mnuEditSuggestLinks", "Suggest Link Colors");
 
     mnuQuestion = menuBar()->addMenu("&?");
     mnuQuestion->setObjectName("mnuQuestion");
@@ -370,6 +379,7 @@ void frmMain::connectHandlers()
     connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
     connect(mnuEditSetDef, &QAction::triggered, this, &frmMain::mnuEditSetDef_Click);
     connect(mnuEditCheckContrast, &QAction::triggered, this, &frmMain::mnuEditCheckContrast_Click);
+    connect(mnuEditSuggestLinks, &QAction::triggered, this, &frmMain::mnuEditSuggestLinks_Click);
     connect(mnuQuestionInfo, &QAction::triggered, this, &frmMain::mnuQuestionInfo_Click);
     connect(mnuQuestionAbout, &QAction::triggered, this, &frmMain::mnuQuestionAbout_Click);
 }
@@ -648,38 +658,30 @@ void frmMain::chkWindows_Click() { paletteClick(chkWindows, false); }
 void frmMain::applySampleColors()
 {
     sampleTextRgb = {0, 0, 0};
-    paintText(txtText, colorOf(sampleTextRgb));
     sampleBackRgb = {255, 255, 255};
-    paintBackground(picBack, colorOf(sampleBackRgb));
     sampleLinkRgb = {230, 0, 0};
-    paintText(txtLink, colorOf(sampleLinkRgb));
     sampleVLinkRgb = {79, 16, 128};
-    paintText(txtVLink, colorOf(sampleVLinkRgb));
-    showContrast();
+    showSamples();
 }
 
-void frmMain::showContrast()
+void frmMain::showSamples()
 {
-    picBack->showContrast(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb);
+    picBack->showColors(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb, simulation);
 }
 
-void frmMain::dropOnRole(QWidget *source, QWidget *target, colorTables::PaletteColor &member)
+// The swatch and the sliders show the same color, so the role is painted in the swatch's color.
+void frmMain::dropOnRole(QWidget *source, colorTables::PaletteColor &member)
 {
     if (source != colShow)
         return;
-    const QColor swatch = colShow->palette().color(QPalette::Window);
-    if (target == picBack)
-        paintBackground(picBack, swatch);
-    else
-        paintText(target, swatch);
     member = {quint8(redSlide->value()), quint8(greenSlide->value()), quint8(blueSlide->value())};
-    showContrast();
+    showSamples();
 }
 
-void frmMain::txtText_DragDrop(QWidget *source) { dropOnRole(source, txtText, sampleTextRgb); }
-void frmMain::txtLink_DragDrop(QWidget *source) { dropOnRole(source, txtLink, sampleLinkRgb); }
-void frmMain::txtVLink_DragDrop(QWidget *source) { dropOnRole(source, txtVLink, sampleVLinkRgb); }
-void frmMain::picBack_DragDrop(QWidget *source) { dropOnRole(source, picBack, sampleBackRgb); }
+void frmMain::txtText_DragDrop(QWidget *source) { dropOnRole(source, sampleTextRgb); }
+void frmMain::txtLink_DragDrop(QWidget *source) { dropOnRole(source, sampleLinkRgb); }
+void frmMain::txtVLink_DragDrop(QWidget *source) { dropOnRole(source, sampleVLinkRgb); }
+void frmMain::picBack_DragDrop(QWidget *source) { dropOnRole(source, sampleBackRgb); }
 
 void frmMain::colShow_DragDrop(QWidget *source)
 {
@@ -734,7 +736,85 @@ void frmMain::mnuEditSetDef_Click()
 
 void frmMain::mnuEditCheckContrast_Click()
 {
-    showMessage(contrast::report(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb));
+    showMessage(contrast::report(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb, simulation));
+}
+
+namespace {
+
+QString hexOf(const colorTables::PaletteColor &rgb)
+{
+    return QLatin1Char('#') + byteToHex2(rgb.red) + byteToHex2(rgb.green) + byteToHex2(rgb.blue);
+}
+
+QString linkCell(const colorTables::PaletteColor &link, const colorTables::PaletteColor &text,
+                 const colorTables::PaletteColor &back)
+{
+    return hexOf(link) + QStringLiteral(": ") + contrast::ratioText(contrast::ratio(link, back))
+           + QStringLiteral(" on the background, ") + contrast::ratioText(contrast::ratio(link, text))
+           + QStringLiteral(" beside the text");
+}
+
+QString textCell(const colorTables::PaletteColor &text, const colorTables::PaletteColor &back)
+{
+    return hexOf(text) + QStringLiteral(": ") + contrast::ratioText(contrast::ratio(text, back))
+           + QStringLiteral(" on the background");
+}
+
+toolkit::SwatchRow swatchRow(const QString &label, const colorTables::PaletteColor &before,
+                             const QString &beforeText, const colorTables::PaletteColor &after,
+                             const QString &afterText)
+{
+    return {label, toolkit::colorNumber(before.red, before.green, before.blue), beforeText,
+            toolkit::colorNumber(after.red, after.green, after.blue), afterText};
+}
+
+} // namespace
+
+void frmMain::mnuEditSuggestLinks_Click()
+{
+    const colorTables::PaletteColor &back = sampleBackRgb;
+    const linkColors::Suggestion suggestion =
+        linkColors::suggest(sampleTextRgb, back, sampleLinkRgb, sampleVLinkRgb);
+    const linkColors::Room &to = suggestion.colors;
+    const QString rule = QStringLiteral("4.5:1 on the background and 3:1 beside the text (WCAG 2.2, G183)");
+    if (suggestion.kind == linkColors::Suggestion::None) {
+        showMessage(QStringLiteral("No link color of the same hue passes ") + rule
+                    + QStringLiteral(", and no text color of its hue makes room: the background leaves "
+                                     "too little contrast for both."));
+        return;
+    }
+    QString intro;
+    QList<toolkit::SwatchRow> rows;
+    if (suggestion.kind == linkColors::Suggestion::Text) {
+        intro = QStringLiteral("No link color of the same hue passes ") + rule
+                + QStringLiteral(": the text and the background are too close. The nearest text color "
+                                 "that makes room is below, with the nearest link colors beside it. "
+                                 "OK gives them to the sample page.");
+        rows.append(swatchRow(QStringLiteral("Text"), sampleTextRgb, textCell(sampleTextRgb, back), to.text,
+                              textCell(to.text, back)));
+    } else if (linkColors::passes(sampleLinkRgb, sampleTextRgb, back)
+               && linkColors::passes(sampleVLinkRgb, sampleTextRgb, back)) {
+        intro = QStringLiteral("Both link colors already pass ") + rule + QLatin1Char('.');
+    } else {
+        intro = QStringLiteral("The nearest link colors of the same hues that pass ") + rule
+                + QStringLiteral(". OK gives them to the sample page.");
+    }
+    rows.append(swatchRow(QStringLiteral("Link"), sampleLinkRgb, linkCell(sampleLinkRgb, sampleTextRgb, back),
+                          to.link, linkCell(to.link, to.text, back)));
+    rows.append(swatchRow(QStringLiteral("Visited link"), sampleVLinkRgb,
+                          linkCell(sampleVLinkRgb, sampleTextRgb, back), to.vlink, linkCell(to.vlink, to.text, back)));
+    if (!toolkit::swatchBox(intro, QStringLiteral("Now"), QStringLiteral("Suggested"), rows, programTitle))
+        return;
+    sampleTextRgb = to.text;
+    sampleLinkRgb = to.link;
+    sampleVLinkRgb = to.vlink;
+    showSamples();
+}
+
+void frmMain::mnuEditSimulate_Click(QAction *item)
+{
+    simulation = vision::Deficiency(item->data().toInt());
+    showSamples();
 }
 
 // The Menu key or Shift+F10 on the sample page opens the menu of a right click, at the page.

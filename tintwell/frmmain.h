@@ -7,6 +7,7 @@
 #include "colortables.h"
 #include "notation.h"
 #include "samplepage.h"
+#include "vision.h"
 
 class QAction;
 class QFrame;
@@ -98,6 +99,8 @@ public:
     void mnuEditCopyHTML_Click();
     void mnuEditSetDef_Click();
     void mnuEditCheckContrast_Click();
+    void mnuEditSimulate_Click(QAction *item);
+    void mnuEditSuggestLinks_Click();
     void picBack_MenuKey(QPoint at);
 
     void cmdPickColor_Click();
@@ -122,14 +125,16 @@ private:
     void sliderChange(QScrollBar *slider);
     void paletteClick(QToolButton *box, bool netscape);
     void showMessage(const QString &text);
-    void dropOnRole(QWidget *source, QWidget *target, colorTables::PaletteColor &member);
+    void dropOnRole(QWidget *source, colorTables::PaletteColor &member);
     void mouseUp(Qt::MouseButton button);
-    void showContrast();
+    void showSamples();
 
     QString dataFolder;
     // True while updateColor runs: a message box it shows moves the focus, and that must not
     // start a second update of the same edit.
     bool updating = false;
+    // How the sample page is drawn; the sample colors themselves never change with it.
+    vision::Deficiency simulation = vision::Deficiency::Normal;
     int dialogColor = 0;
 
     QWidget *client = nullptr;
@@ -181,6 +186,8 @@ private:
     QAction *mnuEditSetDef = nullptr;
     QAction *mnuEditContrastSep = nullptr;
     QAction *mnuEditCheckContrast = nullptr;
+    QMenu *mnuEditSimulate = nullptr;
+    QAction *mnuEditSuggestLinks = nullptr;
     QMenu *mnuQuestion = nullptr;
     QAction *mnuQuestionInfo = nullptr;
     QAction *mnuQuestionAbout = nullptr;

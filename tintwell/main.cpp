@@ -1,9 +1,16 @@
 #include <QApplication>
 
+#include "commandline.h"
 #include "frmmain.h"
 
 int main(int argc, char *argv[])
 {
+    // Colors printed for scripts need no display: no window toolkit is started for them.
+    if (commandLine::wanted(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        app.setApplicationName("tintwell");
+        return commandLine::run(app.arguments());
+    }
     QApplication app(argc, argv);
     app.setApplicationName("Tintwell");
     // An About window left open keeps the program running after the main window is closed.

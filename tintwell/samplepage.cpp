@@ -32,6 +32,26 @@ QLabel *sampleLabel(QWidget *page, const char *name, const QString &caption, int
     return label;
 }
 
+QLabel *simulationLabel(QWidget *page)
+{
+    auto *label = new QLabel(page);
+    label->setObjectName("txtSimulation");
+    QFont font = label->font();
+    font.setItalic(true);
+    label->setFont(font);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setGeometry(toolkit::twipsRect(120, 840, 3132, 240));
+    label->hide();
+    return label;
+}
+
+void paintRole(QWidget *widget, QPalette::ColorRole role, const colorTables::PaletteColor &rgb)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, toolkit::colorFromNumber(toolkit::colorNumber(rgb.red, rgb.green, rgb.blue)));
+    widget->setPalette(palette);
+}
+
 bool isMenuKey(const QKeyEvent *key)
 {
     return (key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier)
@@ -135,6 +155,7 @@ SamplePage::SamplePage(QWidget *parent)
       txtText(sampleLabel(this, "txtText", "A sample text to drag and drop a color onto", 120, 3132, false)),
       txtLink(sampleLabel(this, "txtLink", "A link to drag and drop a color onto", 360, 2652, true)),
       txtVLink(sampleLabel(this, "txtVLink", "A visited link to drag and drop a color onto", 600, 3132, true)),
+      txtSimulation(simulationLabel(this)),
       backElement(new DragElement(this)),
       textElement(new DragElement(txtText)),
       linkElement(new DragElement(txtLink)),
@@ -163,14 +184,27 @@ void SamplePage::addSwatch(QWidget *control)
     swatch->installEventFilter(this);
 }
 
-void SamplePage::showContrast(const colorTables::PaletteColor &text,
-                              const colorTables::PaletteColor &back,
-                              const colorTables::PaletteColor &link,
-                              const colorTables::PaletteColor &vlink)
+void SamplePage::showColors(const colorTables::PaletteColor &text,
+                            const colorTables::PaletteColor &back,
+                            const colorTables::PaletteColor &link,
+                            const colorTables::PaletteColor &vlink, vision::Deficiency seen)
 {
-    txtText->setToolTip(contrast::textTip(text, back));
-    txtLink->setToolTip(contrast::linkTip("Link", link, text, back));
-    txtVLink->setToolTip(contrast::linkTip("Visited link", vlink, text, back));
+    paintRole(txtText, QPalette::WindowText, vision::simulate(text, seen));
+    paintRole(this, QPalette::Window, vision::simulate(back, seen));
+    paintRole(txtLink, QPalette::WindowText, vision::simulate(link, seen));
+    paintRole(txtVLink, QPalette::WindowText, vision::simulate(vlink, seen));
+    txtText->setToolTip(contrast::textTip(text, back, seen));
+    txtLink->setToolTip(contrast::linkTip("Link", link, text, back, seen));
+    txtVLink->setToolTip(contrast::linkTip("Visited link", vlink, text, back, seen));
+
+    const bool simulated = seen != vision::Deficiency::Normal;
+    if (simulated) {
+        const QString line = QStringLiteral("Simulated: ") + vision::name(seen);
+        txtSimulation->setText(line);
+        txtSimulation->setAccessibleName(line);
+        paintRole(txtSimulation, QPalette::WindowText, vision::simulate(text, seen));
+    }
+    txtSimulation->setVisible(simulated);
 }
 
 void SamplePage::takeStalePress()

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "colortables.h"
+#include "vision.h"
 
 class QKeyEvent;
 class QLabel;
@@ -60,6 +61,8 @@ public:
     QLabel *const txtText;
     QLabel *const txtLink;
     QLabel *const txtVLink;
+    // Names the simulation while one is on; clicks and drops pass through it to the page.
+    QLabel *const txtSimulation;
 
     DragElement *const backElement;
     DragElement *const textElement;
@@ -71,10 +74,11 @@ public:
     // The swatch is dragged to and from the page, and its keys give its color to a role.
     void addSwatch(QWidget *swatch);
 
-    // The labels' tool tips: each one's contrast against the background, and a link's against
-    // the text.
-    void showContrast(const colorTables::PaletteColor &text, const colorTables::PaletteColor &back,
-                      const colorTables::PaletteColor &link, const colorTables::PaletteColor &vlink);
+    // Paints the four roles as a reader with that vision sees them and gives the labels their
+    // tool tips: each one's contrast against the background, and a link's against the text.
+    void showColors(const colorTables::PaletteColor &text, const colorTables::PaletteColor &back,
+                    const colorTables::PaletteColor &link, const colorTables::PaletteColor &vlink,
+                    vision::Deficiency seen);
 
     // A press that a modal window outlived is finished as a click and starts no drag.
     void takeStalePress();

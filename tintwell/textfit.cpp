@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -101,26 +102,60 @@ int fittingStretch(const QFont &font, const QString &text, int room, int minimum
     if (room <= 0)
         return minimumStretch;
     // The width follows the stretch nearly in proportion; the glyphs' rounding decides the rest.
-    int stretch = std::clamp(int(std::floor(100.0 * room / natural)), minimumStretch,
-                             int(QFont::Unstretched) - 1);
-    if (advance(font, stretch, text) <= room) {
-        while (stretch < QFont::Unstretched - 1 && advance(font, stretch + 1, text) <= room)
-            ++stretch;
-    } else {
-        while (stretch > minimumStretch && advance(font, --stretch, text) > room) {
+    // Each stretch measured costs a font of its own, so every guess starts from the width last
+    // measured, between the widest stretch known to fit and the narrowest known not to.
+    int fits = minimumStretch - 1;
+    int tooWide = QFont::Unstretched;
+    int probe = std::clamp(int(std::floor(100.0 * room / natural)), minimumStretch,
+                           int(QFont::Unstretched) - 1);
+    while (tooWide - fits > 1) {
+        const int width = advance(font, probe, text);
+        (width <= room ? fits : tooWide) = probe;
+        if (tooWide - fits > 1)
+            probe = std::clamp(int(std::floor(double(probe) * room / width)), fits + 1, tooWide - 1);
+    }
+    return std::max(fits, minimumStretch);
+}
+
+namespace {
+
+// Fits a caption just before its label is first drawn: each stretch measured costs a font of
+// its own, and the window is on the screen sooner when that comes after it is mapped.
+class CaptionFit : public QObject
+{
+public:
+    explicit CaptionFit(QLabel *label) : QObject(label), label(label) { label->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == label && event->type() == QEvent::Paint) {
+            label->removeEventFilter(this);
+            fit(label);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static void fit(QLabel *label)
+    {
+        QFont font = label->font();
+        const int stretch = fittingStretch(font, label->text(), label->contentsRect().width(), 50);
+        if (stretch != QFont::Unstretched) {
+            font.setStretch(stretch);
+            label->setFont(font);
         }
     }
-    return stretch;
-}
+
+    QLabel *label;
+};
+
+} // namespace
 
 void fitCaption(QLabel *label)
 {
-    QFont font = label->font();
-    const int stretch = fittingStretch(font, label->text(), label->contentsRect().width(), 50);
-    if (stretch != QFont::Unstretched) {
-        font.setStretch(stretch);
-        label->setFont(font);
-    }
+    new CaptionFit(label);
 }
 
 void keepFitted(QLineEdit *field)

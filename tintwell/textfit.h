@@ -17,7 +17,8 @@ constexpr int legibleStretch = QFont::Condensed;
 // 100 when it fits as it is, minimumStretch when even that is too wide.
 int fittingStretch(const QFont &font, const QString &text, int room, int minimumStretch);
 
-// A sample caption is narrowed until it fits its label, down to half its width.
+// A sample caption is narrowed until it fits its label, down to half its width, before the label
+// is first drawn.
 void fitCaption(QLabel *label);
 
 // From now on, whenever the field's text changes, it is narrowed to fit where that keeps it

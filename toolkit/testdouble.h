@@ -14,7 +14,7 @@
 namespace toolkit::testDouble {
 
 enum class Kind { MessageBox, InputBox, ColorDialog, OpenFile, SaveFile, PopupMenu, Beep, Clipboard, FormDialog,
-                  ChoiceBox };
+                  ChoiceBox, SwatchBox };
 
 struct Shown
 {
@@ -34,7 +34,8 @@ struct Shown
     QString folder;      // file dialogs: the start folder
     QString menu;        // pop-up menus: the menu's object name
     QList<FormField> fields; // form dialogs: the fields as passed
-    QStringList items;   // choice boxes: the items offered
+    QStringList items;   // choice boxes: the items offered; swatch boxes: the two headings
+    QList<SwatchRow> swatches; // swatch boxes: the rows as passed
 };
 
 void enable();           // also clears everything recorded and queued
@@ -55,8 +56,11 @@ void answerInputCancel();
 // The index a choice box returns; none stands for Cancel.
 void answerChoice(std::optional<int> index);
 void answerColor(const ColorResult &result);
+// True for OK in the next swatch box, false for Cancel.
+void answerSwatch(bool ok);
 void answerFile(const std::optional<QString> &path);
-// The object name of the menu item to choose; an empty name chooses nothing.
+// The object name of the menu item to choose, in the menu or in a submenu; an empty name
+// chooses nothing.
 void answerPopup(const QString &actionName);
 // The texts a form dialog gives on OK, or nothing for Cancel.
 void answerForm(const std::optional<QStringList> &texts);

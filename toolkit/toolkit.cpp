@@ -11,6 +11,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QInputDialog>
@@ -44,6 +47,7 @@ struct DoubleState
     std::deque<QString> inputs;          // a null text stands for Cancel
     std::deque<std::optional<int>> choices;
     std::deque<ColorResult> colors;
+    std::deque<bool> swatches;
     std::deque<QString> files;           // a null text stands for Cancel
     std::deque<QString> popups;
     std::deque<std::pair<bool, QStringList>> forms;   // false stands for Cancel
@@ -106,6 +110,20 @@ std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const 
     if (path.isEmpty())
         return std::nullopt;
     return path;
+}
+
+// The item of that name in the menu or in one of its submenus.
+QAction *findItem(const QMenu *menu, const QString &name)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == name)
+            return action;
+        if (action->menu() && action->menu()->isEnabled()) {
+            if (QAction *inner = findItem(action->menu(), name))
+                return inner;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -172,10 +190,13 @@ std::optional<int> choiceBox(const QString &prompt, const QStringList &items, co
     auto *list = new QListWidget;
     list->addItems(items);
     list->setCurrentRow(0);
-    // Wide enough for the items, within reason.
+    // Wide enough for the longest item, up to the width of the screen the box opens on.
     const int wanted = list->sizeHintForColumn(0) + 2 * list->frameWidth()
         + list->verticalScrollBar()->sizeHint().width();
-    list->setMinimumWidth(std::clamp(wanted, 320, 900));
+    const QScreen *screen = dialog.screen();
+    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    const int widest = screen ? screen->availableGeometry().width() - margins - 32 : 900;
+    list->setMinimumWidth(std::clamp(wanted, 320, std::max(320, widest)));
     // A list takes no name from its label's buddy: it carries the label's text itself.
     label->setBuddy(list);
     list->setAccessibleName(label->text());
@@ -231,6 +252,65 @@ std::optional<QStringList> formDialog(const QString &title, const QList<FormFiel
     for (const QLineEdit *edit : edits)
         texts.append(edit->text());
     return texts;
+}
+
+namespace {
+
+QFrame *swatch(int color, const QString &name)
+{
+    auto *frame = new QFrame;
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setFixedSize(32, 20);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, colorFromNumber(color));
+    frame->setPalette(palette);
+    frame->setAccessibleName(name);
+    return frame;
+}
+
+} // namespace
+
+bool swatchBox(const QString &text, const QString &beforeHeading, const QString &afterHeading,
+               const QList<SwatchRow> &rows, const QString &title)
+{
+    ++modalsShown;
+    if (testDouble::enabled()) {
+        testDouble::Shown s(testDouble::Kind::SwatchBox, title, text);
+        s.items = QStringList{beforeHeading, afterHeading};
+        s.swatches = rows;
+        record(s);
+        return takeFront(state().swatches, false);
+    }
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(displayText(text));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(beforeHeading), 0, 1, 1, 2);
+    grid->addWidget(new QLabel(afterHeading), 0, 3, 1, 2);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const SwatchRow &row = rows.at(i);
+        const int line = int(i) + 1;
+        grid->addWidget(new QLabel(row.label), line, 0);
+        grid->addWidget(swatch(row.before, row.label + QLatin1String(", ") + beforeHeading), line, 1);
+        grid->addWidget(new QLabel(row.beforeText), line, 2);
+        grid->addWidget(swatch(row.after, row.label + QLatin1String(", ") + afterHeading), line, 3);
+        grid->addWidget(new QLabel(row.afterText), line, 4);
+    }
+    grid->setHorizontalSpacing(8);
+    grid->setColumnMinimumWidth(2, 8);
+    layout->addLayout(grid);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 ColorResult colorDialog(QWidget *parent)
@@ -317,13 +397,10 @@ QAction *popupMenu(QMenu *menu, std::optional<QPoint> at)
         const QString name = takeFront(state().popups, QString());
         if (name.isEmpty())
             return nullptr;
-        for (QAction *action : menu->actions()) {
-            if (action->objectName() == name && action->isEnabled()) {
-                action->trigger();
-                return action;
-            }
-        }
-        return nullptr;
+        QAction *action = findItem(menu, name);
+        if (action && action->isEnabled())
+            action->trigger();
+        return action && action->isEnabled() ? action : nullptr;
     }
     return menu->exec(at.value_or(QCursor::pos()));
 }
@@ -499,6 +576,7 @@ void reset()
     s.inputs.clear();
     s.choices.clear();
     s.colors.clear();
+    s.swatches.clear();
     s.files.clear();
     s.popups.clear();
     s.forms.clear();
@@ -556,6 +634,11 @@ void answerChoice(std::optional<int> index)
 void answerColor(const ColorResult &result)
 {
     state().colors.push_back(result);
+}
+
+void answerSwatch(bool ok)
+{
+    state().swatches.push_back(ok);
 }
 
 void answerFile(const std::optional<QString> &path)

@@ -49,6 +49,22 @@ std::optional<QStringList> formDialog(const QString &title, const QList<FormFiel
 // index of the chosen item; Cancel gives none.
 std::optional<int> choiceBox(const QString &prompt, const QStringList &items, const QString &title);
 
+// One row of a swatch box: what is colored, its color before and after (colour numbers), and a
+// text beside each color.
+struct SwatchRow
+{
+    QString label;
+    int before = 0;
+    QString beforeText;
+    int after = 0;
+    QString afterText;
+};
+
+// A modal box with a text above a table of colors, before and after under their headings, and
+// OK and Cancel. True on OK; Cancel, Escape and the close box give false.
+bool swatchBox(const QString &text, const QString &beforeHeading, const QString &afterHeading,
+               const QList<SwatchRow> &rows, const QString &title);
+
 struct ColorResult
 {
     enum Outcome { Chosen, Cancelled, Failed };

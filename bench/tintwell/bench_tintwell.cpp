@@ -7,6 +7,7 @@
 
 #include "colortables.h"
 #include "frmmain.h"
+#include "linkcolors.h"
 #include "testdouble.h"
 
 namespace {
@@ -96,6 +97,32 @@ void updateColor(benchmark::State &state)
     }
 }
 BENCHMARK(updateColor)->Unit(benchmark::kMicrosecond);
+
+// What "Suggest Link Colors" computes, on the colors of the table: both links near their own
+// hue, or, where the text leaves no room, the text as well. Each must take at most 5 ms.
+void suggestLinkColors(benchmark::State &state)
+{
+    using colorTables::PaletteColor;
+    struct Case
+    {
+        PaletteColor text, back, link, vlink;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {255, 255, 255}, {230, 0, 0}, {138, 79, 191}},       // passing already
+        {{0, 0, 0}, {255, 255, 255}, {255, 153, 153}, {102, 204, 255}}, // too light on white
+        {{0, 0, 0}, {255, 255, 255}, {230, 0, 0}, {79, 16, 128}},       // too close to the text
+        {{85, 85, 85}, {255, 255, 255}, {230, 0, 0}, {79, 16, 128}},    // no room beside the text
+        {{255, 255, 255}, {0, 0, 0}, {0, 0, 238}, {85, 26, 139}},       // a dark page
+    };
+    const Case &c = cases[state.range(0)];
+    for (auto _ : state) {
+        const linkColors::Suggestion suggestion = linkColors::suggest(c.text, c.back, c.link, c.vlink);
+        if (suggestion.kind == linkColors::Suggestion::None)
+            state.SkipWithError("no suggestion");
+        benchmark::DoNotOptimize(suggestion);
+    }
+}
+BENCHMARK(suggestLinkColors)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -432,6 +432,9 @@ private slots:
         QTest::newRow("the index without its stylesheet")
             << tool(one, "p", "<link rel=\"stylesheet\" href=\"help.css\">")
             << QStringList("%1/help/index.htm:1: href=\"help.css\" names no file in the help folder");
+        QTest::newRow("a link 20,000 elements deep")
+            << tool(one, QByteArray("<div>").repeated(20000) + "\n<a href=\"gone.htm\">x</a>" + QByteArray("</div>").repeated(20000), "i")
+            << QStringList("%1/tool/help.tpl:2: href=\"gone.htm\" names no file in the help folder (in T___.htm)");
         QTest::newRow("links outside the help folder are not looked at")
             << tool(one, "<a href=\"http://example.org/x\">a</a><a href=\"../tool/none\">b</a>"
                          "<a href=\"/none\">c</a><a href=\"mailto:a@example.org\">d</a>", "i")

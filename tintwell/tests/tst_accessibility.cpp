@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QGroupBox>
@@ -65,9 +66,11 @@ private slots:
         QCOMPARE(accessibleText(form->findChild<QLabel *>(name)), caption);
     }
 
-    // Labels, frame captions and button captions: what is on the screen is what is read.
+    // Labels, frame captions and button captions: what is on the screen is what is read. A
+    // simulation shows the line that names it.
     void everyStaticTextIsRead()
     {
+        form->findChild<QAction *>("mnuEditSimulateTritanopia")->trigger();
         QList<QWidget *> texts;
         for (QLabel *label : form->findChildren<QLabel *>())
             texts.append(label);
@@ -77,7 +80,7 @@ private slots:
             if (!button->text().isEmpty())
                 texts.append(button);
         }
-        QCOMPARE(texts.size(), 3 + 5 + 1);
+        QCOMPARE(texts.size(), 4 + 5 + 1);
         QStringList tree;
         collectNames(QAccessible::queryAccessibleInterface(form.get()), tree);
         for (QWidget *widget : texts) {

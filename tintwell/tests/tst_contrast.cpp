@@ -1,19 +1,11 @@
 #include <QTest>
 
 #include "contrast.h"
+#include "rgbtest.h"
 
 using contrast::Rgb;
 
-Q_DECLARE_METATYPE(Rgb)
-
-namespace {
-
-Rgb hex(quint32 value)
-{
-    return Rgb{quint8(value >> 16), quint8(value >> 8), quint8(value)};
-}
-
-} // namespace
+using rgbTest::hex;
 
 class tst_Contrast : public QObject
 {

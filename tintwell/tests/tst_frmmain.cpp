@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -137,6 +138,39 @@ private slots:
         typeAndLeave("redPercent", "30");
         for (const char *name : {"redPercent", "bluePercent", "percentShow", "txtRgbName"})
             QCOMPARE(field(name)->cursorPosition(), 0);
+    }
+
+    // A sample caption wider than its label is narrowed to fit by the time it is drawn, and not
+    // beyond the stretch that fits.
+    void captionsFitWhenDrawn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("text") << "txtText";
+        QTest::newRow("link") << "txtLink";
+        QTest::newRow("visited link") << "txtVLink";
+    }
+    void captionsFitWhenDrawn()
+    {
+        QFETCH(QString, name);
+        auto *label = form->findChild<QLabel *>(name);
+        form->grab();
+        QFont normal = label->font();
+        normal.setStretch(QFont::Unstretched);
+        const int room = label->contentsRect().width();
+        const int natural = QFontMetrics(normal).horizontalAdvance(label->text());
+        const int stretch = label->font().stretch() == QFont::AnyStretch ? 100 : label->font().stretch();
+        const int shown = QFontMetrics(label->font()).horizontalAdvance(label->text());
+        if (natural <= room) {
+            QCOMPARE(stretch, 100);
+            return;
+        }
+        QVERIFY2(stretch < 100 && stretch >= 50, qPrintable(QString::number(stretch)));
+        QVERIFY2(shown <= room || stretch == 50, qPrintable(QStringLiteral("%1 > %2").arg(shown).arg(room)));
+        if (stretch < 99) {
+            QFont wider = label->font();
+            wider.setStretch(stretch + 1);
+            QVERIFY(QFontMetrics(wider).horizontalAdvance(label->text()) > room);
+        }
     }
 
     // Fields narrower than their text: narrowed while that keeps the letters legible, and the

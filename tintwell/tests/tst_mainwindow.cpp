@@ -80,8 +80,14 @@ private slots:
         QStringList edit;
         for (QAction *a : form->findChild<QMenu *>("mnuEdit")->actions())
             edit.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-        // The design's items first, then the contrast check after a separator of its own.
-        QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "-", "Set Default", "-", "Check Contrast"}));
+        // The design's items first, then the contrast items after a separator of their own.
+        QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "-", "Set Default", "-", "Check Contrast",
+                                    "Simulate", "Suggest Link Colors"}));
+        QStringList simulate;
+        for (QAction *a : form->findChild<QMenu *>("mnuEditSimulate")->actions())
+            simulate.append(a->text() + (a->isChecked() ? QStringLiteral(" (checked)") : QString()));
+        QCOMPARE(simulate, (QStringList{"Normal Vision (checked)", "Protanopia", "Deuteranopia",
+                                        "Tritanopia", "Achromatopsia"}));
         QCOMPARE(form->findChild<QMenu *>("mnuEdit")->title(), "&Edit");
     }
 

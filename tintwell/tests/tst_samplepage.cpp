@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "contrast.h"
 #include "formtest.h"
 #include "frmmain.h"
 #include "testdouble.h"
@@ -359,6 +360,196 @@ private slots:
                  "Visited link on the background: 12.22:1, passes AA and AAA\r\n"
                  "Link beside the text: 4.36:1, stands out from the text (3:1)\r\n"
                  "Visited link beside the text: 1.71:1, does not stand out from the text (3:1)");
+    }
+
+    // Drawn as the reader sees it, named in a line of its own; what is copied and dragged keeps
+    // the colors themselves.
+    void simulatedPage_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QColor>("link");
+        QTest::addColumn<QColor>("vlink");
+        QTest::addColumn<QColor>("red");
+        QTest::newRow("protanopia") << "mnuEditSimulateProtanopia" << "Simulated: Protanopia"
+                                    << QColor(0x61, 0x55, 0x00) << QColor(0x00, 0x34, 0x83)
+                                    << QColor(0x6D, 0x5F, 0x00);
+        QTest::newRow("deuteranopia") << "mnuEditSimulateDeuteranopia" << "Simulated: Deuteranopia"
+                                      << QColor(0x93, 0x82, 0x00) << QColor(0x00, 0x35, 0x7E)
+                                      << QColor(0xA3, 0x90, 0x00);
+        QTest::newRow("tritanopia") << "mnuEditSimulateTritanopia" << "Simulated: Tritanopia"
+                                    << QColor(0xFE, 0x00, 0x0C) << QColor(0x45, 0x31, 0x4B)
+                                    << QColor(0xFF, 0x00, 0x0F);
+        QTest::newRow("achromatopsia") << "mnuEditSimulateAchromatopsia" << "Simulated: Achromatopsia"
+                                       << QColor(0x72, 0x72, 0x72) << QColor(0x35, 0x35, 0x35)
+                                       << QColor(0x7F, 0x7F, 0x7F);
+    }
+    void simulatedPage()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, line);
+        QFETCH(QColor, link);
+        QFETCH(QColor, vlink);
+        QFETCH(QColor, red);
+        auto *simulation = form->findChild<QLabel *>("txtSimulation");
+        QVERIFY(!simulation->isVisible());
+        choose(item);
+        QVERIFY(form->findChild<QAction *>(item)->isChecked());
+        QVERIFY(!form->findChild<QAction *>("mnuEditSimulateNormal")->isChecked());
+        QCOMPARE(textColor("txtLink"), link);
+        QCOMPARE(textColor("txtVLink"), vlink);
+        QCOMPARE(backColor("picBack"), QColor(255, 255, 255));
+        QCOMPARE(textColor("txtText"), QColor(0, 0, 0));
+        QVERIFY(simulation->isVisible());
+        QCOMPARE(simulation->text(), line);
+        QCOMPARE(copied("mnuEditCopyCSS"), startCss);
+        QCOMPARE(copied("mnuEditCopyHTML"), startHtml);
+        QVERIFY(drop(element("txtLink"), element("colShow")));
+        QCOMPARE(shown("byteShow"), "rgb(230,0,0)");
+
+        // A drop paints the role as seen, and keeps the color itself.
+        typeAndLeave("redHex", "FF");
+        QVERIFY(drop(element("colShow"), element("txtText")));
+        QCOMPARE(copied("mnuEditCopyHTML"),
+                 "<body text=\"#FF0000\" bgcolor=\"#FFFFFF\" link=\"#E60000\" vlink=\"#4F1080\">");
+        QCOMPARE(textColor("txtText"), red);
+
+        choose("mnuEditSimulateNormal");
+        QVERIFY(!simulation->isVisible());
+        QCOMPARE(textColor("txtText"), QColor(255, 0, 0));
+        QCOMPARE(textColor("txtLink"), QColor(230, 0, 0));
+        QCOMPARE(textColor("txtVLink"), QColor(79, 16, 128));
+    }
+
+    void simulatedLineTakesNoClicks()
+    {
+        choose("mnuEditSimulateDeuteranopia");
+        testDouble::reset();
+        QWidget *line = element("txtSimulation");
+        QTest::mouseClick(line, Qt::RightButton, {}, QPoint(3, 3));
+        QCOMPARE(testDouble::shown(testDouble::Kind::PopupMenu).size(), 1);
+    }
+
+    void simulatedRatios()
+    {
+        choose("mnuEditSimulateDeuteranopia");
+        QCOMPARE(form->findChild<QLabel *>("txtLink")->toolTip(),
+                 "Link on the background: 4.81:1, passes AA\n"
+                 "Deuteranopia: 3.86:1, fails AA\n"
+                 "Link beside the text: 4.36:1, stands out from the text (3:1)\n"
+                 "Deuteranopia: 5.43:1, stands out from the text (3:1)");
+        testDouble::reset();
+        choose("mnuEditCheckContrast");
+        QCOMPARE(testDouble::messages(), QStringList{
+                 "Text on the background: 21.00:1, passes AA and AAA\r\n"
+                 "Deuteranopia: 21.00:1, passes AA and AAA\r\n"
+                 "Link on the background: 4.81:1, passes AA\r\n"
+                 "Deuteranopia: 3.86:1, fails AA\r\n"
+                 "Visited link on the background: 12.22:1, passes AA and AAA\r\n"
+                 "Deuteranopia: 11.59:1, passes AA and AAA\r\n"
+                 "Link beside the text: 4.36:1, stands out from the text (3:1)\r\n"
+                 "Deuteranopia: 5.43:1, stands out from the text (3:1)\r\n"
+                 "Visited link beside the text: 1.71:1, does not stand out from the text (3:1)\r\n"
+                 "Deuteranopia: 1.81:1, does not stand out from the text (3:1)"});
+        choose("mnuEditSimulateNormal");
+        QCOMPARE(form->findChild<QLabel *>("txtText")->toolTip(),
+                 "Text on the background: 21.00:1, passes AA and AAA");
+    }
+
+    // The current color given to a role, as the swatch's key gives it.
+    void giveColor(const QString &hex, Qt::Key role)
+    {
+        typeAndLeave("redHex", hex.mid(0, 2));
+        typeAndLeave("greenHex", hex.mid(2, 2));
+        typeAndLeave("blueHex", hex.mid(4, 2));
+        QWidget *swatch = element("colShow");
+        swatch->setFocus();
+        QTest::keyClick(swatch, role);
+    }
+
+    void suggestLinkColors_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK gives them to the page") << true;
+        QTest::newRow("Cancel leaves the page") << false;
+    }
+    void suggestLinkColors()
+    {
+        QFETCH(bool, ok);
+        testDouble::answerSwatch(ok);
+        choose("mnuEditSuggestLinks");
+        const QList<testDouble::Shown> boxes = testDouble::shown(testDouble::Kind::SwatchBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).title, "Tintwell");
+        QCOMPARE(boxes.at(0).text, "The nearest link colors of the same hues that pass 4.5:1 on the background "
+                                   "and 3:1 beside the text (WCAG 2.2, G183). OK gives them to the sample page.");
+        QCOMPARE(boxes.at(0).items, (QStringList{"Now", "Suggested"}));
+        const QList<SwatchRow> rows = boxes.at(0).swatches;
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).label, "Link");
+        QCOMPARE(rows.at(0).before, 0x0000E6);
+        QCOMPARE(rows.at(0).beforeText, "#E60000: 4.81:1 on the background, 4.36:1 beside the text");
+        QCOMPARE(rows.at(0).after, 0x0000E6);
+        QCOMPARE(rows.at(1).label, "Visited link");
+        QCOMPARE(rows.at(1).beforeText, "#4F1080: 12.22:1 on the background, 1.71:1 beside the text");
+        const QColor vlink = colorFromNumber(rows.at(1).after);
+        const contrast::Rgb suggested{quint8(vlink.red()), quint8(vlink.green()), quint8(vlink.blue())};
+        QVERIFY(contrast::ratio(suggested, {255, 255, 255}) >= 4.5);
+        QVERIFY(contrast::ratio(suggested, {0, 0, 0}) >= 3);
+        QVERIFY(rows.at(1).afterText.startsWith(vlink.name().toUpper() + ": "));
+
+        QCOMPARE(textColor("txtVLink"), ok ? vlink : QColor(79, 16, 128));
+        const QString html = copied("mnuEditCopyHTML");
+        QCOMPARE(html, ok ? QStringLiteral("<body text=\"#000000\" bgcolor=\"#FFFFFF\" link=\"#E60000\" vlink=\"%1\">")
+                                .arg(vlink.name().toUpper())
+                          : startHtml);
+        QCOMPARE(shown("byteShow"), "rgb(0,0,0)");
+    }
+
+    void suggestLinksPassingAlready()
+    {
+        giveColor("8A4FBF", Qt::Key_V);
+        choose("mnuEditSuggestLinks");
+        const QList<testDouble::Shown> boxes = testDouble::shown(testDouble::Kind::SwatchBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, "Both link colors already pass 4.5:1 on the background and 3:1 beside the "
+                                   "text (WCAG 2.2, G183).");
+        QCOMPARE(boxes.at(0).swatches.at(1).after, boxes.at(0).swatches.at(1).before);
+    }
+
+    void suggestATextThatMakesRoom()
+    {
+        giveColor("555555", Qt::Key_T);
+        testDouble::answerSwatch(true);
+        choose("mnuEditSuggestLinks");
+        const QList<testDouble::Shown> boxes = testDouble::shown(testDouble::Kind::SwatchBox);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.at(0).text.startsWith("No link color of the same hue passes 4.5:1 on the background and "
+                                            "3:1 beside the text (WCAG 2.2, G183): the text and the background "
+                                            "are too close."));
+        const QList<SwatchRow> rows = boxes.at(0).swatches;
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).label, "Text");
+        QCOMPARE(rows.at(0).beforeText, "#555555: 7.45:1 on the background");
+        const QColor text = colorFromNumber(rows.at(0).after);
+        QCOMPARE(textColor("txtText"), text);
+        QVERIFY(text.lightness() < 0x55);
+        QCOMPARE(form->findChild<QLabel *>("txtLink")->toolTip().count("does not stand out"), 0);
+        QCOMPARE(form->findChild<QLabel *>("txtVLink")->toolTip().count("does not stand out"), 0);
+        QCOMPARE(form->findChild<QLabel *>("txtVLink")->toolTip().count("fails"), 0);
+    }
+
+    void suggestWithoutRoom()
+    {
+        giveColor("777777", Qt::Key_B);
+        choose("mnuEditSuggestLinks");
+        QVERIFY(testDouble::shown(testDouble::Kind::SwatchBox).isEmpty());
+        QCOMPARE(testDouble::messages(), QStringList{
+                 "No link color of the same hue passes 4.5:1 on the background and 3:1 beside the text "
+                 "(WCAG 2.2, G183), and no text color of its hue makes room: the background leaves too "
+                 "little contrast for both."});
+        QCOMPARE(copied("mnuEditCopyCSS"), "body { color: rgb(0,0,0); background-color: rgb(119,119,119) } "
+                                           "a:link { color: rgb(230,0,0) } a:visited { color: rgb(79,16,128) }");
     }
 };
 

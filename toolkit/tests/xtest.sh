@@ -89,6 +89,51 @@ xtest_other_window() {
     xtest_fail "no $what"
 }
 
+# Areamark's Open Map from Page by its access keys (the last item of the File menu, after
+# Exit), the page's path typed into the file dialog.
+xtest_open_page_map() {
+    local wid=$1 page=$2 dialog
+    xtest_focus "$wid"
+    xdotool key alt+f
+    sleep 0.3
+    xdotool key m
+    dialog=$(xtest_other_window "$wid" '.' "file dialog after Open Map from Page") || return 1
+    xtest_focus "$dialog"
+    xdotool type --delay 10 "$page"
+    xdotool key Return
+}
+
+# Where the window shows a picture of one colour and the size given: prints "X Y" of its top
+# left corner in the window; fails naming WHAT when it is not shown.
+xtest_picture_at() {
+    local wid=$1 work=$2 colour=$3 size=$4 what=$5 box
+    import -window "$wid" "$work/window.png" || xtest_fail "cannot take a picture of the window"
+    box=$(convert "$work/window.png" -fill black +opaque "$colour" -format '%@' info:)
+    [[ $box =~ ^${size}\+([0-9]+)\+([0-9]+)$ ]] || xtest_fail "$what is not shown ($box)"
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+}
+
+# In Areamark: the Select tool from the right-button pop-up menu at the point, a drag from
+# there by DX and DY, and the map written back with Ctrl+Shift+H.
+xtest_move_and_write_back() {
+    local wid=$1 x=$2 y=$3 dx=$4 dy=$5
+    xtest_focus "$wid"
+    xtest_popup_key "$wid" "$x" "$y" s
+    xtest_drag "$wid" "$x" "$y" $((x + dx)) $((y + dy))
+    xtest_focus "$wid"
+    xdotool key ctrl+shift+h
+    sleep 0.5
+}
+
+# Fails with the message unless the two files hold the same bytes, showing where they differ.
+xtest_same_bytes() {
+    local expected=$1 actual=$2 message=$3
+    if ! cmp -s "$expected" "$actual"; then
+        diff <(od -c "$expected") <(od -c "$actual") | head -20 >&2
+        xtest_fail "$message"
+    fi
+}
+
 # Gives the window the keyboard focus (there is no window manager to do it).
 xtest_focus() {
     xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"

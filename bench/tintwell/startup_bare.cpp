@@ -1,0 +1,53 @@
+// A bare Qt window with the color picker's kinds and numbers of widgets, built the same way, with
+// no logic, no pictures and no data files: the floor of the start-up. Title "Baseline".
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow w;
+    w.setWindowTitle("Baseline");
+    auto *c = new QWidget;
+    w.setCentralWidget(c);
+    QMenu *file = w.menuBar()->addMenu("&File");
+    file->addAction("&Info");
+    file->addSeparator();
+    file->addAction("E&xit");
+    w.menuBar()->addMenu("&?")->addAction("&About");
+    const char *captions[] = {"RGB Value for CSS", "RGB Percentage for CSS", "RGB Hexadecimal for HTML", "Name"};
+    for (int g = 0; g < 4; ++g) {
+        auto *box = new QGroupBox(captions[g], c);
+        box->setGeometry(8, 8 + 48 * g, 210, 40);
+        for (int i = 0; i < (g < 3 ? 4 : 2); ++i)
+            (new QLineEdit(box))->setGeometry(8 + 26 * i, 16, i == 3 ? 110 : 24, 20);
+    }
+    auto *rgb = new QGroupBox("RGB", c);
+    rgb->setGeometry(256, 8, 80, 260);
+    for (int i = 0; i < 3; ++i)
+        (new QScrollBar(Qt::Vertical, rgb))->setGeometry(8 + 24 * i, 20, 16, 150);
+    (new QCheckBox(c))->setGeometry(226, 10, 24, 24);
+    (new QCheckBox(c))->setGeometry(226, 40, 24, 24);
+    (new QPushButton("", rgb))->setGeometry(8, 180, 64, 24);
+    (new QPushButton("Pick color...", rgb))->setGeometry(8, 220, 64, 28);
+    (new QFrame(c))->setGeometry(226, 74, 24, 110);
+    auto *page = new QFrame(c);
+    page->setFrameShape(QFrame::Box);
+    page->setGeometry(8, 200, 240, 72);
+    const char *lines[] = {"A sample text to drag and drop a color onto", "A link to drag and drop a color onto",
+                           "A visited link to drag and drop a color onto"};
+    for (int i = 0; i < 3; ++i)
+        (new QLabel(lines[i], page))->setGeometry(6, 6 + 18 * i, 230, 16);
+    w.resize(342, 300);
+    w.show();
+    return app.exec();
+}

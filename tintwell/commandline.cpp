@@ -1,0 +1,217 @@
+#include "commandline.h"
+
+#include "csscolor.h"
+
+#include <QCommandLineParser>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace commandLine {
+
+namespace {
+
+// Output gathered and written in large pieces, and always before the program waits for input,
+// so that an editor reading line by line gets each answer at once.
+class Output
+{
+public:
+    explicit Output(int fd) : fd(fd) {}
+    ~Output() { flush(); }
+
+    void add(const QString &text)
+    {
+        bytes += text.toUtf8();
+        if (bytes.size() > 1 << 16)
+            flush();
+    }
+
+    void flush()
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        bytes.clear();
+    }
+
+private:
+    int fd;
+    QByteArray bytes;
+};
+
+// Lines of standard input, without their line ends.
+class Lines
+{
+public:
+    Lines(int fd, Output &out, Output &err) : fd(fd), out(out), err(err) {}
+
+    bool next(QByteArray &line)
+    {
+        for (;;) {
+            const qsizetype end = buffer.indexOf('\n', start);
+            if (end >= 0) {
+                line = buffer.mid(start, end - start);
+                start = end + 1;
+                return true;
+            }
+            if (finished) {
+                if (start >= buffer.size())
+                    return false;
+                line = buffer.mid(start);
+                start = buffer.size();
+                return true;
+            }
+            buffer.remove(0, start);
+            start = 0;
+            out.flush();
+            err.flush();
+            char chunk[1 << 16];
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                finished = true;
+            else
+                buffer.append(chunk, n);
+        }
+    }
+
+private:
+    int fd;
+    Output &out;
+    Output &err;
+    QByteArray buffer;
+    qsizetype start = 0;
+    bool finished = false;
+};
+
+struct Printer
+{
+    std::optional<cssColor::Notation> notation;   // none: every notation, one line each
+    Output &out;
+    Output &err;
+    bool failed = false;
+
+    void color(const QString &text)
+    {
+        const cssColor::Reading r = cssColor::read(text);
+        if (!r.ok) {
+            err.add("tintwell: " + text + ": " + r.refusal() + u'\n');
+            failed = true;
+            return;
+        }
+        for (const QString &note : r.notes())
+            err.add("tintwell: " + text + ": " + note + u'\n');
+        if (notation) {
+            out.add(cssColor::print(r.color, *notation) + u'\n');
+            return;
+        }
+        for (cssColor::Notation n : cssColor::allNotations())
+            out.add(cssColor::print(r.color, n) + u'\n');
+    }
+};
+
+bool isToolkitOption(const char *argument)
+{
+    static const char *const options[] = {
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "qwindowicon", "qwindowtitle", "reverse", "session", "display", "geometry", "style",
+        "stylesheet", "widgetcount", "name", "title", "visual", "ncols", "cmap", "nograb",
+        "dograb", "sync", "fontengine", "qmljsdebugger"};
+    QByteArray name(argument);
+    if (!name.startsWith('-') || name == "-" || name == "--")
+        return false;
+    name = name.mid(name.startsWith("--") ? 2 : 1);
+    name = name.left(name.indexOf('='));
+    return std::any_of(std::begin(options), std::end(options), [&](const char *o) { return name == o; });
+}
+
+QString notationList()
+{
+    QStringList names;
+    for (cssColor::Notation n : cssColor::allNotations())
+        names << cssColor::notationName(n);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool wanted(int argc, char **argv)
+{
+    return argc > 1 && !isToolkitOption(argv[1]);
+}
+
+int run(const QStringList &arguments)
+{
+    Output out(STDOUT_FILENO);
+    Output err(STDERR_FILENO);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Prints each CSS COLOR in NOTATION, one line per color, in order; - reads colors one "
+                       "per line from standard input. Without arguments, opens the color picker's window. "
+                       "See tintwell(1)."));
+    const QCommandLineOption formatOption(
+        {QStringLiteral("f"), QStringLiteral("format")},
+        "The notation: " + notationList() + QStringLiteral(", or all (one line each). Default: hex."),
+        QStringLiteral("NOTATION"), QStringLiteral("hex"));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Print this help and exit."));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Print the version and exit."));
+    parser.addOptions({formatOption, helpOption, versionOption});
+    parser.addPositionalArgument(QStringLiteral("COLOR"),
+                                 QStringLiteral("A CSS color, such as oklch(62.8% 0.2577 29.23); - reads colors from standard input."),
+                                 QStringLiteral("COLOR..."));
+
+    auto usage = [&](const QString &problem) {
+        err.add(problem + QStringLiteral("\n\n") + parser.helpText());
+        return 2;
+    };
+    if (!parser.parse(arguments))
+        return usage(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        out.add(parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        out.add(QStringLiteral("tintwell " TINTWELL_VERSION "\n"));
+        return 0;
+    }
+    Printer printer{std::nullopt, out, err};
+    const QString format = parser.value(formatOption);
+    if (format.compare(QStringLiteral("all"), Qt::CaseInsensitive) != 0) {
+        printer.notation = cssColor::notationFromName(format);
+        if (!printer.notation)
+            return usage(QStringLiteral("Unknown notation '%1'; one of %2 or all.").arg(format, notationList()));
+    }
+    const QStringList colors = parser.positionalArguments();
+    if (colors.isEmpty())
+        return usage(QStringLiteral("No color given."));
+
+    for (const QString &color : colors) {
+        if (color != u"-") {
+            printer.color(color);
+            continue;
+        }
+        Lines lines(STDIN_FILENO, out, err);
+        QByteArray line;
+        while (lines.next(line)) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            // Blank lines part groups of colors; they are no color of their own.
+            if (line.trimmed().isEmpty())
+                continue;
+            printer.color(QString::fromUtf8(line));
+        }
+    }
+    return printer.failed ? 1 : 0;
+}
+
+} // namespace commandLine
