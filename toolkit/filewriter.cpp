@@ -211,37 +211,24 @@ private:
 // names the file to make.
 bool FileWriter::Files::findFile(const QByteArray &path)
 {
+    // Opened for reading only: a file that holds its bytes already is not even opened for
+    // writing, so watchers of the folder see nothing happen to it.
     target = path;
     for (int links = 0;; ++links) {
-        page = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (page >= 0) {
-            readable = writable = true;
+        page = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (page >= 0)
             break;
-        }
         if (errno == ENOENT)
             return true;
-        if (errno == ELOOP && links < 40) {
-            char to[4096];
-            const ssize_t size = ::readlink(target.constData(), to, sizeof to);
-            if (size > 0 && size < ssize_t(sizeof to)) {
-                const QByteArray link(to, size);
-                const qsizetype slash = target.lastIndexOf('/');
-                target = (link.startsWith('/') || slash < 0) ? link : target.first(slash + 1) + link;
-                continue;
-            }
-            errno = ELOOP;
-        }
-        if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY)
+        if (errno != ELOOP || links >= 40)
             return fail();
-        // Not to be written, but maybe to be compared.
-        const int why = errno;
-        page = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        readable = page >= 0;
-        if (readable && ::fstat(page, &st) == 0 && S_ISREG(st.st_mode))
-            exists = true;
-        else
-            readable = false;
-        return fail(why);
+        char to[4096];
+        const ssize_t size = ::readlink(target.constData(), to, sizeof to);
+        if (size <= 0 || size >= ssize_t(sizeof to))
+            return fail(ELOOP);
+        const QByteArray link(to, size);
+        const qsizetype slash = target.lastIndexOf('/');
+        target = (link.startsWith('/') || slash < 0) ? link : target.first(slash + 1) + link;
     }
     if (::fstat(page, &st) != 0)
         return fail();
@@ -249,14 +236,12 @@ bool FileWriter::Files::findFile(const QByteArray &path)
     if (!S_ISREG(st.st_mode)) {
         special = true;
         closeFd(page);
-        readable = writable = false;
         return true;
     }
+    readable = true;
     // Root writes through the permission bits; a file nobody may write stays as it is.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        writable = false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return fail(EACCES);
-    }
     return true;
 }
 
@@ -270,6 +255,17 @@ bool FileWriter::Files::prepare()
 {
     if (special)
         return true;
+    if (exists) {
+        // Whether this process may write the file; the same descriptor rewrites it in place.
+        const int rw = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (rw < 0)
+            return fail();
+        closeFd(page);
+        page = rw;
+        writable = true;
+        if (::fstat(page, &st) != 0)
+            return fail();
+    }
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : target.first(std::max<qsizetype>(slash, 1));
     const QByteArrayView name = QByteArrayView(target).sliced(slash + 1);
