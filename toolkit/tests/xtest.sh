@@ -27,13 +27,14 @@ xtest_cleanup() {
 }
 trap xtest_cleanup EXIT
 
-# Starts an X server of its own on a free display and exports DISPLAY.
+# Starts an X server of its own on a free display and exports DISPLAY; XTEST_SCREENS gives
+# other screens than one of 1280 x 1024.
 xtest_start_display() {
     local fifo dir
     dir=$(mktemp -d)
     fifo="$dir/displayfd"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 ${XTEST_SCREENS:--screen 0 1280x1024x24} -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     XTEST_PIDS+=($!)
     local number
     read -r -t 20 number <"$fifo" || xtest_fail "Xvfb did not start"
@@ -204,4 +205,18 @@ xtest_browser_hits() {
     local page=$1 work=$2 expected=$3 hits
     hits=$(xtest_browser_dom "$page" "$work" | grep -o '<pre id="hits">[^<]*</pre>')
     [ "$hits" = "<pre id=\"hits\">$expected</pre>" ] || xtest_fail "chromium found ${hits:-nothing}, not $expected"
+}
+
+# Starts a session bus of its own and exports DBUS_SESSION_BUS_ADDRESS.
+xtest_start_session_bus() {
+    command -v dbus-daemon >/dev/null 2>&1 || { echo "SKIP: dbus-daemon is not installed"; exit 77; }
+    local dir fifo address
+    dir=$(mktemp -d)
+    fifo="$dir/address"
+    mkfifo "$fifo"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" >/dev/null 2>&1 &
+    XTEST_PIDS+=($!)
+    read -r -t 20 address <"$fifo" || xtest_fail "dbus-daemon did not start"
+    rm -rf "$dir"
+    export DBUS_SESSION_BUS_ADDRESS=$address
 }
