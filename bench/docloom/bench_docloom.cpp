@@ -239,7 +239,9 @@ void BM_generateHelp(benchmark::State &state)
         plain += writeOnly(base, writePlain);
         if (fresh)
             base.clearHelp();
-        same += writeOnly(base, modMisc::writeWholeFile);
+        same += writeOnly(base, [](const QString &path, const QByteArray &contents) {
+            return modMisc::writeWholeFile(path, contents) != toolkit::WriteOutcome::Failed;
+        });
         state.SetIterationTime(seconds);
     }
     if (!allWritten)
@@ -264,6 +266,58 @@ BENCHMARK(BM_generateHelp)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+
+double secondsOfRun(const Base &base, qint64 *written = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const modMain::RunReport report = modMain::generateHelp(base.path());
+    if (written)
+        *written = report.written;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Side by side on the disk: the full run into an empty help folder, a run again with nothing
+// changed, and one after a description changed. Each re-run reads every page back and writes
+// only what changed.
+void BM_rerun(benchmark::State &state)
+{
+    Base &base = fullBase(0);
+    const QString syntaxPath = base.path() + "/tool/syntax.xml";
+    QFile in(syntaxPath);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray syntax = in.readAll();
+    in.close();
+    const QByteArray from = "node 6 of the generated syntax";
+    QByteArray changed = syntax;
+    changed.replace(changed.indexOf(from), from.size(), "node 6 of the changed syntax.");
+    auto setSyntax = [&](const QByteArray &text) {
+        QFile out(syntaxPath);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(text);
+    };
+    double full = 0, same = 0, one = 0;
+    qint64 sameWritten = 0, oneWritten = 0;
+    for (auto _ : state) {
+        setSyntax(syntax);
+        base.clearHelp();
+        const double seconds = secondsOfRun(base);
+        full += seconds;
+        same += secondsOfRun(base, &sameWritten);
+        setSyntax(changed);
+        one += secondsOfRun(base, &oneWritten);
+        state.SetIterationTime(seconds);
+    }
+    setSyntax(syntax);
+    const double runs = double(state.iterations());
+    state.counters["full_ms"] = full * 1000 / runs;
+    state.counters["same_ms"] = same * 1000 / runs;
+    state.counters["one_ms"] = one * 1000 / runs;
+    state.counters["ratio_same"] = same / full;
+    state.counters["ratio_one"] = one / full;
+    state.counters["same_written"] = double(sameWritten);
+    state.counters["one_written"] = double(oneWritten);
+}
+BENCHMARK(BM_rerun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // Time for nested topics and for flat elements should grow with the count, not its square.
 void BM_growth(benchmark::State &state)
