@@ -1,20 +1,14 @@
 #include "modpage.h"
 
+#include "filewriter.h"
 #include "modstring.h"
 #include "toolkit.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 namespace modPage {
 
@@ -134,189 +128,7 @@ void warn(const QString &what, const QString &path, const QString &reason)
                         toolkit::Buttons::Ok, toolkit::Icon::Warning, title);
 }
 
-// An open file, closed when it goes.
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return fd; }
-    void reset(int to = -1)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = to;
-    }
-
-private:
-    int fd;
-};
-
-bool writeAllAt(int fd, QByteArrayView bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
-// Whether the file holds exactly these bytes; errno tells why not.
-bool holds(int fd, QByteArrayView bytes)
-{
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return false;
-    if (st.st_size != off_t(bytes.size())) {
-        errno = EIO;
-        return false;
-    }
-    QByteArray buffer(std::min<qsizetype>(bytes.size(), 1 << 16), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, buffer.data(), size_t(std::min(buffer.size(), bytes.size() - done)), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || std::memcmp(buffer.constData(), bytes.data() + done, size_t(n)) != 0) {
-            if (n >= 0)
-                errno = EIO;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 } // namespace
-
-// The writer's files. The new page is first written in full to a copy beside the page (beside a
-// link's target), flushed and read back. The copy then takes the page's place when that loses
-// nothing; a page with further names (hard links), extended attributes (ACLs) or an owner or
-// group the copy cannot take is instead rewritten in place from the same bytes, with the space
-// it needs reserved first, so that a full disk stops the command before the page is touched.
-class PageWriter::Files
-{
-public:
-    ~Files()
-    {
-        if (!copyPath.isEmpty())
-            ::unlink(copyPath.constData());
-    }
-
-    // Whether the page may be written; reason says why not.
-    bool open(const QString &pagePath)
-    {
-        const QString canonical = QFileInfo(pagePath).canonicalFilePath();
-        target = QFile::encodeName(canonical.isEmpty() ? pagePath : canonical);
-        struct stat st;
-        if (::stat(target.constData(), &st) != 0)
-            return fail();
-        // Root writes through the permission bits; a page nobody may write stays as it is.
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            errno = EACCES;
-            return fail();
-        }
-        page.reset(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
-        if (page.get() < 0)
-            return fail();
-        const qsizetype slash = target.lastIndexOf('/');
-        QByteArray name = target.first(slash + 1) + '.' + target.sliced(slash + 1) + ".XXXXXX";
-        copy.reset(::mkostemp(name.data(), O_CLOEXEC));
-        if (copy.get() < 0)
-            return fail();
-        copyPath = name;
-        return true;
-    }
-
-    bool write(const QByteArray &bytes)
-    {
-        if (!writeAllAt(copy.get(), bytes) || ::fdatasync(copy.get()) != 0 || !holds(copy.get(), bytes))
-            return fail();
-        struct stat st;
-        if (::fstat(page.get(), &st) != 0)
-            return fail();
-        // A page that cannot be replaced (a file mounted in its place) may still be rewritten.
-        if (takesPlace(st) && ::rename(copyPath.constData(), target.constData()) == 0) {
-            copyPath.clear();
-            return true;
-        }
-        return writeInPlace(st, bytes);
-    }
-
-    QString reason;
-
-private:
-    bool fail()
-    {
-        reason = qt_error_string(errno);
-        return false;
-    }
-
-    // Whether the copy can stand for the page: it has the page's only name and no attributes
-    // beyond what the copy can be given.
-    bool takesPlace(const struct stat &st) const
-    {
-        if (st.st_nlink != 1 || ::flistxattr(page.get(), nullptr, 0) > 0)
-            return false;
-        // Owner first: changing it clears the set-user and set-group bits.
-        return ::fchown(copy.get(), st.st_uid, st.st_gid) == 0 && ::fchmod(copy.get(), st.st_mode & 07777) == 0;
-    }
-
-    bool writeInPlace(const struct stat &st, const QByteArray &bytes)
-    {
-        if (!bytes.isEmpty() && ::fallocate(page.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0
-            && errno != EOPNOTSUPP && errno != ENOSYS) {
-            const int error = errno;
-            // Gives back what was reserved; the page itself is as it was.
-            [[maybe_unused]] const int released = ::ftruncate(page.get(), st.st_size);
-            errno = error;
-            return fail();
-        }
-        if (!writeAllAt(page.get(), bytes) || ::ftruncate(page.get(), off_t(bytes.size())) != 0
-            || ::fdatasync(page.get()) != 0 || !holds(page.get(), bytes)) {
-            fail();
-            // The page may be half written: the whole new page stays in the copy.
-            reason += QLatin1String("\rThe new page is kept in ") + QFile::decodeName(copyPath) + QLatin1Char('.');
-            copyPath.clear();
-            return false;
-        }
-        return true;
-    }
-
-    QByteArray target;     // the page, links followed
-    QByteArray copyPath;   // the copy while it is to go again
-    Fd page;
-    Fd copy;
-};
-
-PageWriter::PageWriter() : files(std::make_unique<Files>()) {}
-
-PageWriter::~PageWriter() = default;
-
-bool PageWriter::open(const QString &pagePath)
-{
-    return files->open(pagePath);
-}
-
-bool PageWriter::write(const QByteArray &page)
-{
-    return files->write(page);
-}
-
-QString PageWriter::reason() const
-{
-    return files->reason;
-}
 
 QList<Line> splitLines(QByteArrayView page)
 {
@@ -585,7 +397,7 @@ QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QS
         return mapName;
     }
 
-    PageWriter out;
+    toolkit::FileWriter out;
     if (!out.open(pagePath)) {
         warn(QStringLiteral("Cannot write"), pagePath, out.reason());
         return mapName;

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 // Writing a map into an HTML page. The page is handled as bytes, so every byte the rewrite
@@ -72,34 +71,8 @@ struct Rewrite
 Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPath,
                     const QString &mapName, const MarkupFor &markup);
 
-// Writes a page back whole or not at all, keeping its mode, owner, group and every name it has
-// (hard links). The new page is prepared and checked in full first, so a full disk leaves the
-// page as it was; should the disk fail while a page is rewritten in place, the new page is kept
-// beside it and reason says where. A page without any write bit is not written, also by root.
-// Symbolic links are followed to the page they name.
-class PageWriter
-{
-public:
-    PageWriter();
-    ~PageWriter();
-    PageWriter(const PageWriter &) = delete;
-    PageWriter &operator=(const PageWriter &) = delete;
-
-    // Whether the page may be written: it is opened, and the copy beside it is made. Nothing
-    // changes yet, so a command may still ask before it writes.
-    bool open(const QString &pagePath);
-    // Writes the new page in place of the one opened.
-    bool write(const QByteArray &page);
-    // Why open or write failed, in the system's words ("No space left on device").
-    QString reason() const;
-
-private:
-    class Files;
-    std::unique_ptr<Files> files;
-};
-
 // The into-HTML command once the page is chosen: reads the page, asks when the reference is
-// missing, and writes the page back with PageWriter. Failures name the system's reason. Boxes
+// missing, and writes the page back with toolkit::FileWriter. Failures name the system's reason. Boxes
 // are titled "Areamark". Returns the map name the form keeps: the one before the command when
 // the page could not be read or written or is too long.
 QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QString &mapName,

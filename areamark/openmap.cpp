@@ -1,5 +1,6 @@
 #include "areamark.h"
 
+#include "filewriter.h"
 #include "modmap.h"
 #include "modpage.h"
 #include "modpagemap.h"
@@ -184,7 +185,7 @@ void Areamark::mnuFileSavePage_Click()
         warn(QStringLiteral("The page ") + quoted(pagePath) + QStringLiteral(" was not written. ") + replaced.problem);
         return;
     }
-    modPage::PageWriter out;
+    toolkit::FileWriter out;
     if (!out.open(pagePath) || !out.write(replaced.page)) {
         warn(QStringLiteral("Cannot write ") + quoted(pagePath) + QStringLiteral(": ") + out.reason());
         return;

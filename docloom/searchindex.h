@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -76,11 +77,12 @@ QByteArray firstSentence(pugi::xml_node description);
 // The search template with its placeholders filled.
 QByteArray renderSearchPage(QByteArray pageTemplate);
 
-// With BASE/tool/help_search.tpl there, writes search.htm and searchindex.js into the help
-// folder, noting in the report what could not be read or written; returns whether it went
-// about it. Without that template, does nothing and returns false.
-bool writeSearch(const QString &baseFolder, const modXml::IdIndex &ids,
-                 const std::vector<modXml::TopicElements> &topics, const std::vector<pugi::xml_node> &elements,
+// BASE/tool/help_search.tpl when it is there: only then is the search written.
+std::optional<QString> searchTemplateOf(const QString &baseFolder);
+
+// Writes the index's script as searchindex.js and search.htm, filled from the search
+// template, into the help folder, noting in the report what could not be written.
+void writeSearch(const QString &baseFolder, const QByteArray &pageTemplate, const QByteArray &indexScript,
                  RunReport &report);
 
 } // namespace modMain

@@ -355,24 +355,19 @@ QByteArray renderSearchPage(QByteArray page)
     return page;
 }
 
-bool writeSearch(const QString &baseFolder, const modXml::IdIndex &ids,
-                 const std::vector<modXml::TopicElements> &topics, const std::vector<pugi::xml_node> &elements,
+std::optional<QString> searchTemplateOf(const QString &baseFolder)
+{
+    const QString path = baseFolder + QStringLiteral("/tool/help_search.tpl");
+    return QFileInfo::exists(path) ? std::optional(path) : std::nullopt;
+}
+
+void writeSearch(const QString &baseFolder, const QByteArray &pageTemplate, const QByteArray &indexScript,
                  RunReport &report)
 {
-    const QString templatePath = baseFolder + QStringLiteral("/tool/help_search.tpl");
-    if (!QFileInfo::exists(templatePath))
-        return false;
-    // Read as the other templates are: one that cannot be read is said so and taken as empty.
-    const std::optional<QByteArray> pageTemplate = modMisc::readWholeFile(templatePath);
-    if (!pageTemplate)
-        report.allRead = false;
-
     const QString indexPath = baseFolder + QStringLiteral("/help/searchindex.js");
-    report.noteWritten(modMisc::writeWholeFile(indexPath, SearchIndex(ids, topics, elements).script()), indexPath);
+    report.noteWritten(modMisc::writeWholeFile(indexPath, indexScript), indexPath);
     const QString pagePath = baseFolder + QStringLiteral("/help/search.htm");
-    report.noteWritten(modMisc::writeWholeFile(pagePath, renderSearchPage(pageTemplate.value_or(QByteArray()))),
-                       pagePath);
-    return true;
+    report.noteWritten(modMisc::writeWholeFile(pagePath, renderSearchPage(pageTemplate)), pagePath);
 }
 
 } // namespace modMain

@@ -247,7 +247,9 @@ void BM_generateHelp(benchmark::State &state)
         plain += writeOnly(base, writePlain);
         if (fresh)
             base.clearHelp();
-        same += writeOnly(base, modMisc::writeWholeFile);
+        same += writeOnly(base, [](const QString &path, const QByteArray &contents) {
+            return modMisc::writeWholeFile(path, contents) != toolkit::WriteOutcome::Failed;
+        });
         state.SetIterationTime(seconds);
     }
     if (!allWritten)
@@ -272,6 +274,58 @@ BENCHMARK(BM_generateHelp)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+
+double secondsOfRun(const Base &base, qint64 *written = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const modMain::RunReport report = modMain::generateHelp(base.path());
+    if (written)
+        *written = report.written;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Side by side on the disk: the full run into an empty help folder, a run again with nothing
+// changed, and one after a description changed. Each re-run reads every page back and writes
+// only what changed.
+void BM_rerun(benchmark::State &state)
+{
+    Base &base = fullBase(0);
+    const QString syntaxPath = base.path() + "/tool/syntax.xml";
+    QFile in(syntaxPath);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray syntax = in.readAll();
+    in.close();
+    const QByteArray from = "node 6 of the generated syntax";
+    QByteArray changed = syntax;
+    changed.replace(changed.indexOf(from), from.size(), "node 6 of the changed syntax.");
+    auto setSyntax = [&](const QByteArray &text) {
+        QFile out(syntaxPath);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(text);
+    };
+    double full = 0, same = 0, one = 0;
+    qint64 sameWritten = 0, oneWritten = 0;
+    for (auto _ : state) {
+        setSyntax(syntax);
+        base.clearHelp();
+        const double seconds = secondsOfRun(base);
+        full += seconds;
+        same += secondsOfRun(base, &sameWritten);
+        setSyntax(changed);
+        one += secondsOfRun(base, &oneWritten);
+        state.SetIterationTime(seconds);
+    }
+    setSyntax(syntax);
+    const double runs = double(state.iterations());
+    state.counters["full_ms"] = full * 1000 / runs;
+    state.counters["same_ms"] = same * 1000 / runs;
+    state.counters["one_ms"] = one * 1000 / runs;
+    state.counters["ratio_same"] = same / full;
+    state.counters["ratio_one"] = one / full;
+    state.counters["same_written"] = double(sameWritten);
+    state.counters["one_written"] = double(oneWritten);
+}
+BENCHMARK(BM_rerun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // Time for nested topics and for flat elements should grow with the count, not its square.
 void BM_growth(benchmark::State &state)
@@ -358,39 +412,39 @@ qint64 gzippedSize(const QString &path)
     return gzip.exitCode() == 0 ? gzip.readAllStandardOutput().size() : -1;
 }
 
-double secondsOfRun(const Base &base, bool *succeeded)
-{
-    base.clearHelp();
-    const auto start = std::chrono::steady_clock::now();
-    *succeeded = modMain::generateHelp(base.path()).succeeded() && *succeeded;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The run with the search template beside the run without it, in turn, each on an empty help
-// folder; the size of the index it writes, raw and gzipped (budgets 1.5 MB and 400 KB).
+// folder, and each run again with nothing changed; the size of the index it writes, raw and
+// gzipped (budgets 1.5 MB and 400 KB).
 void BM_searchRun(benchmark::State &state)
 {
     Base &base = searchBase();
     const QString inTool = base.path() + "/tool/help_search.tpl";
     const QString aside = base.path() + "/help_search.tpl";
-    double with = 0, without = 0;
-    bool succeeded = true;
+    double with = 0, without = 0, again = 0, againWithout = 0;
+    qint64 writtenAgain = 0;
     for (auto _ : state) {
         QFile::rename(inTool, aside);
-        without += secondsOfRun(base, &succeeded);
+        base.clearHelp();
+        without += secondsOfRun(base);
+        againWithout += secondsOfRun(base);
         QFile::rename(aside, inTool);
-        const double seconds = secondsOfRun(base, &succeeded);
+        base.clearHelp();
+        const double seconds = secondsOfRun(base);
         with += seconds;
+        again += secondsOfRun(base, &writtenAgain);
         state.SetIterationTime(seconds);
     }
-    if (!succeeded)
-        state.SkipWithError("a run did not write every file");
     const QString index = base.path() + "/help/searchindex.js";
+    if (!QFileInfo::exists(index) || writtenAgain != 0)
+        state.SkipWithError("no index, or a run with nothing changed wrote files");
     const double iterations = double(state.iterations());
     state.counters["nodes"] = searchNodeCount;
     state.counters["without_ms"] = without * 1000 / iterations;
     state.counters["with_ms"] = with * 1000 / iterations;
     state.counters["ratio"] = with / without;
+    state.counters["again_ms"] = again * 1000 / iterations;
+    state.counters["ratio_again"] = again / with;
+    state.counters["again_without_ms"] = againWithout * 1000 / iterations;
     state.counters["index_kB"] = double(QFileInfo(index).size()) / 1024;
     state.counters["index_gzip_kB"] = double(gzippedSize(index)) / 1024;
 }
@@ -408,6 +462,9 @@ void BM_searchIndex(benchmark::State &state)
     const QString path = base.path() + "/help/searchindex.js";
     size_t entries = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);    // a file that holds its bytes already is not written again
+        state.ResumeTiming();
         const modMain::SearchIndex index(ids, topics, elements);
         benchmark::DoNotOptimize(modMisc::writeWholeFile(path, index.script()));
         state.PauseTiming();
