@@ -3,6 +3,7 @@
 #include "modmisc.h"
 #include "pagepipeline.h"
 #include "runcheck.h"
+#include "searchindex.h"
 #include "toolkit.h"
 
 #include <QThread>
@@ -204,6 +205,8 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
                                                });
     const QByteArray page = readTemplate(baseFolder + QStringLiteral("/tool/help.tpl"), options, report);
     const QByteArray indexTemplate = readTemplate(baseFolder + QStringLiteral("/tool/help_index.tpl"), options, report);
+    const std::optional<QString> searchPath = searchTemplateOf(baseFolder);
+    const QByteArray searchTemplate = searchPath ? readTemplate(*searchPath, options, report) : QByteArray();
 
     pugi::xml_document document;
     QByteArray parsedText;
@@ -251,6 +254,10 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
         pipeline.emplace(ids, page, baseFolder + QStringLiteral("/help"), threads - writers, writers, 256,
                          options.written, report);
     }
+    // The search index takes a walk of its own, beside the pages.
+    std::future<QByteArray> searchIndex;
+    if (searchPath)
+        searchIndex = std::async(aside, [&] { return SearchIndex(ids, topics, elements).script(); });
     const QByteArray index = walkPages(topics, elements, indexTemplate, [&](const HelpPage &reached) {
         if (pipeline) {
             pipeline->add(reached.name, safePageName(reached.name), reached.topic, reached.element,
@@ -271,8 +278,12 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     report.noteWritten(modMisc::writeWholeFile(indexPath, index), indexPath);
     if (options.written)
         ++*options.written;
+    if (searchPath)
+        writeSearch(baseFolder, searchTemplate, searchIndex.get(), report);
     if (check) {
         check->pageWritten("index.htm", pugi::xml_node());
+        if (searchPath)
+            check->pageWritten("search.htm", pugi::xml_node());
         report.findings = check->findings(baseFolder + QStringLiteral("/help"));
     }
     return report;

@@ -212,7 +212,7 @@ private slots:
         QFile syntax(layout.site() + "/tool/syntax.xml");
         QVERIFY(syntax.open(QIODevice::WriteOnly | QIODevice::Truncate));
         // Every topic the template's navigation names, so its links all lead somewhere; the
-        // stylesheet both templates link is gone.
+        // stylesheet the three templates link is gone.
         syntax.write("<syntax>\n<topic name='Text'>\n<element name='para'>\n<atribute name='lang'/>\n"
                      "<sample>&lt;para lang=\"en\"/&gt;</sample>\n"
                      "</element>\n</topic>\n<topic name='Document'/><topic name='Data'/><topic name='Charts'/>\n"
@@ -230,7 +230,8 @@ private slots:
                          "site/tool/syntax.xml:4: <atribute name=\"lang\"> is skipped: it is not read inside <element>\n"
                          "site/tool/syntax.xml:5: sample: <para> takes no attribute \"lang\"\n"
                          "site/tool/help.tpl:7: href=\"help.css\" names no file in the help folder (in 5 pages)\n"
-                         "site/help/index.htm:6: href=\"help.css\" names no file in the help folder\n"));
+                         "site/help/index.htm:6: href=\"help.css\" names no file in the help folder\n"
+                         "site/help/search.htm:6: href=\"help.css\" names no file in the help folder\n"));
     }
 
     // --changed lists each page written, in the order of the walk, on standard output.
@@ -249,11 +250,13 @@ private slots:
         const auto [firstStatus, first] = run({"--changed", "--base", "site"});
         QCOMPARE(firstStatus, 0);
         const QByteArrayList pages = first.split('\n');
-        // Every page and the index, not the reference pages the example brings.
+        // Every page, the index and the search's two files, not the reference pages the
+        // example brings.
         const QStringList written = QDir(layout.site() + "/help").entryList({"*_*.htm"}, QDir::Files);
-        QCOMPARE(pages.size() - 1, written.size() - written.filter(QRegularExpression("^xml_")).size() + 1);
+        QCOMPARE(pages.size() - 1, written.size() - written.filter(QRegularExpression("^xml_")).size() + 3);
         QCOMPARE(pages.first(), QByteArray("site/help/Document___.htm"));
-        QCOMPARE(pages.at(pages.size() - 2), QByteArray("site/help/index.htm"));
+        QCOMPARE(pages.mid(pages.size() - 4), QByteArrayList({"site/help/index.htm", "site/help/searchindex.js",
+                                                             "site/help/search.htm", ""}));
         QCOMPARE(run({"--changed", "--base", "site"}), std::pair(0, QByteArray()));
         // A page changed by hand and a page removed are written again, in the walk's order.
         QFile edited(layout.site() + "/help/Text___.htm");
@@ -294,16 +297,20 @@ private slots:
         const QByteArray before = readFile(pageOfText);
         const QRegularExpression written("^(\\d+) pages? written in \\d+\\.\\d\\d s\n$");
 
-        // A description written in place: the topic's page, and only it, changes.
+        // A description written in place: the topic's page, and only it, changes, and the
+        // search index, which holds its first sentence.
         QByteArray changed = syntax;
         const qsizetype text = changed.indexOf("<topic name=\"Text\"");
         const qsizetype description = changed.indexOf("<description>", text) + 13;
         changed.insert(description, "Changed here. ");
+        const QByteArray searchIndex = readFile(layout.site() + "/help/searchindex.js");
         QVERIFY(writeFile(syntaxPath, changed));
         const QString first = nextLine();
         QVERIFY2(written.match(first).hasMatch(), qPrintable(first));
-        QCOMPARE(written.match(first).captured(1), QString("1"));
+        QCOMPARE(written.match(first).captured(1), QString("2"));
         QVERIFY(readFile(pageOfText).contains("Changed here. "));
+        QVERIFY(!searchIndex.contains("Changed here."));
+        QVERIFY(readFile(layout.site() + "/help/searchindex.js").contains("\\nChanged here.\\n"));
 
         // Saved by rename, as editors do: back to the first text.
         QVERIFY(writeFile(syntaxPath + ".new", syntax));
