@@ -1,5 +1,6 @@
 #include "areamark.h"
 
+#include "filewriter.h"
 #include "modmap.h"
 #include "modpage.h"
 #include "modpagemap.h"
@@ -190,7 +191,7 @@ void Areamark::mnuFileSavePage_Click()
         showWarning(QStringLiteral("The page ") + quoted(pagePath) + QStringLiteral(" was not written. ") + replaced.problem);
         return;
     }
-    modPage::PageWriter out;
+    toolkit::FileWriter out;
     if (!out.open(pagePath) || !out.write(replaced.page)) {
         showWarning(QStringLiteral("Cannot write ") + quoted(pagePath) + QStringLiteral(": ") + out.reason());
         return;

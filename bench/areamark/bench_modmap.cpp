@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "filewriter.h"
 #include "htmldepth.h"
 #include "modmap.h"
 #include "modpage.h"
@@ -135,7 +136,7 @@ void BM_replaceMap(benchmark::State &state)
 BENCHMARK(BM_replaceMap)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // What back into Page does after one area of the 2 MB page's 300 was moved: the page read
-// again, the map's bytes rebuilt, the page put together and written through PageWriter. The
+// again, the map's bytes rebuilt, the page put together and written through the file writer. The
 // time beyond opening the map is what the user waits for.
 void BM_backIntoPageAfterOneMove(benchmark::State &state)
 {
@@ -156,7 +157,7 @@ void BM_backIntoPageAfterOneMove(benchmark::State &state)
     }
     double open = 0;
     double back = 0;
-    double build = 0;   // the page read again and put together, before PageWriter writes it
+    double build = 0;   // the page read again and put together, before the file writer writes it
     for (auto _ : state) {
         state.PauseTiming();
         if (!write(page)) {
@@ -181,7 +182,7 @@ void BM_backIntoPageAfterOneMove(benchmark::State &state)
         const modPageMap::Rewritten rewritten = modPageMap::rewriteMap(place, store);
         const modMap::Replaced replaced = modMap::replaceElement(current, place, rewritten.element);
         const auto built = std::chrono::steady_clock::now();
-        modPage::PageWriter out;
+        toolkit::FileWriter out;
         if (!replaced.ok() || !out.open(path) || !out.write(replaced.page)) {
             state.SkipWithError("the page was not written");
             return;
