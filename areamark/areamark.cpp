@@ -358,6 +358,7 @@ bool Areamark::loadPicture()
     }
     shownPath = imagePath;
     mapSource.reset();
+    setWindowTitle(title);
     picMap->setPicture(image);
     picMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     picMapScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -107,6 +107,8 @@ private:
     bool askYesNo(const QString &text);
     // Open Map from Page, once the page is read: the picture and its map become the current ones.
     void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
+    // Shows the picture at the size its page gives it, the window's title saying so.
+    void showAtPageSize(const QSize &size);
 
     void updateEditItems();
     // The zoom at which the whole picture fits the view, within the zoom's limits.

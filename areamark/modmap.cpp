@@ -1,9 +1,12 @@
 #include "modmap.h"
 
+#include "htmldepth.h"
+
 #include <QHash>
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -21,14 +24,23 @@ struct OutputDeleter
 {
     void operator()(GumboOutput *output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
 };
-using Parsed = std::unique_ptr<GumboOutput, OutputDeleter>;
 
-Parsed parse(QByteArrayView page)
+// The parser's tree of a page. Its nesting is capped, which keeps every byte's offset; the
+// tree's texts point into the text parsed, which lives as long as the tree.
+struct Parsed
 {
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;   // the parse errors are not used; recording them costs time
-    return Parsed(gumbo_parse_with_options(&options, page.data(), size_t(page.size())));
-}
+    explicit Parsed(const QByteArray &page) : text(toolkit::capHtmlDepth(page))
+    {
+        GumboOptions options = kGumboDefaultOptions;
+        options.max_errors = 0;   // the parse errors are not used; recording them costs time
+        output.reset(gumbo_parse_with_options(&options, text.constData(), size_t(text.size())));
+    }
+    GumboNode *root() const { return output->root; }
+    const char *base() const { return text.constData(); }
+
+    QByteArray text;
+    std::unique_ptr<GumboOutput, OutputDeleter> output;
+};
 
 bool isHtml(const GumboNode *node, GumboTag tag)
 {
@@ -114,24 +126,52 @@ ShapeKind shapeKind(const GumboNode *area)
     return ShapeKind::Rectangle;
 }
 
-std::optional<MapArea> readArea(const GumboNode *node)
+// Coordinates as the store takes them: the nearest integers, an exact half to the even one.
+// None for a number past what an integer holds; the store's own range is checked on taking.
+std::optional<QList<int>> roundedCoords(const QList<double> &numbers, qsizetype count)
 {
-    MapArea area;
-    area.kind = shapeKind(node);
+    QList<int> coords;
+    coords.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const double rounded = std::nearbyint(numbers[i]);   // the default rounding: a half to even
+        if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
+            return std::nullopt;
+        coords.append(int(rounded));
+    }
+    return coords;
+}
+
+// An area as browsers take it: a rectangle from its first four numbers, a circle from three
+// with a radius of 0 or more, a polygon from an even count of at least six.
+PageArea readArea(const GumboNode *node)
+{
+    PageArea area;
+    area.shape.kind = shapeKind(node);
+    area.shape.link = attributeText(attribute(node, "href"));
+    area.shape.alt = attributeText(attribute(node, "alt"));
+    if (area.shape.kind == ShapeKind::None) {
+        area.kept = Kept::Default;
+        return area;
+    }
     const GumboAttribute *coords = attribute(node, "coords");
-    if (area.kind == ShapeKind::None || !coords)
-        return std::nullopt;
-    const std::optional<QList<int>> numbers = parseCoords(QByteArrayView(coords->value));
-    if (!numbers)
-        return std::nullopt;
-    const qsizetype count = numbers->size();
-    const bool fits = (area.kind == ShapeKind::Rectangle && count == 4) || (area.kind == ShapeKind::Circle && count == 3 && numbers->at(2) >= 0)
-        || (area.kind == ShapeKind::Polygon && count >= 2 && count % 2 == 0);
-    if (!fits)
-        return std::nullopt;
-    area.coords = *numbers;
-    area.link = attributeText(attribute(node, "href"));
-    area.alt = attributeText(attribute(node, "alt"));
+    const QList<double> numbers = coords ? parseCoords(QByteArrayView(coords->value)) : QList<double>();
+    const qsizetype count = numbers.size();
+    qsizetype used = 0;
+    if (area.shape.kind == ShapeKind::Rectangle && count >= 4)
+        used = 4;
+    else if (area.shape.kind == ShapeKind::Circle && count >= 3 && numbers[2] >= 0)
+        used = 3;
+    else if (area.shape.kind == ShapeKind::Polygon && count >= 6)
+        used = count - count % 2;
+    if (used == 0) {
+        area.kept = Kept::Ignored;
+        return area;
+    }
+    const std::optional<QList<int>> rounded = roundedCoords(numbers, used);
+    if (rounded)
+        area.shape.coords = *rounded;
+    else
+        area.kept = Kept::PastLimits;
     return area;
 }
 
@@ -168,10 +208,9 @@ bool endsWithMapTag(const GumboStringPiece &endTag)
 // What one map element holds, and where it ends.
 struct MapContent
 {
-    QList<MapArea> areas;
-    int leftOut = 0;
-    bool otherContent = false;
+    QList<PageArea> areas;
     qsizetype end = 0;
+    qsizetype endTag = -1;
 };
 
 MapContent readMap(GumboNode *map, const char *page)
@@ -179,20 +218,33 @@ MapContent readMap(GumboNode *map, const char *page)
     MapContent content;
     qsizetype lastAreaEnd = tagEnd(map);
     walk(map, [&](GumboNode *node) {
-        if (node == map)
+        if (node == map || !isHtml(node, GUMBO_TAG_AREA))
             return;
-        if (isHtml(node, GUMBO_TAG_AREA)) {
-            if (const std::optional<MapArea> area = readArea(node))
-                content.areas.append(*area);
-            else
-                ++content.leftOut;
-            lastAreaEnd = std::max(lastAreaEnd, tagEnd(node));
-        } else if (node->type != GUMBO_NODE_WHITESPACE && node->type != GUMBO_NODE_COMMENT) {
-            content.otherContent = true;
-        }
+        PageArea area = readArea(node);
+        area.id = int(content.areas.size());
+        area.start = tagStart(node);
+        area.end = tagEnd(node);
+        content.areas.append(area);
+        lastAreaEnd = std::max(lastAreaEnd, area.end);
     });
     const GumboStringPiece &endTag = map->v.element.original_end_tag;
-    content.end = endsWithMapTag(endTag) ? (endTag.data - page) + qsizetype(endTag.length) : lastAreaEnd;
+    if (endsWithMapTag(endTag)) {
+        content.endTag = endTag.data - page;
+        content.end = content.endTag + qsizetype(endTag.length);
+    } else {
+        content.end = lastAreaEnd;
+    }
+    // An area whose bytes do not stand in order inside the map's own (one the parser moved
+    // there) is kept as it is.
+    qsizetype after = tagEnd(map);
+    for (PageArea &area : content.areas) {
+        if (area.start < after || area.end <= area.start || area.end > content.end
+            || (content.endTag >= 0 && area.end > content.endTag)) {
+            area.kept = Kept::Ignored;
+            continue;
+        }
+        after = area.end;
+    }
     return content;
 }
 
@@ -203,17 +255,34 @@ struct NamedMap
     const GumboAttribute *name = nullptr;
 };
 
-// The first map in tree order for every name and id; a map's name comes before its id.
-QHash<QByteArray, NamedMap> namedMaps(GumboNode *root)
+// The first map in tree order for every name and id, as browsers find maps; a map's name
+// comes before its id, and browsers drop one "#" that begins a name.
+struct NamedMaps
 {
-    QHash<QByteArray, NamedMap> maps;
+    QHash<QByteArray, NamedMap> byKey;
+
+    const NamedMap *find(const QByteArray &name) const
+    {
+        const auto it = byKey.constFind(name);
+        return it != byKey.cend() ? &*it : nullptr;
+    }
+};
+
+NamedMaps namedMaps(GumboNode *root)
+{
+    NamedMaps maps;
     walk(root, [&](GumboNode *node) {
         if (!isHtml(node, GUMBO_TAG_MAP))
             return;
-        for (const char *key : {"name", "id"}) {
-            const GumboAttribute *attr = attribute(node, key);
-            if (attr && attr->value[0] && !maps.contains(QByteArray(attr->value)))
-                maps.insert(QByteArray(attr->value), NamedMap{node, attr});
+        for (const char *name : {"name", "id"}) {
+            const GumboAttribute *attr = attribute(node, name);
+            if (!attr)
+                continue;
+            QByteArray key(attr->value);
+            if (name[0] == 'n' && key.startsWith('#'))
+                key.remove(0, 1);
+            if (!key.isEmpty() && !maps.byKey.contains(key))
+                maps.byKey.insert(key, NamedMap{node, attr});
         }
     });
     return maps;
@@ -252,6 +321,30 @@ bool fitsOffsets(qsizetype size)
     return size < qsizetype(std::numeric_limits<unsigned int>::max());
 }
 
+// A width or height attribute as browsers read it: digits with an optional fraction, rounded;
+// -1 for none, a percentage, or a value past 16 bits.
+int dimension(const GumboAttribute *attr)
+{
+    if (!attr)
+        return -1;
+    const QByteArrayView text = QByteArrayView(attr->value).trimmed();
+    qsizetype i = 0;
+    double value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 1e6)
+        value = value * 10 + (text[i++] - '0');
+    if (i == 0)
+        return -1;
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+            value += (text[i] - '0') * scale;
+    }
+    if (i < text.size() && text[i] == '%')
+        return -1;
+    const double rounded = std::nearbyint(value);
+    return rounded >= 1 && rounded <= 32767 ? int(rounded) : -1;
+}
+
 } // namespace
 
 QList<PictureMap> pictureMaps(const QByteArray &page)
@@ -259,11 +352,10 @@ QList<PictureMap> pictureMaps(const QByteArray &page)
     QList<PictureMap> pictures;
     if (!fitsOffsets(page.size()))
         return pictures;
-    const Parsed parsed = parse(page);
-    const char *data = page.constData();
-    const QHash<QByteArray, NamedMap> maps = namedMaps(parsed->root);
+    const Parsed parsed(page);
+    const NamedMaps maps = namedMaps(parsed.root());
     QHash<const GumboNode *, MapContent> read;
-    walk(parsed->root, [&](GumboNode *node) {
+    walk(parsed.root(), [&](GumboNode *node) {
         if (!isHtml(node, GUMBO_TAG_IMG))
             return;
         const GumboAttribute *usemap = attribute(node, "usemap");
@@ -273,53 +365,67 @@ QList<PictureMap> pictureMaps(const QByteArray &page)
         const qsizetype hash = value.indexOf('#');
         if (hash < 0)
             return;
-        const auto named = maps.constFind(value.sliced(hash + 1).toByteArray());
-        if (named == maps.cend())
+        const NamedMap *named = maps.find(value.sliced(hash + 1).toByteArray());
+        if (!named)
             return;
         const QString mapName = QString::fromUtf8(rawValue(named->name));
         if (mapName.contains(QLatin1Char('"')))
             return;
         auto content = read.constFind(named->map);
         if (content == read.cend())
-            content = read.insert(named->map, readMap(named->map, data));
+            content = read.insert(named->map, readMap(named->map, parsed.base()));
         PictureMap picture;
         const GumboAttribute *src = attribute(node, "src");
         picture.src = src ? QString::fromUtf8(src->value) : QString();
         picture.mapName = mapName;
-        picture.areas = content->areas;
-        picture.leftOut = content->leftOut;
-        picture.otherContent = content->otherContent;
-        picture.place.start = tagStart(named->map);
-        picture.place.element = page.sliced(picture.place.start, content->end - picture.place.start);
-        picture.place.page = page;
-        picture.pictureInside = tagStart(node) > picture.place.start
-            && tagStart(node) < picture.place.start + picture.place.element.size();
+        picture.width = dimension(attribute(node, "width"));
+        picture.height = dimension(attribute(node, "height"));
+        for (const PageArea &area : content->areas) {
+            if (area.kept == Kept::No)
+                picture.areas.append(area.shape);
+            else if (area.kept != Kept::PastLimits)
+                ++picture.leftOut;
+        }
+        MapPlace &place = picture.place;
+        place.start = tagStart(named->map);
+        place.element = page.sliced(place.start, content->end - place.start);
+        place.page = page;
+        place.endTag = content->endTag;
+        place.areas = content->areas;
+        place.nextId = int(place.areas.size());
         pictures.append(picture);
     });
     return pictures;
 }
 
-Replaced replaceMap(QByteArrayView page, const MapPlace &place, const QString &markup)
+namespace {
+
+// Whether the page still holds the map where it was read, and means it as a map.
+bool stillThere(QByteArrayView page, const MapPlace &place)
 {
-    Replaced result;
     const qsizetype start = place.start;
     const qsizetype size = place.element.size();
-    if (start < 0 || start > page.size() - size || page.sliced(start, size) != place.element) {
-        result.problem = movedProblem;
-        return result;
-    }
+    if (start < 0 || start > page.size() - size || page.sliced(start, size) != place.element)
+        return false;
     // Changed elsewhere, the page may hold the same bytes in another meaning (inside a comment
     // opened further up, say): it has to be read again.
-    if (page != place.page && (!fitsOffsets(page.size()) || !hasMapAt(parse(page)->root, page.data(), start, size))) {
+    if (page == place.page)
+        return true;
+    if (!fitsOffsets(page.size()))
+        return false;
+    const Parsed parsed(page.toByteArray());
+    return hasMapAt(parsed.root(), parsed.base(), start, size);
+}
+
+Replaced spliced(QByteArrayView page, const MapPlace &place, QByteArrayView map)
+{
+    Replaced result;
+    if (!stillThere(page, place)) {
         result.problem = movedProblem;
         return result;
     }
-    QByteArray lineEnd = lineEndIn(place.element);
-    if (lineEnd.isEmpty())
-        lineEnd = lineEndIn(page);
-    QByteArray map = markup.toUtf8();
-    if (!lineEnd.isEmpty() && lineEnd != "\r\n")
-        map.replace("\r\n", lineEnd);
+    const qsizetype start = place.start;
+    const qsizetype size = place.element.size();
     result.page.reserve(page.size() - size + map.size());
     result.page += page.first(start);
     result.page += map;
@@ -327,41 +433,109 @@ Replaced replaceMap(QByteArrayView page, const MapPlace &place, const QString &m
     return result;
 }
 
-std::optional<QList<int>> parseCoords(QByteArrayView text)
+} // namespace
+
+Replaced replaceMap(QByteArrayView page, const MapPlace &place, const QString &markup)
 {
-    QList<int> numbers;
+    QByteArray lineEnd = lineEndIn(place.element);
+    if (lineEnd.isEmpty())
+        lineEnd = lineEndIn(page);
+    QByteArray map = markup.toUtf8();
+    if (!lineEnd.isEmpty() && lineEnd != "\r\n")
+        map.replace("\r\n", lineEnd);
+    return spliced(page, place, map);
+}
+
+Replaced replaceElement(QByteArrayView page, const MapPlace &place, QByteArrayView element)
+{
+    return spliced(page, place, element);
+}
+
+QSize shownSize(const QSize &natural, int width, int height)
+{
+    if (natural.isEmpty() || (width < 0 && height < 0))
+        return natural;
+    if (width < 0)
+        width = int(std::nearbyint(double(natural.width()) * height / natural.height()));
+    if (height < 0)
+        height = int(std::nearbyint(double(natural.height()) * width / natural.width()));
+    return QSize(std::max(width, 1), std::max(height, 1));
+}
+
+QList<Attribute> attributesOf(QByteArrayView tag)
+{
+    QList<Attribute> attributes;
+    toolkit::readHtmlTag(tag, 0, [&](qsizetype nameStart, qsizetype nameEnd, qsizetype valueStart, qsizetype end) {
+        Attribute attr{tag.sliced(nameStart, nameEnd - nameStart).toByteArray().toLower(), nameStart, valueStart, end};
+        // The first of two attributes with one name counts.
+        if (std::none_of(attributes.cbegin(), attributes.cend(), [&](const Attribute &a) { return a.name == attr.name; }))
+            attributes.append(attr);
+    });
+    return attributes;
+}
+
+QList<double> parseCoords(QByteArrayView text)
+{
+    // Chromium's reading, which the HTML standard's rules for a list of floating-point numbers
+    // describe but for the text before a number, which it passes over instead of reading a 0.
+    QList<double> numbers;
     const char *at = text.data();
     const char *end = at + text.size();
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
-    auto skipSpace = [&] {
-        while (at < end && isSpace(*at))
-            ++at;
+    auto isDelimiter = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == ',' || c == ';';
     };
-    skipSpace();
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    while (at < end && isDelimiter(*at))
+        ++at;
     while (at < end) {
-        if (*at == '+' && at + 1 < end && at[1] != '-')
-            ++at;   // from_chars takes a minus sign only
-        double value = 0;
-        const std::from_chars_result read = std::from_chars(at, end, value, std::chars_format::fixed);
-        if (read.ec != std::errc() || read.ptr == at)
-            return std::nullopt;
-        at = read.ptr;
-        const double rounded = std::nearbyint(value);   // the default rounding: an exact half to even
-        if (!(rounded >= -32768 && rounded <= 32767))
-            return std::nullopt;
-        numbers.append(int(rounded));
-        skipSpace();
-        if (at < end && *at == ',') {
+        while (at < end && !isDelimiter(*at) && !isDigit(*at) && *at != '.' && *at != '-')
             ++at;
-            skipSpace();
-            if (at == end)
-                return std::nullopt;   // a comma ends no list
-        } else if (at < end && !isSpace(at[-1])) {
-            return std::nullopt;       // "10px", "10%": no separator after the number
+        const char *field = at;
+        while (at < end && !isDelimiter(*at))
+            ++at;
+        // The longest number at the field's start: a sign, digits with a point, an exponent.
+        const char *p = field;
+        if (p < at && *p == '-')
+            ++p;
+        const char *digits = p;
+        while (p < at && isDigit(*p))
+            ++p;
+        qsizetype count = p - digits;
+        if (p < at && *p == '.') {
+            const char *fraction = ++p;
+            while (p < at && isDigit(*p))
+                ++p;
+            count += p - fraction;
         }
+        double value = 0;
+        if (count > 0) {
+            if (p < at && (*p == 'e' || *p == 'E')) {
+                const char *q = p + 1;
+                if (q < at && (*q == '+' || *q == '-'))
+                    ++q;
+                const char *exponent = q;
+                while (q < at && isDigit(*q))
+                    ++q;
+                if (q > exponent)
+                    p = q;
+            }
+            const char *from = field;
+            // from_chars takes no "5." with nothing after the point in every library; strtod's
+            // forms all read the same without it.
+            QByteArray number(from, p - from);
+            if (number.endsWith('.'))
+                number.chop(1);
+            if (number == "-" || number.isEmpty())
+                number = "0";
+            const std::from_chars_result read =
+                std::from_chars(number.constData(), number.constData() + number.size(), value);
+            if (read.ec != std::errc() || !std::isfinite(value))
+                value = 0;   // past a double's range, or too small for one
+        }
+        numbers.append(value == 0 ? 0.0 : value);
+        while (at < end && isDelimiter(*at))
+            ++at;
     }
-    if (numbers.isEmpty())
-        return std::nullopt;
     return numbers;
 }
 

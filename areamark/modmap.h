@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,36 @@
 // writing back changes no byte outside the map element.
 namespace modMap {
 
+// Why an area of a page's map stays in the page as it stands, not offered for editing.
+enum class Kept {
+    No,          // taken into the shape store
+    Default,     // shape default: the whole picture
+    Ignored,     // browsers ignore it: too few coordinates, a negative radius, under three points
+    PastLimits,  // beyond the store: too many shapes of its kind, points, or coordinates past 16 bits
+};
+
+// One attribute of a tag, as offsets from the tag's "<".
+struct Attribute
+{
+    QByteArray name;            // in lower case
+    qsizetype start = 0;        // the name's first byte
+    qsizetype valueStart = -1;  // the value's first byte (its quote, if any); -1 without a value
+    qsizetype end = 0;          // just after the value, or after the name without one
+};
+
+// The attributes of a start tag, in their order, as HTML's tokenizer reads them.
+QList<Attribute> attributesOf(QByteArrayView tag);
+
+// An area element of a page's map.
+struct PageArea
+{
+    int id = 0;              // names the area within its map; a store entry taken from it carries it
+    qsizetype start = 0;     // offset of its "<" in the page
+    qsizetype end = 0;       // just after its ">"
+    MapArea shape;           // kind (None for default), coordinates as the store holds them, link, alt
+    Kept kept = Kept::No;
+};
+
 // Where a map element stands in the page: from the "<" of its start tag to the ">" of its end
 // tag, or, for a map left without an end tag, to the end of its last area.
 struct MapPlace
@@ -21,6 +52,9 @@ struct MapPlace
     qsizetype start = -1;
     QByteArray element;   // the element's bytes as read
     QByteArray page;      // the whole page as read
+    qsizetype endTag = -1; // offset of the end tag's "<" in the page; -1 for a map without one
+    QList<PageArea> areas; // every area element of the map, in the page's order
+    int nextId = 0;       // the id a further area gets
 };
 
 // A picture of the page that uses a map of the page.
@@ -28,20 +62,26 @@ struct PictureMap
 {
     QString src;             // the picture's src, character references decoded
     QString mapName;         // the name usemap refers to, as the matching attribute writes it
-    // The areas that can be taken, in the map's order; polygons of any number of points. Links
-    // and alternative texts are the attribute texts as the page writes them (character
-    // references stay as they are, so that they are written back alike), except that "&quot;"
-    // stands as the quote that mapMarkup writes so.
+    // The areas that browsers take and Areamark can draw, in the map's order; polygons of any
+    // number of points. Links and alternative texts are the attribute texts as the page writes
+    // them (character references stay as they are, so that they are written back alike),
+    // except that "&quot;" stands as the quote that mapMarkup writes so.
     QList<MapArea> areas;
-    int leftOut = 0;         // areas that cannot be taken: shape default, coordinates missing,
-                             // not numbers, a wrong count, percentages
-    bool otherContent = false; // the map holds more than areas, blanks and comments
-    bool pictureInside = false; // the picture itself stands inside the map element
+    int leftOut = 0;         // areas of shape default and areas that browsers ignore
+    // The picture's width and height as the img element gives them in pixels, -1 where it
+    // gives none (or a percentage, which depends on the page around it).
+    int width = -1;
+    int height = -1;
     MapPlace place;
 };
 
-// The pictures (img elements) whose usemap="#name" finds a map of that name or id in the page,
-// in page order; the map is the first one in the page's tree with that name or id. A picture
+// The size a browser shows a picture of the given size at, from the img element's width and
+// height (-1 for none): one of them alone keeps the picture's proportions.
+QSize shownSize(const QSize &natural, int width, int height);
+
+// The pictures (img elements) whose usemap="#name" finds a map in the page, in page order. As
+// browsers find it, the map is the first one in the page's tree whose name or id is name (a
+// name may begin with one "#" more). A picture
 // whose map name holds a double quote is left out, as a map cannot be written with that name.
 // Empty for a page without such pictures, and for a page of 4 GiB or more.
 QList<PictureMap> pictureMaps(const QByteArray &page);
@@ -65,10 +105,13 @@ struct Replaced
 // line end the old map used (or the page's first one, CR LF when it has none). Fails when the
 // page no longer holds the same map element at the same place.
 Replaced replaceMap(QByteArrayView page, const MapPlace &place, const QString &markup);
+// The page with the map element at place replaced by the given bytes; fails as replaceMap does.
+Replaced replaceElement(QByteArrayView page, const MapPlace &place, QByteArrayView element);
 
-// The numbers of a coords attribute: integers or decimals (rounded to the nearest integer, an
-// exact half to the even one) separated by commas and blanks. None when the text holds
-// anything else, a percentage or an empty field, or a number past 16 bits.
-std::optional<QList<int>> parseCoords(QByteArrayView text);
+// The numbers of a coords attribute as browsers read them: commas, semicolons and blanks in any
+// number separate them; text before a number's sign or digits and after its digits is passed
+// over ("50px" is 50); a field without a number is 0.
+QList<double> parseCoords(QByteArrayView text);
+
 
 } // namespace modMap

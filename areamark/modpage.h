@@ -1,12 +1,13 @@
 #pragma once
 
+#include "filewriter.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 // Writing a map into an HTML page. The page is handled as bytes, so every byte the rewrite
@@ -72,35 +73,9 @@ struct Rewrite
 Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPath,
                     const QString &mapName, const MarkupFor &markup);
 
-// Writes a page back whole or not at all, keeping its mode, owner, group and every name it has
-// (hard links). The new page is prepared and checked in full first, so a full disk leaves the
-// page as it was; should the disk fail while a page is rewritten in place, the new page is kept
-// beside it and reason says where. A page without any write bit is not written, also by root.
-// Symbolic links are followed to the page they name.
-class PageWriter
-{
-public:
-    PageWriter();
-    ~PageWriter();
-    PageWriter(const PageWriter &) = delete;
-    PageWriter &operator=(const PageWriter &) = delete;
-
-    // Whether the page may be written: it is opened, and the copy beside it is made. Nothing
-    // changes yet, so a command may still ask before it writes.
-    bool open(const QString &pagePath);
-    // Writes the new page in place of the one opened.
-    bool write(const QByteArray &page);
-    // Why open or write failed, in the system's words ("No space left on device").
-    QString reason() const;
-
-private:
-    class Files;
-    std::unique_ptr<Files> files;
-};
-
 // The into-HTML command once the page is chosen, in the two steps around the question it may
-// ask: the page is read, rewritten and opened for writing, then written with PageWriter. Shows
-// nothing; a failure is told by problem(), in the words the user is shown.
+// ask: the page is read, rewritten and opened for writing, then written with
+// toolkit::FileWriter. Shows nothing; a failure is told by problem(), in the words the user is shown.
 class IntoPage
 {
 public:
@@ -120,7 +95,7 @@ private:
 
     QString path;
     Rewrite result;
-    PageWriter out;
+    toolkit::FileWriter out;
     QString why;
     bool warning = false;
 };

@@ -1,9 +1,11 @@
 #include "areamark.h"
 
-#include "mapmarkup.h"
+#include "filewriter.h"
 #include "modmap.h"
 #include "modpage.h"
+#include "modpagemap.h"
 #include "modstring.h"
+#include "picturebox.h"
 #include "toolkit.h"
 
 #include <QFile>
@@ -46,11 +48,49 @@ QString picturePath(const QString &pagePath, const QString &src)
     return picture.isLocalFile() ? picture.toLocalFile() : QString();
 }
 
+QString areasText(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 area") : QString::number(count) + QStringLiteral(" areas");
+}
+
+// The picture's file name first, so that two pictures of long names in one folder differ at
+// their beginning; its folder follows.
 QString pictureItem(const modMap::PictureMap &picture)
 {
-    const qsizetype areas = picture.areas.size() + picture.leftOut;
-    return picture.src + QStringLiteral(" (map \"") + picture.mapName + QStringLiteral("\", ") + QString::number(areas)
-        + (areas == 1 ? QStringLiteral(" area)") : QStringLiteral(" areas)"));
+    const qsizetype slash = picture.src.lastIndexOf(QLatin1Char('/'));
+    const QString folder = picture.src.first(slash + 1);
+    return picture.src.sliced(slash + 1) + (folder.isEmpty() ? QString() : QStringLiteral(" in ") + folder)
+        + QStringLiteral(" (map \"") + picture.mapName + QStringLiteral("\", ")
+        + areasText(picture.place.areas.size()) + QLatin1Char(')');
+}
+
+// The opening message when some areas stay in the page unedited: how many were taken, then one
+// line for each reason areas are kept.
+QString keptMessage(const modMap::MapPlace &place, const QString &mapName, const QString &pagePath)
+{
+    const QList<int> counts = modPageMap::keptCounts(place);
+    const int kept = counts[int(modMap::Kept::Default)] + counts[int(modMap::Kept::Ignored)]
+                     + counts[int(modMap::Kept::PastLimits)];
+    if (kept == 0)
+        return QString();
+    QStringList lines;
+    lines.append(QStringLiteral("Areamark took ") + areasText(counts[int(modMap::Kept::No)])
+                 + QStringLiteral(" of the map ") + quoted(mapName) + QStringLiteral(" in the page ") + quoted(pagePath)
+                 + QStringLiteral("; ") + QString::number(kept) + (kept == 1 ? QStringLiteral(" more stays") : QStringLiteral(" more stay"))
+                 + QStringLiteral(" in the page as written there, not offered for editing:"));
+    const int defaults = counts[int(modMap::Kept::Default)];
+    if (defaults > 0)
+        lines.append(areasText(defaults) + QStringLiteral(" of shape default, which covers the whole picture"));
+    const int ignored = counts[int(modMap::Kept::Ignored)];
+    if (ignored > 0)
+        lines.append(areasText(ignored) + QStringLiteral(" that browsers ignore: too few coordinates, a circle of negative radius or a polygon of fewer than "
+                                      "3 points"));
+    const int past = counts[int(modMap::Kept::PastLimits)];
+    if (past > 0)
+        lines.append(areasText(past) + QStringLiteral(" past Areamark's limits of 101 rectangles, 101 circles, 101 "
+                                                      "polygons of at most 40 points, 301 shapes and coordinates "
+                                                      "from -32768 to 32767"));
+    return lines.join(QLatin1Char('\r'));
 }
 
 } // namespace
@@ -108,32 +148,32 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
     imagePath = path;
     if (!loadPicture())
         return;
-    const int taken = setMap(picture.areas);
+    showAtPageSize(modMap::shownSize(picMap->picture().size(), picture.width, picture.height));
+    modMap::MapPlace place = picture.place;
+    ShapeStore taken;
+    modPageMap::takeAreas(taken, place);
+    editor.setShapes(taken);
     mapName = picture.mapName;
-    QStringList notes;
-    if (picture.pictureInside) {
-        // Writing the map back would replace the picture's own reference.
-        notes.append(QStringLiteral("The picture stands inside its own map, so back into Page is not offered for "
-                                    "this map."));
-    } else {
-        mapSource = modMap::MapSource{pagePath, picture.mapName, picture.place};
-        mnuFileSavePage->setEnabled(true);
-    }
+    const QString message = keptMessage(place, picture.mapName, pagePath);
+    mapSource = modMap::MapSource{pagePath, picture.mapName, std::move(place)};
+    mnuFileSavePage->setEnabled(true);
+    if (!message.isEmpty())
+        showMessage(message);
+}
 
-    const qsizetype leftOut = picture.leftOut + picture.areas.size() - taken;
-    if (leftOut > 0) {
-        notes.append((leftOut == 1 ? QStringLiteral("1 area") : QString::number(leftOut) + QStringLiteral(" areas"))
-                     + QStringLiteral(" of the map ") + quoted(picture.mapName) + QStringLiteral(" in the page ")
-                     + quoted(pagePath)
-                     + (leftOut == 1 ? QStringLiteral(" was") : QStringLiteral(" were"))
-                     + QStringLiteral(" left out: Areamark takes rectangles, circles and polygons whose "
-                                      "coordinates are numbers, up to 101 rectangles, 101 circles, 101 polygons of "
-                                      "at most 40 points and 301 shapes."));
-    }
-    if (picture.otherContent && !picture.pictureInside)
-        notes.append(QStringLiteral("The map holds more than areas; back into Page writes its areas alone."));
-    if (!notes.isEmpty())
-        showMessage(notes.join(QLatin1Char('\r')));
+void Areamark::showAtPageSize(const QSize &size)
+{
+    const QImage natural = picMap->picture();
+    // The map's coordinates are the page's pixels: at 100% the picture is shown at the page's
+    // size, so that what is drawn lies where the browser shows it, and zooming in shows the
+    // picture's own pixels. A size no screen shows is left alone.
+    if (size == natural.size() || qint64(size.width()) * size.height() > qint64(8192) * 8192)
+        return;
+    picMap->setPicture(natural, size);
+    resizeToPicture(size);
+    titleBase = title + QStringLiteral(" (shown at the page's size, ") + QString::number(size.width())
+        + QStringLiteral(" x ") + QString::number(size.height()) + QLatin1Char(')');
+    showInitialZoom(size);
 }
 
 void Areamark::mnuFileSavePage_Click()
@@ -147,19 +187,18 @@ void Areamark::mnuFileSavePage_Click()
         return;
     }
     const QByteArray &page = *text.page;
-    const modMap::Replaced replaced =
-        modMap::replaceMap(page, mapSource->place, modMisc::mapMarkup(editor.store(), mapSource->mapName));
+    const modPageMap::Rewritten rewritten = modPageMap::rewriteMap(mapSource->place, editor.store());
+    const modMap::Replaced replaced = modMap::replaceElement(page, mapSource->place, rewritten.element);
     if (!replaced.ok()) {
         showWarning(QStringLiteral("The page ") + quoted(pagePath) + QStringLiteral(" was not written. ") + replaced.problem);
         return;
     }
-    modPage::PageWriter out;
+    toolkit::FileWriter out;
     if (!out.open(pagePath) || !out.write(replaced.page)) {
         showWarning(QStringLiteral("Cannot write ") + quoted(pagePath) + QStringLiteral(": ") + out.reason());
         return;
     }
     // The page now holds the new map where the old one was.
-    modMap::MapPlace &place = mapSource->place;
-    place.element = replaced.page.sliced(place.start, replaced.page.size() - page.size() + place.element.size());
-    place.page = replaced.page;
+    modPageMap::rebind(mapSource->place, rewritten, replaced.page);
+    editor.setSources(rewritten.entryIds);
 }

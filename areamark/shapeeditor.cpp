@@ -305,6 +305,18 @@ int ShapeEditor::setMap(const QList<MapArea> &areas)
     return modMisc::appendAreas(shapes, areas);
 }
 
+void ShapeEditor::setShapes(const ShapeStore &finished)
+{
+    clear();
+    shapes = finished;
+}
+
+void ShapeEditor::setSources(const QList<int> &sources)
+{
+    for (qsizetype i = 0; i < sources.size() && i < shapes.shapeCount; ++i)
+        shapes.shapes[size_t(i)].source = sources[i];
+}
+
 void ShapeEditor::push(const QString &step, int index, const std::optional<Shape> &before,
                        const std::optional<Shape> &after, bool done, bool nudge)
 {

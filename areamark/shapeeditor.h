@@ -79,6 +79,10 @@ public:
     // The areas become the shapes, in their order, after emptying the store; returns how many
     // were taken.
     int setMap(const QList<MapArea> &areas);
+    // The finished shapes of the given store become the shapes, after emptying the store.
+    void setShapes(const ShapeStore &finished);
+    // The page area each shape now stands for, in list order; the history keeps the ones it holds.
+    void setSources(const QList<int> &sources);
 
 private:
     class Step;

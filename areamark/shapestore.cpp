@@ -54,6 +54,7 @@ Shape shapeInSlot(const ShapeStore &store, int index, int slot)
     shape.kind = entry.kind;
     shape.link = entry.link;
     shape.alt = entry.alt;
+    shape.source = entry.source;
     if (entry.kind == ShapeKind::Rectangle)
         shape.rect = store.rects[size_t(slot)];
     else if (entry.kind == ShapeKind::Circle)
@@ -165,7 +166,7 @@ bool insertShape(ShapeStore &store, int index, const Shape &shape)
     }
     ++count;
     openSlot(store.shapes, index, store.shapeCount);
-    store.shapes[size_t(index)] = ShapeEntry{shape.kind, shape.link, shape.alt};
+    store.shapes[size_t(index)] = ShapeEntry{shape.kind, shape.link, shape.alt, shape.source};
     ++store.shapeCount;
     return true;
 }

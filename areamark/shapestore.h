@@ -51,6 +51,7 @@ struct ShapeEntry
     ShapeKind kind = ShapeKind::None;
     QString link;
     QString alt;        // alternative text; empty writes no alt attribute
+    int source = -1;    // the id of the page's area it was read from; -1 for a shape drawn here
 
     bool operator==(const ShapeEntry &) const = default;
 };
@@ -90,6 +91,7 @@ struct Shape
     PolyShape poly{};
     QString link;
     QString alt;
+    int source = -1;    // as in ShapeEntry; replaceShape keeps the entry's own
 
     bool operator==(const Shape &) const = default;
 };

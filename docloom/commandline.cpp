@@ -1,10 +1,12 @@
 #include "commandline.h"
 
 #include "modmain.h"
+#include "watch.h"
 #include "toolkit.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -111,12 +113,21 @@ int commandLineMain(const QStringList &arguments)
                                         QStringLiteral("The folder that holds tool/ and help/ (default: the parent "
                                                        "of the program's folder)."),
                                         QStringLiteral("DIR"));
+    // Every command-line run already sends its messages to standard error (main sees the
+    // argument); the option is there for scripts that say so.
     const QCommandLineOption consoleOption(QStringLiteral("console"),
                                            QStringLiteral("Messages to standard error, also with a display."));
     const QCommandLineOption checkOption(QStringLiteral("check"),
                                          QStringLiteral("Report mistakes of the syntax file and of the written "
                                                         "pages as FILE:LINE: text; exit status 1 if any."));
-    parser.addOptions({baseOption, consoleOption, checkOption});
+    const QCommandLineOption changedOption(QStringLiteral("changed"),
+                                           QStringLiteral("Print the path of each page written, one a line, on "
+                                                          "standard output; pages that already held their text "
+                                                          "are not written."));
+    const QCommandLineOption watchOption(QStringLiteral("watch"),
+                                         QStringLiteral("After the run, run again whenever the syntax file or a "
+                                                        "template changes, one line a run; Ctrl+C ends."));
+    parser.addOptions({baseOption, consoleOption, checkOption, changedOption, watchOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
 
@@ -145,10 +156,13 @@ int commandLineMain(const QStringList &arguments)
         if (base == QLatin1String("/"))
             base.clear();   // the root, as the paths below it are formed
     } else {
-        const std::optional<QString> parent = baseFolderOf(toolkit::programFolder());
-        if (!parent)
+        const BaseFolder parent = baseFolderOf(toolkit::programFolder());
+        if (!parent.folder) {
+            toolkit::messageBox(parent.message, toolkit::Buttons::Ok, toolkit::Icon::Warning,
+                                QStringLiteral("Docloom"));
             return 1;
-        base = *parent;
+        }
+        base = *parent.folder;
     }
     const QString shown = base.isEmpty() ? QStringLiteral("/") : base;
     QString problem;
@@ -162,7 +176,18 @@ int commandLineMain(const QStringList &arguments)
     }
     RunOptions options;
     options.check = parser.isSet(checkOption);
-    return runAndReport(base, options);
+    if (parser.isSet(changedOption)) {
+        options.onWritten = [](const QString &path) {
+            const QByteArray line = QFile::encodeName(path) + '\n';
+            std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        };
+    }
+    // Ctrl+C during the first run of a watch ends it once that run is done, as during the others.
+    if (parser.isSet(watchOption) && !catchInterrupts())
+        return 1;
+    const int status = runAndReport(base, options);
+    std::fflush(stdout);
+    return parser.isSet(watchOption) ? watchAndRun(base, options) : status;
 }
 
 } // namespace modMain

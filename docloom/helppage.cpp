@@ -152,10 +152,10 @@ QByteArray writeHelpPage(const modXml::IdIndex &ids, const QString &baseFolder, 
     const QByteArray name = pageName(topic, element, attribute, value);
     const QString path = baseFolder + QStringLiteral("/help/") + QFile::decodeName(name);
     // A name that reaches outside the help folder is refused, not written.
-    const bool written = safePageName(name)
-                         && modMisc::writeWholeFile(path, renderHelpPage(ids, topic, element, attribute, node,
-                                                                         pageTemplate, isDefault));
-    report.noteWritten(written, path);
+    report.noteWritten(safePageName(name) ? modMisc::writeWholeFile(path, renderHelpPage(ids, topic, element, attribute,
+                                                                                        node, pageTemplate, isDefault))
+                                          : toolkit::WriteOutcome::Failed,
+                       path);
     return name;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filewriter.h"
 #include "modxml.h"
 
 #include <QByteArray>
@@ -7,7 +8,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <optional>
+#include <vector>
 
 // The help generator: one pass over the syntax file, one page per topic, element, attribute
 // and value, and the index page. Names and page texts are UTF-8 bytes.
@@ -20,8 +23,11 @@ struct RunReport
     int unwritten = 0;
     QString firstUnwritten;     // path of the first file that could not be written
     QStringList findings;       // with RunOptions::check: "FILE:LINE: text" or "FILE: text"
+    qint64 written = 0;         // files written, those that held their bytes already aside
+    QString readProblem;        // with RunOptions::onlyWhenAllRead: what could not be read, and where
+    std::function<void(const QString &path)> onWritten;   // told of each file written, in order
 
-    void noteWritten(bool written, const QString &path);
+    void noteWritten(toolkit::WriteOutcome outcome, const QString &path);
     bool succeeded() const { return allRead && unwritten == 0; }
 };
 
@@ -32,6 +38,8 @@ struct RunOptions
     bool check = false;                     // look for mistakes in the syntax file and the pages
     std::atomic<qint64> *written = nullptr; // files written so far, for a progress line
     std::atomic<qint64> *total = nullptr;   // the files the run writes, once known
+    std::function<void(const QString &path)> onWritten;   // each file written, in the order of the walk
+    bool onlyWhenAllRead = false;   // a template or syntax file not read writes nothing and shows no box
 };
 
 // The threads a run uses by default: 1 on a single core.
@@ -41,8 +49,13 @@ int defaultThreads();
 int Main();
 // The run for a program that lies in that folder: tool/ and help/ are in its parent.
 int mainFor(const QString &programFolder);
-// The parent of the program's folder; without one, says so in a box and gives nothing.
-std::optional<QString> baseFolderOf(const QString &programFolder);
+// The parent of the program's folder, or the message that says it has none.
+struct BaseFolder
+{
+    std::optional<QString> folder;
+    QString message;
+};
+BaseFolder baseFolderOf(const QString &programFolder);
 // The run on that base folder with its final message (and, with the check, its findings on
 // standard error); returns the exit status. A terminal on standard error shows the progress.
 int runAndReport(const QString &baseFolder, const RunOptions &options);
@@ -50,6 +63,20 @@ int runAndReport(const QString &baseFolder, const RunOptions &options);
 // Reads the templates and the syntax file below the base folder and writes every page and
 // the index into its help folder.
 RunReport generateHelp(const QString &baseFolder, const RunOptions &options = {});
+
+// A page the walk reaches: its name, the names of the levels above it, its node.
+struct HelpPage
+{
+    QByteArray name;
+    QByteArray topic, element, attribute, value;   // empty for the levels that do not apply
+    pugi::xml_node node;
+    bool isDefault = false;
+};
+
+// The walk over the syntax file: hands every page to reached as it comes, depth first in
+// document order, and returns the index template with each topic's list filled in.
+QByteArray walkPages(const std::vector<modXml::TopicElements> &topics, const std::vector<pugi::xml_node> &elements,
+                     QByteArray indexTemplate, const std::function<void(const HelpPage &)> &reached);
 
 // "Done.", followed by a line about the files that could not be written, if any.
 QString doneText(const RunReport &report);

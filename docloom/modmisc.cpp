@@ -1,16 +1,7 @@
 #include "modmisc.h"
 
-#include "toolkit.h"
-
 #include <QFile>
 #include <QVarLengthArray>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -18,87 +9,29 @@
 
 namespace modMisc {
 
-std::optional<QByteArray> readWholeFile(const QString &path)
+FileText readWholeFile(const QString &path)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         QByteArray contents = file.readAll();
         if (file.error() == QFileDevice::NoError)
-            return contents;
+            return {std::move(contents), QString()};
     }
-    toolkit::messageBox(QStringLiteral("An error occurred while trying to open file ") + path,
-                        toolkit::Buttons::Ok, toolkit::Icon::Warning, QStringLiteral("Open"));
-    return std::nullopt;
+    return {std::nullopt, QStringLiteral("An error occurred while trying to open file ") + path};
 }
 
-namespace {
-
-// Writes the contents and CR LF from the start of a file, or as they come to a pipe or device.
-bool writeAll(int fd, const QByteArray &contents, bool positioned)
-{
-    static const char lineEnd[] = "\r\n";
-    iovec pieces[2] = {{const_cast<char *>(contents.constData()), size_t(contents.size())},
-                       {const_cast<char *>(lineEnd), 2}};
-    iovec *next = pieces;
-    int count = 2;
-    off_t offset = 0;
-    while (count > 0) {
-        const ssize_t done = positioned ? pwritev(fd, next, count, offset) : writev(fd, next, count);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        offset += done;
-        size_t left = size_t(done);
-        for (; count > 0 && left >= next->iov_len; ++next, --count)
-            left -= next->iov_len;
-        if (count > 0) {
-            next->iov_base = static_cast<char *>(next->iov_base) + left;
-            next->iov_len -= left;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-bool writeWholeFile(const QString &path, const QByteArray &contents)
+toolkit::WriteOutcome writeWholeFile(const QString &path, const QByteArray &contents)
 {
     return writeWholeFile(QFile::encodeName(path), contents);
 }
 
-bool writeWholeFile(const QByteArray &name, const QByteArray &contents)
+toolkit::WriteOutcome writeWholeFile(const QByteArray &name, const QByteArray &contents)
 {
-    const off_t size = off_t(contents.size()) + 2;
-    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const bool created = fd >= 0;
-    if (!created && errno == EEXIST)
-        fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
-    // A link that points nowhere yet gets its target made, as a plain create would.
-    if (!created && fd < 0 && errno == ENOENT)
-        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    struct stat info = {};
-    if (!created && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        // A pipe or a device someone put in the page's place takes the text as it always did.
-        const bool written = writeAll(fd, contents, false);
-        return ::close(fd) == 0 && written;
-    }
-    // An existing page is overwritten in place, so it keeps its permissions and links; its
-    // room is reserved first, so a full disk leaves the old text as it was. A file system
-    // that cannot reserve is written without.
-    if (!created && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0
-        && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO)) {
-        ::close(fd);
-        return false;
-    }
-    bool written = writeAll(fd, contents, true) && (created || ftruncate(fd, size) == 0);
-    written = ::close(fd) == 0 && written;
-    // A page cut short must not pass for a page.
-    if (!written)
-        ::unlink(name.constData());
-    return written;
+    // Killed or not, each page is its old or its new text. A flush of each page would make
+    // that hold across a power loss too, at many times the run's time.
+    // Pages come in runs: all new in an empty help folder, all there on the next run.
+    thread_local bool lastWasNew = false;
+    return toolkit::writeFile(name, contents, "\r\n", toolkit::Durability::Written, true, &lastWasNew);
 }
 
 std::optional<QString> parentFolder(const QString &path)

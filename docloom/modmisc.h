@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filewriter.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -9,15 +11,22 @@
 // (UTF-8 here), so every byte the generator does not replace reaches the output unchanged.
 namespace modMisc {
 
-// The whole file. On failure shows the "Open" warning naming the path and gives nothing.
-std::optional<QByteArray> readWholeFile(const QString &path);
+// A file's text, or the message that says it could not be read.
+struct FileText
+{
+    std::optional<QByteArray> contents;
+    QString message;    // "An error occurred while trying to open file " + the path
+};
 
-// Creates or overwrites the file with the contents and one CR LF. Shows nothing; false when
-// the file could not be written whole, and then no part of it is left: a new file is removed,
-// an existing one keeps its old text when there was no room for the new one.
-bool writeWholeFile(const QString &path, const QByteArray &contents);
+// The whole file. Shows nothing; the caller shows the message, a warning titled "Open".
+FileText readWholeFile(const QString &path);
+
+// Creates or overwrites the file with the contents and one CR LF; a file that holds exactly
+// those bytes already is left as it is, its time and inode too (Unchanged). Shows nothing;
+// Failed when the file could not be written whole, and then the file is as it was.
+toolkit::WriteOutcome writeWholeFile(const QString &path, const QByteArray &contents);
 // The same for a path already in the file system's encoding.
-bool writeWholeFile(const QByteArray &nativePath, const QByteArray &contents);
+toolkit::WriteOutcome writeWholeFile(const QByteArray &nativePath, const QByteArray &contents);
 
 // The folder that holds the path ("/" separated; one trailing "/" is ignored), or nothing when
 // the path holds no separator. "/usr" gives the empty text, which stands for the root.

@@ -24,16 +24,11 @@ struct ParseError
 };
 
 // Loads the file into the document, keeping text nodes made only of white space. On a failed
-// load the document is left empty, the parse error is shown in a box titled "Docloom" and the
-// result tells what went wrong.
+// load the document is left empty and the result tells what went wrong; its message is
+// parseErrorText. Shows nothing.
 // When asked, parsedText receives the text as the parser read it (UTF-8), in which node
 // offsets count.
 ParseError loadXmlFile(const QString &path, pugi::xml_document &document, QByteArray *parsedText = nullptr);
-
-// True only for a text that is surely well-formed XML: UTF-8, names of ASCII letters, digits,
-// "_", "-" and ".", the five predefined entities and character references, no document type.
-// False says nothing either way.
-bool plainWellFormed(std::string_view text);
 
 // The parse error report as six lines joined by CR LF.
 QString parseErrorText(const ParseError &error);
@@ -58,8 +53,6 @@ QByteArray tagName(pugi::xml_node node);
 pugi::xml_node firstChild(pugi::xml_node node, const char *name);
 // The child elements with that tag name, in document order.
 std::vector<pugi::xml_node> children(pugi::xml_node node, const char *name);
-// Every element below the node with that tag name, in document order.
-std::vector<pugi::xml_node> descendants(pugi::xml_node node, const char *name);
 
 // The topics of the document in document order, each with the elements below it: those are
 // elements[first] up to elements[last - 1] of the list of every element below any topic, in
@@ -69,6 +62,7 @@ struct TopicElements
     pugi::xml_node topic;
     size_t first = 0;
     size_t last = 0;
+    size_t enclosing = size_t(-1);   // the index of the topic around this one, if any
 };
 std::vector<TopicElements> topicsWithElements(const pugi::xml_document &document,
                                               std::vector<pugi::xml_node> &elements);

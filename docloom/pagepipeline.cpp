@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
+
 namespace modMain {
 
 struct PagePipeline::Job
 {
-    qint64 sequence = 0;
     QByteArray name;
     bool safe = false;
     QByteArray topic, element, attribute;
@@ -19,6 +19,7 @@ struct PagePipeline::Job
     bool isDefault = false;
     size_t writer = 0;
     QByteArray page;
+    toolkit::WriteOutcome outcome = toolkit::WriteOutcome::Failed;
 };
 
 struct PagePipeline::Batch
@@ -33,10 +34,11 @@ constexpr size_t pagesPerBatch = 32;
 } // namespace
 
 PagePipeline::PagePipeline(const modXml::IdIndex &ids, const QByteArray &pageTemplate, const QString &helpFolder,
-                           int renderers, int writers, int window, std::atomic<qint64> *written)
+                           int renderers, int writers, int window, std::atomic<qint64> *written,
+                           RunReport &report)
     : ids(ids), pageTemplate(pageTemplate), helpFolder(helpFolder), nativeFolder(QFile::encodeName(helpFolder)),
       batchSize(pagesPerBatch),
-      window(std::max<size_t>(2, size_t(std::max(1, window)) / pagesPerBatch)), written(written),
+      window(std::max<size_t>(2, size_t(std::max(1, window)) / pagesPerBatch)), written(written), report(report),
       writeQueues(size_t(std::max(1, writers)))
 {
     for (int i = 0; i < std::max(1, renderers); ++i)
@@ -47,10 +49,8 @@ PagePipeline::PagePipeline(const modXml::IdIndex &ids, const QByteArray &pageTem
 
 PagePipeline::~PagePipeline()
 {
-    if (!threads.empty()) {
-        RunReport ignored;
-        finish(ignored);
-    }
+    if (!threads.empty())
+        finish();
 }
 
 void PagePipeline::add(const QByteArray &name, bool safe, const QByteArray &topic, const QByteArray &element,
@@ -61,7 +61,6 @@ void PagePipeline::add(const QByteArray &name, bool safe, const QByteArray &topi
         filling->jobs.reserve(batchSize);
     }
     Job &job = filling->jobs.emplace_back();
-    job.sequence = added++;
     job.name = name;
     job.safe = safe;
     job.topic = topic;
@@ -79,6 +78,7 @@ void PagePipeline::submit()
 {
     std::shared_ptr<Batch> batch = std::move(filling);
     batch->writersLeft = writeQueues.size();
+    unreported.push_back(batch);
     {
         std::unique_lock lock(mutex);
         roomToAdd.wait(lock, [this] { return inFlight < window; });
@@ -88,6 +88,21 @@ void PagePipeline::submit()
         renderQueue.push_back(std::move(batch));
     }
     toRender.notify_one();
+    reportWritten(false);
+}
+
+void PagePipeline::reportWritten(bool all)
+{
+    while (!unreported.empty()) {
+        if (!all) {
+            const std::lock_guard lock(mutex);
+            if (unreported.front()->writersLeft > 0)
+                return;
+        }
+        for (const Job &job : unreported.front()->jobs)
+            report.noteWritten(job.outcome, helpFolder + QLatin1Char('/') + QFile::decodeName(job.name));
+        unreported.pop_front();
+    }
 }
 
 void PagePipeline::render()
@@ -118,7 +133,6 @@ void PagePipeline::render()
 void PagePipeline::write(size_t writer)
 {
     std::deque<std::shared_ptr<Batch>> &queue = writeQueues[writer];
-    std::vector<std::pair<qint64, QByteArray>> failed;
     QByteArray path = nativeFolder + '/';
     const qsizetype folderLength = path.size();
     for (;;) {
@@ -137,8 +151,7 @@ void PagePipeline::write(size_t writer)
                 continue;
             path.truncate(folderLength);
             path += job.name;
-            if (!job.safe || !modMisc::writeWholeFile(path, job.page))
-                failed.emplace_back(job.sequence, job.name);
+            job.outcome = job.safe ? modMisc::writeWholeFile(path, job.page) : toolkit::WriteOutcome::Failed;
             job.page.clear();
             ++done;
         }
@@ -147,18 +160,16 @@ void PagePipeline::write(size_t writer)
         bool finished = false;
         {
             const std::lock_guard lock(mutex);
-            failures.insert(failures.end(), failed.begin(), failed.end());
             finished = --batch->writersLeft == 0;
             if (finished)
                 --inFlight;
         }
-        failed.clear();
         if (finished)
             roomToAdd.notify_one();
     }
 }
 
-void PagePipeline::finish(RunReport &report)
+void PagePipeline::finish()
 {
     if (filling)
         submit();
@@ -171,10 +182,7 @@ void PagePipeline::finish(RunReport &report)
     for (std::thread &thread : threads)
         thread.join();
     threads.clear();
-    std::sort(failures.begin(), failures.end());
-    for (const auto &failure : failures)
-        report.noteWritten(false, helpFolder + QLatin1Char('/') + QFile::decodeName(failure.second));
-    failures.clear();
+    reportWritten(true);
 }
 
 } // namespace modMain

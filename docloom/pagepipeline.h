@@ -13,23 +13,23 @@ namespace modMain {
 
 // Renders pages on some threads while others write the ones already rendered. Pages of one
 // path are written by one writer in the order they were added, so the later page wins as in a
-// run of one page after the other; failures are reported in that order too. Pages travel in
-// batches, so threads wake once for many pages; at most `window` pages wait between being
-// added and being written, so memory does not grow with the file.
+// run of one page after the other; what became of each page reaches the report in that order
+// too. Pages travel in batches, so threads wake once for many pages; at most `window` pages
+// wait between being added and being reported, so memory does not grow with the pages.
 class PagePipeline
 {
 public:
     // Pages go into the folder helpFolder ("/" separated).
     PagePipeline(const modXml::IdIndex &ids, const QByteArray &pageTemplate, const QString &helpFolder,
-                 int renderers, int writers, int window, std::atomic<qint64> *written);
+                 int renderers, int writers, int window, std::atomic<qint64> *written, RunReport &report);
     ~PagePipeline();
 
     // Queues the page; waits while the window is full. An unsafe page is not rendered, and
     // counts as a file that could not be written.
     void add(const QByteArray &name, bool safe, const QByteArray &topic, const QByteArray &element,
              const QByteArray &attribute, pugi::xml_node node, bool isDefault);
-    // Waits for every page to be written and notes the failures in the report, in order.
-    void finish(RunReport &report);
+    // Waits for every page to be written and notes the last ones in the report.
+    void finish();
 
 private:
     struct Job;
@@ -37,6 +37,8 @@ private:
     void submit();
     void render();
     void write(size_t writer);
+    // Notes the pages of the batches written so far, in the order they were added.
+    void reportWritten(bool all);
 
     const modXml::IdIndex &ids;
     const QByteArray pageTemplate;
@@ -45,16 +47,16 @@ private:
     const size_t batchSize;
     const size_t window;            // batches
     std::atomic<qint64> *written;
+    RunReport &report;
     std::shared_ptr<Batch> filling;
+    std::deque<std::shared_ptr<Batch>> unreported;   // in the order added
 
     std::mutex mutex;
     std::condition_variable roomToAdd, toRender, toWrite;
     std::deque<std::shared_ptr<Batch>> renderQueue;
     std::vector<std::deque<std::shared_ptr<Batch>>> writeQueues;
     size_t inFlight = 0;            // batches
-    qint64 added = 0;
     bool closing = false;
-    std::vector<std::pair<qint64, QByteArray>> failures;   // sequence and page name
     std::vector<std::thread> threads;
 };
 

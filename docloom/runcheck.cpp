@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QThread>
 
+#include "htmldepth.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -250,12 +252,37 @@ void RunCheck::checkStructure(const pugi::xml_document &document)
         syntaxFindings.push_back({finding.line, std::move(finding.text)});
 }
 
+void RunCheck::checkNesting(const std::vector<modXml::TopicElements> &topics, qint64 pages, qint64 nodes)
+{
+    // Without nesting the pages are about one a node; the pages checked stay a few times that.
+    pagesTracked = qsizetype(4 * nodes + 16);
+    if (pages <= 100 * nodes)
+        return;
+    for (const modXml::TopicElements &topic : topics) {
+        if (topic.enclosing == size_t(-1))
+            continue;
+        size_t outermost = topic.enclosing;
+        while (topics[outermost].enclosing != size_t(-1))
+            outermost = topics[outermost].enclosing;
+        note(topics[outermost].topic,
+             startTag(topics[outermost].topic) + QStringLiteral(" holds topics inside it, and every topic writes the "
+                                                                "pages of the elements below it again: ")
+                 + QString::number(pages) + QStringLiteral(" pages for ") + QString::number(nodes)
+                 + QStringLiteral(" nodes"));
+        return;
+    }
+}
+
 void RunCheck::pageWritten(const QByteArray &name, pugi::xml_node node, const QByteArray &topic)
 {
     if (!safePageName(name))
         return;     // refused, and counted among the files not written
     const auto known = pageIndex.constFind(name);
     if (known == pageIndex.cend()) {
+        if (pagesTracked >= 0 && qsizetype(pages.size()) >= pagesTracked) {
+            pagesLeftOut = true;
+            return;
+        }
         pageIndex.insert(name, pages.size());
         pages.push_back({name, node, node, topic});
         return;
@@ -317,8 +344,11 @@ struct PageScan
 class Gumbo
 {
 public:
+    // The nesting is capped as browsers cap it, so that a deeply nested page takes a time that
+    // grows with its size; offsets and lines stay.
     explicit Gumbo(const QByteArray &text)
-        : output(gumbo_parse_with_options(&kGumboDefaultOptions, text.constData(), size_t(text.size())))
+        : capped(toolkit::capHtmlDepth(text)),
+          output(gumbo_parse_with_options(&kGumboDefaultOptions, capped.constData(), size_t(capped.size())))
     {
     }
     ~Gumbo() { gumbo_destroy_output(&kGumboDefaultOptions, output); }
@@ -343,6 +373,7 @@ public:
     }
 
 private:
+    QByteArray capped;
     GumboOutput *output;
 };
 
@@ -445,6 +476,9 @@ PageScan scanPage(const QString &helpFolder, const QString &name, const QByteArr
 QStringList RunCheck::findings(const QString &helpFolder)
 {
     QStringList out;
+    if (pagesLeftOut)
+        syntaxFindings.push_back({0, QStringLiteral("the pages after the first ") + QString::number(pagesTracked)
+                                         + QStringLiteral(" are not checked")});
     std::stable_sort(syntaxFindings.begin(), syntaxFindings.end(),
                      [](const auto &a, const auto &b) { return a.line < b.line; });
     for (const auto &finding : syntaxFindings) {

@@ -26,6 +26,8 @@ public:
     // Called for every page the run writes, in order, with the name of the topic it was
     // written for; node is none for the index.
     void pageWritten(const QByteArray &name, pugi::xml_node node, const QByteArray &topic = QByteArray());
+    // Says where topics nested in topics make the run write more than 100 pages a node.
+    void checkNesting(const std::vector<modXml::TopicElements> &topics, qint64 pages, qint64 nodes);
     // The findings of the syntax file by line, those of the template by line, then those of
     // the pages in the order written.
     QStringList findings(const QString &helpFolder);
@@ -55,6 +57,8 @@ private:
     std::vector<Finding> syntaxFindings;
     QHash<QByteArray, size_t> pageIndex;
     std::vector<Page> pages;                            // distinct pages, in the order first written
+    qsizetype pagesTracked = -1;                        // at most so many, so memory follows the file
+    bool pagesLeftOut = false;
 };
 
 } // namespace modMain

@@ -1,9 +1,15 @@
 // The maps of a page read back for editing, and one map written back in its place: the areas
 // are whole shapes, the place is where the page holds the map, and writing back changes no
-// byte outside it.
+// byte outside it. Written back unedited, the page comes back byte for byte; with one area
+// moved, every byte outside that area's element stays.
 
 #include "fuzzsupport.h"
+#include "htmldepth.h"
 #include "modmap.h"
+#include "modpagemap.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -50,11 +56,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(map.leftOut >= 0, describe(map));
         for (const auto &area : map.areas) {
             const qsizetype n = area.coords.size();
-            FUZZ_CHECK((area.kind == ShapeKind::Rectangle && n == 4) || (area.kind == ShapeKind::Circle && n == 3)
-                           || (area.kind == ShapeKind::Polygon && n >= 2 && n % 2 == 0),
+            FUZZ_CHECK((area.kind == ShapeKind::Rectangle && n == 4)
+                           || (area.kind == ShapeKind::Circle && n == 3 && area.coords[2] >= 0)
+                           || (area.kind == ShapeKind::Polygon && n >= 6 && n % 2 == 0),
                        describe(map) + QStringLiteral(": kind %1, %2 numbers").arg(int(area.kind)).arg(n));
-            for (const int c : area.coords)
-                FUZZ_CHECK(c >= -32768 && c <= 32767, describe(map) + QString::number(c));
+        }
+        qsizetype areasEnd = place.start;
+        for (const modMap::PageArea &area : place.areas) {
+            if (area.kept == modMap::Kept::No) {
+                FUZZ_CHECK(area.start >= areasEnd && area.end > area.start, describe(map));
+                FUZZ_CHECK(area.end <= place.start + place.element.size(), describe(map));
+                areasEnd = area.end;
+            }
+        }
+
+        // Taken into a store and written back unedited: the map's bytes as they were.
+        modMap::MapPlace taken = place;
+        ShapeStore store;
+        modPageMap::takeAreas(store, taken);
+        const modPageMap::Rewritten rewritten = modPageMap::rewriteMap(taken, store);
+        FUZZ_CHECK(rewritten.element == place.element, describe(map) + QStringLiteral(": ") + QString::fromUtf8(rewritten.element));
+        const modMap::Replaced unedited = modMap::replaceElement(page, taken, rewritten.element);
+        FUZZ_CHECK(unedited.ok() && unedited.page == page, describe(map));
+
+        // One area moved: only its own bytes change.
+        if (store.shapeCount > 0) {
+            const Shape before = modMisc::shapeAt(store, 0);
+            const Shape moved = modMisc::movedBy(before, before.rect.x1 < 0 ? 3 : -3, 2);
+            modMisc::replaceShape(store, 0, moved);
+            const modPageMap::Rewritten one = modPageMap::rewriteMap(taken, store);
+            const modMap::Replaced edited = modMap::replaceElement(page, taken, one.element);
+            FUZZ_CHECK(edited.ok(), edited.problem);
+            const auto area = std::find_if(taken.areas.cbegin(), taken.areas.cend(), [&](const modMap::PageArea &a) {
+                return a.id == before.source;
+            });
+            FUZZ_CHECK(area != taken.areas.cend(), describe(map));
+            const qsizetype tail = page.size() - area->end;
+            FUZZ_CHECK(edited.page.first(area->start) == page.first(area->start), describe(map));
+            FUZZ_CHECK(edited.page.size() >= area->start + tail && edited.page.last(tail) == page.last(tail),
+                       describe(map) + QStringLiteral(": ") + QString::fromUtf8(one.element));
         }
 
         // Written back over the page as read: the bytes before and after the map stay.
@@ -78,9 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // Coordinates as any attribute may hold them.
-    if (const std::optional<QList<int>> coords = modMap::parseCoords(page.first(std::min<qsizetype>(page.size(), 256)))) {
-        for (const int c : *coords)
-            FUZZ_CHECK(c >= -32768 && c <= 32767, QString::number(c));
+    for (const double c : modMap::parseCoords(page.first(std::min<qsizetype>(page.size(), 256))))
+        FUZZ_CHECK(std::isfinite(c), QString::number(c));
+
+    // The nesting cap keeps every offset and line.
+    const QByteArray capped = toolkit::capHtmlDepth(page, 8);
+    FUZZ_CHECK(capped.size() == page.size(), QStringLiteral("capped to %1 bytes").arg(capped.size()));
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        const bool lineEnd = page[i] == '\n' || page[i] == '\r';
+        FUZZ_CHECK(lineEnd == (capped[i] == '\n' || capped[i] == '\r'), QStringLiteral("byte %1").arg(i));
     }
     return 0;
 }

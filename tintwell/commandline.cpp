@@ -19,30 +19,40 @@ public:
     explicit Output(int fd) : fd(fd) {}
     ~Output() { flush(); }
 
-    void add(const QString &text)
+    void add(const QString &text) { add(text.toStdString()); }
+
+    void add(const std::string &text)
     {
-        bytes += text.toUtf8();
+        bytes += text;
+        written();
+    }
+
+    // Text is appended here directly, then written() called.
+    std::string &buffer() { return bytes; }
+
+    void written()
+    {
         if (bytes.size() > 1 << 16)
             flush();
     }
 
     void flush()
     {
-        qsizetype done = 0;
+        size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
-            done += n;
+            done += size_t(n);
         }
         bytes.clear();
     }
 
 private:
     int fd;
-    QByteArray bytes;
+    std::string bytes;
 };
 
 // Lines of standard input, without their line ends.
@@ -108,12 +118,17 @@ struct Printer
         }
         for (const QString &note : r.notes())
             err.add("tintwell: " + text + ": " + note + u'\n');
+        std::string &lines = out.buffer();
         if (notation) {
-            out.add(cssColor::print(r.color, *notation) + u'\n');
-            return;
+            cssColor::appendPrinted(lines, r.color, *notation);
+            lines += '\n';
+        } else {
+            for (cssColor::Notation n : cssColor::allNotations()) {
+                cssColor::appendPrinted(lines, r.color, n);
+                lines += '\n';
+            }
         }
-        for (cssColor::Notation n : cssColor::allNotations())
-            out.add(cssColor::print(r.color, n) + u'\n');
+        out.written();
     }
 };
 
@@ -128,7 +143,8 @@ bool isToolkitOption(const char *argument)
     if (!name.startsWith('-') || name == "-" || name == "--")
         return false;
     name = name.mid(name.startsWith("--") ? 2 : 1);
-    name = name.left(name.indexOf('='));
+    if (const qsizetype equals = name.indexOf('='); equals >= 0)
+        name.truncate(equals);
     return std::any_of(std::begin(options), std::end(options), [&](const char *o) { return name == o; });
 }
 

@@ -79,12 +79,10 @@ double prophotoToLinear(double c)
     return a <= 16.0 / 512.0 ? c / 16.0 : std::copysign(std::pow(a, 1.8), c);
 }
 
+// The display's gamma of 2.4 (BT.1886), as CSS Color 4 now defines rec2020, not the camera's curve.
 double rec2020ToLinear(double c)
 {
-    constexpr double alpha = 1.09929682680944;
-    constexpr double beta = 0.018053968510807;
-    const double a = std::abs(c);
-    return a < beta * 4.5 ? c / 4.5 : std::copysign(std::pow((a + alpha - 1) / alpha, 1 / 0.45), c);
+    return std::copysign(std::pow(std::abs(c), 2.4), c);
 }
 
 double normalHue(double hue)
@@ -197,8 +195,12 @@ double deltaEOK(const Triple &a, const Triple &b)
                      + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-Triple gamutMapOklch(const Triple &origin)
+namespace {
+
+// reduced: the mapping did more than clip a color a just-noticeable difference from the gamut.
+Triple gamutMap(const Triple &origin, bool &reduced)
 {
+    reduced = true;
     constexpr double jnd = 0.02;
     constexpr double epsilon = 0.0001;
     if (origin[0] >= 1)
@@ -206,26 +208,32 @@ Triple gamutMapOklch(const Triple &origin)
     if (origin[0] <= 0)
         return {0, 0, 0};
     const Triple direct = oklchToSrgb(origin);
+    reduced = false;
     if (inSrgbGamut(direct, 0))
         return direct;
-    Triple current = origin;
+    // The hue stays: each chroma tried is a point on one line in OKLab.
+    const double h = origin[2] * M_PI / 180;
+    const double cosine = std::cos(h);
+    const double sine = std::sin(h);
+    auto at = [&](double chroma) { return Triple{origin[0], chroma * cosine, chroma * sine}; };
     Triple clipped = clip(direct);
-    if (deltaEOK(srgbToOklab(clipped), fromPolar(current)) < jnd)
+    if (deltaEOK(srgbToOklab(clipped), at(origin[1])) < jnd)
         return clipped;
+    reduced = true;
     double min = 0;
     double max = origin[1];
     bool minInGamut = true;
     // A chroma far beyond any gamut still halves down in a bounded number of steps.
     for (int step = 0; max - min > epsilon && step < 2100; ++step) {
         const double chroma = (min + max) / 2;
-        current[1] = chroma;
-        const Triple srgb = oklchToSrgb(current);
+        const Triple current = at(chroma);
+        const Triple srgb = oklabToSrgb(current);
         if (minInGamut && inSrgbGamut(srgb, 0)) {
             min = chroma;
             continue;
         }
         clipped = clip(srgb);
-        const double e = deltaEOK(srgbToOklab(clipped), fromPolar(current));
+        const double e = deltaEOK(srgbToOklab(clipped), current);
         if (e < jnd) {
             if (jnd - e < epsilon)
                 return clipped;
@@ -236,6 +244,14 @@ Triple gamutMapOklch(const Triple &origin)
         }
     }
     return clipped;
+}
+
+} // namespace
+
+Triple gamutMapOklch(const Triple &origin)
+{
+    bool reduced = false;
+    return gamutMap(origin, reduced);
 }
 
 Rgb8 toBytes(const Triple &srgb)
@@ -379,7 +395,11 @@ struct Token
     int pos = 0;          // index of its first character
     int length = 0;
     double value = 0;
-    QString name;         // lower-case identifier, function name or unit; hash digits as typed
+    QStringView raw;      // identifier, function name or unit as typed; the digits of a hash
+    // The identifier in lower case; longer ones than any keyword are left empty.
+    char16_t lower[32] = {};
+    int lowerLength = 0;
+    QStringView name() const { return QStringView(lower, lowerLength); }
 };
 
 struct Failure
@@ -448,12 +468,18 @@ private:
         return at(k) == u'-' && (isNameStart(at(k + 1)) || at(k + 1) == u'-');
     }
 
-    QString nameAt(qsizetype &k) const
+    void nameAt(qsizetype &k, Token &t) const
     {
         const qsizetype from = k;
         while (k < s.size() && isNameChar(at(k)))
             ++k;
-        return s.mid(from, k - from).toString().toLower();
+        t.raw = s.mid(from, k - from);
+        if (t.raw.size() > qsizetype(std::size(t.lower)))
+            return;
+        for (const QChar c : t.raw) {
+            const char16_t u = c.unicode();
+            t.lower[t.lowerLength++] = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+        }
     }
 
     Token next()
@@ -466,7 +492,7 @@ private:
         if (startsNumber(i)) {
             number(t);
         } else if (startsName(i)) {
-            t.name = nameAt(i);
+            nameAt(i, t);
             if (at(i) == u'(') {
                 ++i;
                 t.kind = Kind::function;
@@ -478,7 +504,7 @@ private:
             while (k < s.size() && isNameChar(at(k)))
                 ++k;
             t.kind = Kind::hash;
-            t.name = s.mid(i + 1, k - i - 1).toString();
+            t.raw = s.mid(i + 1, k - i - 1);
             i = k;
         } else {
             t.kind = c == u',' ? Kind::comma : c == u'/' ? Kind::slash : c == u')' ? Kind::close : Kind::other;
@@ -526,7 +552,7 @@ private:
             ++i;
             t.kind = Kind::percentage;
         } else if (startsName(i)) {
-            t.name = nameAt(i);
+            nameAt(i, t);
             t.kind = Kind::dimension;
         } else {
             t.kind = Kind::number;
@@ -557,7 +583,7 @@ struct Arguments
 class Parser
 {
 public:
-    Parser(QStringView text, std::vector<Token> &&list) : text(text), tokens(std::move(list)) {}
+    Parser(QStringView text, std::vector<Token> &list) : text(text), tokens(list) {}
 
     std::optional<Failure> failure;
 
@@ -587,15 +613,15 @@ public:
     bool refuseNested(const Token &t)
     {
         if (t.kind == Kind::function) {
-            if (among(t.name, mathFunctions))
-                fail(t, quoted(t.name + "()") + ": calculations are not taken here");
-            else if (t.name == u"var" || t.name == u"env" || t.name == u"attr")
-                fail(t, quoted(t.name + "()") + ": variables are not taken here");
+            if (among(t.name(), mathFunctions))
+                fail(t, quoted(t.raw.toString() + QStringLiteral("()")) + ": calculations are not taken here");
+            else if (t.name() == u"var" || t.name() == u"env" || t.name() == u"attr")
+                fail(t, quoted(t.raw.toString() + QStringLiteral("()")) + ": variables are not taken here");
             else
-                fail(t, quoted(t.name + "()") + " cannot stand inside a color");
+                fail(t, quoted(t.raw.toString() + QStringLiteral("()")) + " cannot stand inside a color");
             return true;
         }
-        if (t.kind == Kind::ident && t.name == u"from") {
+        if (t.kind == Kind::ident && t.name() == u"from") {
             fail(t, "relative colors (\"from\") are not taken here");
             return true;
         }
@@ -622,21 +648,21 @@ public:
             return Value{Value::percentage, t.value};
         case Kind::dimension:
             if (slot == Slot::hue) {
-                if (t.name == u"deg")
+                if (t.name() == u"deg")
                     return Value{Value::angle, t.value};
-                if (t.name == u"grad")
+                if (t.name() == u"grad")
                     return Value{Value::angle, t.value * 0.9};
-                if (t.name == u"rad")
+                if (t.name() == u"rad")
                     return Value{Value::angle, t.value * 180 / M_PI};
-                if (t.name == u"turn")
+                if (t.name() == u"turn")
                     return Value{Value::angle, t.value * 360};
-                fail(t, quoted(t.name) + " is not an angle unit; a hue takes deg, grad, rad or turn");
+                fail(t, quoted(t.raw) + " is not an angle unit; a hue takes deg, grad, rad or turn");
                 return std::nullopt;
             }
             fail(t, shown(t) + ": a unit is not allowed here");
             return std::nullopt;
         case Kind::ident:
-            if (t.name == u"none") {
+            if (t.name() == u"none") {
                 if (legacy) {
                     fail(t, "\"none\" is not allowed in the comma syntax");
                     return std::nullopt;
@@ -693,7 +719,7 @@ public:
             if (k > 0 && a.legacy && !expectComma())
                 return std::nullopt;
             if (k > 0 && !a.legacy && peek().kind == Kind::comma) {
-                fail(peek(), "expected a blank, not \",\": commas separate only rgb() and hsl() in the comma syntax");
+                fail(peek(), "expected a blank, not \",\": only rgb() and hsl() take commas");
                 return std::nullopt;
             }
             std::optional<Value> v = component(kinds[k], a.legacy);
@@ -734,7 +760,7 @@ public:
     }
 
     QStringView text;
-    std::vector<Token> tokens;
+    std::vector<Token> &tokens;
     size_t position = 0;
 };
 
@@ -776,6 +802,45 @@ Triple hwbToSrgb(double hue, double white, double black)
     return rgb;
 }
 
+void rgbFromArguments(const Arguments &a, Parsed &out)
+{
+    for (int k = 0; k < 3; ++k)
+        out.values[k] = std::clamp(numberOr(a.components[k], 255) / 255, 0.0, 1.0);
+    out.alpha = a.alpha.value;
+}
+
+void hslFromArguments(const Arguments &a, Parsed &out, bool hwb)
+{
+    const double hue = numberOr(a.components[0], 0);
+    const double s = std::clamp(numberOr(a.components[1], 100) / 100, 0.0, 1.0);
+    const double l = std::clamp(numberOr(a.components[2], 100) / 100, 0.0, 1.0);
+    out.values = hwb ? hwbToSrgb(hue, s, l) : hslToSrgb(hue, s, l);
+    out.alpha = a.alpha.value;
+}
+
+void labFromArguments(const Arguments &a, Parsed &out, Parsed::Space space)
+{
+    const bool polar = space == Parsed::lch || space == Parsed::oklch;
+    const bool ok = space == Parsed::oklab || space == Parsed::oklch;
+    const double lightnessScale = ok ? 1 : 100;
+    const double chromaScale = ok ? 0.4 : polar ? 150 : 125;
+    out.space = space;
+    out.values[0] = std::clamp(numberOr(a.components[0], lightnessScale), 0.0, lightnessScale);
+    out.values[1] = numberOr(a.components[1], chromaScale);
+    out.values[2] = numberOr(a.components[2], polar ? 0 : chromaScale);
+    if (polar)
+        out.values[1] = std::max(out.values[1], 0.0);
+    out.alpha = a.alpha.value;
+}
+
+// The space of color() is set before.
+void colorFromArguments(const Arguments &a, Parsed &out)
+{
+    for (int k = 0; k < 3; ++k)
+        out.values[k] = numberOr(a.components[k], 1);
+    out.alpha = a.alpha.value;
+}
+
 bool parseRgb(Parser &p, Parsed &out)
 {
     std::optional<Arguments> a = p.arguments({Slot::numberOrPercent, Slot::numberOrPercent, Slot::numberOrPercent}, true);
@@ -790,9 +855,7 @@ bool parseRgb(Parser &p, Parsed &out)
             }
         }
     }
-    for (int k = 0; k < 3; ++k)
-        out.values[k] = std::clamp(numberOr(a->components[k], 255) / 255, 0.0, 1.0);
-    out.alpha = a->alpha.value;
+    rgbFromArguments(*a, out);
     return true;
 }
 
@@ -809,31 +872,18 @@ bool parseHsl(Parser &p, Parsed &out, bool hwb)
             }
         }
     }
-    const double hue = numberOr(a->components[0], 0);
-    const double s = std::clamp(numberOr(a->components[1], 100) / 100, 0.0, 1.0);
-    const double l = std::clamp(numberOr(a->components[2], 100) / 100, 0.0, 1.0);
-    out.values = hwb ? hwbToSrgb(hue, s, l) : hslToSrgb(hue, s, l);
-    out.alpha = a->alpha.value;
+    hslFromArguments(*a, out, hwb);
     return true;
 }
 
 bool parseLab(Parser &p, Parsed &out, Parsed::Space space)
 {
     const bool polar = space == Parsed::lch || space == Parsed::oklch;
-    const bool ok = space == Parsed::oklab || space == Parsed::oklch;
     std::optional<Arguments> a = p.arguments({Slot::numberOrPercent, Slot::numberOrPercent,
                                               polar ? Slot::hue : Slot::numberOrPercent}, false);
     if (!a)
         return false;
-    const double lightnessScale = ok ? 1 : 100;
-    const double chromaScale = ok ? 0.4 : polar ? 150 : 125;
-    out.space = space;
-    out.values[0] = std::clamp(numberOr(a->components[0], lightnessScale), 0.0, lightnessScale);
-    out.values[1] = numberOr(a->components[1], chromaScale);
-    out.values[2] = numberOr(a->components[2], polar ? 0 : chromaScale);
-    if (polar)
-        out.values[1] = std::max(out.values[1], 0.0);
-    out.alpha = a->alpha.value;
+    labFromArguments(*a, out, space);
     return true;
 }
 
@@ -852,9 +902,9 @@ bool parseColorFunction(Parser &p, Parsed &out)
         {u"prophoto-rgb", Parsed::prophoto}, {u"rec2020", Parsed::rec2020},
         {u"xyz", Parsed::xyzD65}, {u"xyz-d65", Parsed::xyzD65}, {u"xyz-d50", Parsed::xyzD50}};
     const auto found = std::find_if(std::begin(spaces), std::end(spaces),
-                                    [&](const auto &s) { return sameName(t.name, s.first); });
+                                    [&](const auto &s) { return sameName(t.name(), s.first); });
     if (found == std::end(spaces)) {
-        if (t.name.startsWith(u"--"))
+        if (t.raw.startsWith(u"--"))
             p.fail(t, p.shown(t) + ": custom color spaces (@color-profile) are not taken here");
         else
             p.fail(t, p.shown(t) + " is not a color space of color()");
@@ -864,21 +914,20 @@ bool parseColorFunction(Parser &p, Parsed &out)
     std::optional<Arguments> a = p.arguments({Slot::numberOrPercent, Slot::numberOrPercent, Slot::numberOrPercent}, false);
     if (!a)
         return false;
-    for (int k = 0; k < 3; ++k)
-        out.values[k] = numberOr(a->components[k], 1);
-    out.alpha = a->alpha.value;
+    colorFromArguments(*a, out);
     return true;
 }
 
 bool parseHash(Parser &p, const Token &t, Parsed &out)
 {
-    for (qsizetype k = 0; k < t.name.size(); ++k) {
-        if (hexValue(t.name[k].unicode()) < 0) {
-            p.failure = Failure{int(t.pos + 1 + k), quoted(t.name.mid(k, 1)) + " is not a hexadecimal digit"};
+    const QStringView digits = t.raw;
+    for (qsizetype k = 0; k < digits.size(); ++k) {
+        if (hexValue(digits[k].unicode()) < 0) {
+            p.failure = Failure{int(t.pos + 1 + k), quoted(digits.mid(k, 1)) + " is not a hexadecimal digit"};
             return false;
         }
     }
-    const qsizetype n = t.name.size();
+    const qsizetype n = digits.size();
     if (n != 3 && n != 4 && n != 6 && n != 8) {
         p.fail(t, p.shown(t) + " has " + QString::number(n) + (n == 1 ? " digit" : " digits")
                       + "; a hexadecimal color has 3, 4, 6 or 8");
@@ -887,8 +936,8 @@ bool parseHash(Parser &p, const Token &t, Parsed &out)
     const bool shortForm = n <= 4;
     auto channel = [&](int k) {
         if (shortForm)
-            return hexValue(t.name[k].unicode()) * 17;
-        return hexValue(t.name[2 * k].unicode()) * 16 + hexValue(t.name[2 * k + 1].unicode());
+            return hexValue(digits[k].unicode()) * 17;
+        return hexValue(digits[2 * k].unicode()) * 16 + hexValue(digits[2 * k + 1].unicode());
     };
     for (int k = 0; k < 3; ++k)
         out.values[k] = channel(k) / 255.0;
@@ -899,20 +948,21 @@ bool parseHash(Parser &p, const Token &t, Parsed &out)
 
 bool parseName(Parser &p, const Token &t, Parsed &out)
 {
-    if (t.name == u"transparent") {
+    if (t.name() == u"transparent") {
         out.alpha = 0;
         return true;
     }
     const auto end = std::end(namedColors);
-    const auto found = std::lower_bound(std::begin(namedColors), end, t.name,
-                                        [](const NamedColor &c, const QString &name) { return QStringView(c.name) < name; });
-    if (found != end && sameName(t.name, found->name)) {
+    const QStringView name = t.name();
+    const auto found = std::lower_bound(std::begin(namedColors), end, name,
+                                        [](const NamedColor &c, QStringView n) { return QStringView(c.name) < n; });
+    if (found != end && sameName(name, found->name)) {
         out.values = {(found->rgb >> 16) / 255.0, ((found->rgb >> 8) & 255) / 255.0, (found->rgb & 255) / 255.0};
         return true;
     }
-    if (t.name == u"currentcolor")
+    if (t.name() == u"currentcolor")
         p.fail(t, "\"currentcolor\" is the color of the text around it, which is not known here");
-    else if (among(t.name, systemColors))
+    else if (among(t.name(), systemColors))
         p.fail(t, p.shown(t) + " is a system color, which is not taken here");
     else
         p.fail(t, p.shown(t) + " is not a CSS color name");
@@ -921,7 +971,7 @@ bool parseName(Parser &p, const Token &t, Parsed &out)
 
 bool parseFunction(Parser &p, const Token &t, Parsed &out)
 {
-    const QString &name = t.name;
+    const QStringView name = t.name();
     if (name == u"rgb" || name == u"rgba")
         return parseRgb(p, out);
     if (name == u"hsl" || name == u"hsla")
@@ -939,21 +989,22 @@ bool parseFunction(Parser &p, const Token &t, Parsed &out)
     if (name == u"color")
         return parseColorFunction(p, out);
     if (among(name, mathFunctions))
-        p.fail(t, quoted(name + "()") + ": calculations are not taken here");
+        p.fail(t, quoted(t.raw.toString() + QStringLiteral("()")) + ": calculations are not taken here");
     else if (among(name, otherFunctions))
-        p.fail(t, quoted(name + "()") + " is not taken here");
+        p.fail(t, quoted(t.raw.toString() + QStringLiteral("()")) + " is not taken here");
     else
-        p.fail(t, quoted(name + "()") + " is not a CSS color function");
+        p.fail(t, quoted(t.raw.toString() + QStringLiteral("()")) + " is not a CSS color function");
     return false;
 }
 
 std::optional<Failure> parse(QStringView text, Parsed &out)
 {
-    std::vector<Token> tokens;
-    tokens.reserve(16);
+    // Kept from one reading to the next: reading many colors allocates nothing for their tokens.
+    thread_local std::vector<Token> tokens;
+    tokens.clear();
     if (std::optional<Failure> failure = Lexer(text).run(tokens))
         return failure;
-    Parser p(text, std::move(tokens));
+    Parser p(text, tokens);
     const Token first = p.take();
     bool ok = false;
     switch (first.kind) {
@@ -1013,17 +1064,10 @@ Triple toXyzD65(const Parsed &c)
 
 QString shortNumber(double value, int decimals);
 
-} // namespace
-
-Reading read(QStringView text)
+// The bytes of a color as read.
+Reading convert(const Parsed &parsed)
 {
     Reading r;
-    Parsed parsed;
-    if (const std::optional<Failure> failure = parse(text, parsed)) {
-        r.column = failure->pos + 1;
-        r.message = failure->message;
-        return r;
-    }
     Triple srgb = parsed.values;
     if (parsed.space != Parsed::srgb)
         srgb = linearToSrgb(xyzD65ToLinearSrgb(toXyzD65(parsed)));
@@ -1032,8 +1076,8 @@ Reading read(QStringView text)
         r.message = QStringLiteral("the color lies too far out of range to be converted");
         return r;
     }
-    // Within half a byte of the gamut, clipping and mapping give the same bytes.
-    if (inSrgbGamut(srgb, 0.5 / 255)) {
+    // Rounding noise of the conversions is no step out of the gamut.
+    if (inSrgbGamut(srgb, 1e-12)) {
         r.color = toBytes(srgb);
     } else {
         Triple oklab;
@@ -1043,12 +1087,29 @@ Reading read(QStringView text)
             oklab = fromPolar(parsed.values);
         else
             oklab = xyzD65ToOklab(toXyzD65(parsed));
-        r.color = toBytes(gamutMapOklch(toPolar(oklab)));
-        r.gamutMapped = true;
+        bool reduced = false;
+        r.color = toBytes(gamutMap(toPolar(oklab), reduced));
+        // Less than half a byte out and a clip no one can see: not worth a word, and what the
+        // printed forms of sRGB colors often are.
+        r.gamutMapped = reduced || !inSrgbGamut(srgb, 0.5 / 255);
     }
     r.alpha = parsed.alpha;
     r.ok = true;
     return r;
+}
+
+} // namespace
+
+Reading read(QStringView text)
+{
+    Parsed parsed;
+    if (const std::optional<Failure> failure = parse(text, parsed)) {
+        Reading r;
+        r.column = failure->pos + 1;
+        r.message = failure->message;
+        return r;
+    }
+    return convert(parsed);
 }
 
 QStringList Reading::notes() const
@@ -1072,11 +1133,10 @@ namespace {
 
 // ---- Printing ----
 
-// Fixed decimals with trailing zeros dropped, never "-0".
-QString shortNumber(double value, int decimals)
+// Fixed decimals with trailing zeros dropped, never "-0". Returns the length written.
+int shortChars(double value, int decimals, char *buffer, int size)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto result = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, decimals);
     char *end = result.ptr;
     if (std::find(buffer, end, '.') != end) {
         while (end[-1] == '0')
@@ -1084,31 +1144,77 @@ QString shortNumber(double value, int decimals)
         if (end[-1] == '.')
             --end;
     }
-    QString text = QString::fromLatin1(buffer, end - buffer);
-    if (text == u"-0")
-        text = QStringLiteral("0");
-    return text;
-}
-
-QString hueText(double hue, int decimals, bool grey)
-{
-    if (grey)
-        return QStringLiteral("none");
-    QString text = shortNumber(normalHue(hue), decimals);
-    return text == u"360" ? QStringLiteral("0") : text;
-}
-
-QString hexText(const Rgb8 &c)
-{
-    static const char digits[] = "0123456789abcdef";
-    QString text(7, u'#');
-    const int channels[] = {c.red, c.green, c.blue};
-    for (int k = 0; k < 3; ++k) {
-        text[1 + 2 * k] = QLatin1Char(digits[channels[k] >> 4]);
-        text[2 + 2 * k] = QLatin1Char(digits[channels[k] & 15]);
+    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0') {
+        buffer[0] = '0';
+        end = buffer + 1;
     }
-    return text;
+    return int(end - buffer);
 }
+
+QString shortNumber(double value, int decimals)
+{
+    char buffer[64];
+    return QString::fromLatin1(buffer, shortChars(value, decimals, buffer, sizeof buffer));
+}
+
+// A printed form and what reading it gives, made side by side: the numbers as written are the
+// numbers the reader takes, so the bytes of the text are known without reading it again.
+struct Form
+{
+    std::string text;
+    Arguments arguments;
+    int count = 0;
+
+    void add(const char *piece) { text += piece; }
+
+    // The digits of value x 10^decimals rounded to an integer, with the point put in: a
+    // decimal that a double quotient gives exactly as the reader's conversion does.
+    void number(double value, int decimals, Value::Type type = Value::number)
+    {
+        static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+        const double scale = powers[std::clamp(decimals, 0, 12)];
+        long long n = std::llround(value * scale);
+        const double written = double(n) / scale;
+        if (count > 0)
+            text += ' ';
+        if (n < 0) {
+            text += '-';
+            n = -n;
+        }
+        char digits[24];
+        int length = 0;
+        int place = 0;
+        bool significant = false;
+        for (; n > 0 || place <= decimals; ++place, n /= 10) {
+            const int digit = int(n % 10);
+            if (place < decimals && digit == 0 && !significant)
+                continue;   // a trailing zero after the point
+            if (place == decimals && significant)
+                digits[length++] = '.';
+            significant = true;
+            digits[length++] = char('0' + digit);
+        }
+        std::reverse(digits, digits + length);
+        text.append(digits, size_t(length));
+        if (type == Value::percentage)
+            text += '%';
+        arguments.components[size_t(count++)] = Value{type, written};
+    }
+
+    void hue(double degrees, int decimals, bool grey)
+    {
+        if (!grey) {
+            const double h = normalHue(degrees);
+            // 359.999 rounds up to a whole turn, which is 0.
+            number(h >= 360 - 0.5 * std::pow(10.0, -decimals) ? 0 : h, decimals);
+            return;
+        }
+        if (count > 0)
+            text += ' ';
+        text += "none";
+        arguments.components[size_t(count++)] = Value{};
+    }
+};
 
 // The hue, and the maximum and minimum channel, as CSS computes them for hsl() and hwb().
 struct HueParts
@@ -1136,57 +1242,133 @@ HueParts hueParts(const Triple &rgb)
     return p;
 }
 
-// The text with `extra` decimals more than a style sheet usually needs.
-QString printWith(const Rgb8 &color, Notation notation, int extra)
+// Linear light of each byte, made on first use.
+const std::array<double, 256> &linearBytes()
+{
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int v = 0; v < 256; ++v)
+            t[size_t(v)] = srgbToLinear(v / 255.0);
+        return t;
+    }();
+    return table;
+}
+
+std::string hexText(const Rgb8 &c)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text(7, '#');
+    const int channels[] = {c.red, c.green, c.blue};
+    for (size_t k = 0; k < 3; ++k) {
+        text[1 + 2 * k] = digits[channels[k] >> 4];
+        text[2 + 2 * k] = digits[channels[k] & 15];
+    }
+    return text;
+}
+
+// The form with `extra` decimals more than a style sheet usually needs, and what it reads as.
+Form printWith(const Rgb8 &color, Notation notation, int extra, Parsed &parsed)
 {
     const Triple rgb = fromBytes(color);
+    const auto &linearTable = linearBytes();
+    const Triple linear{linearTable[size_t(color.red)], linearTable[size_t(color.green)],
+                        linearTable[size_t(color.blue)]};
     const bool grey = color.red == color.green && color.green == color.blue;
-    auto n = [extra](double v, int decimals) { return shortNumber(v, decimals + extra); };
+    Form f;
     switch (notation) {
     case Notation::hex:
-        return hexText(color);
+        f.text = hexText(color);
+        break;
     case Notation::rgb:
-        return "rgb(" + QString::number(color.red) + u' ' + QString::number(color.green) + u' '
-               + QString::number(color.blue) + u')';
+        f.text = "rgb(" + std::to_string(color.red) + ' ' + std::to_string(color.green) + ' '
+                 + std::to_string(color.blue) + ')';
+        break;
     case Notation::percent:
-        return "rgb(" + n(rgb[0] * 100, 1) + "% " + n(rgb[1] * 100, 1) + "% " + n(rgb[2] * 100, 1) + "%)";
+        f.add("rgb(");
+        for (double c : rgb)
+            f.number(c * 100, 1 + extra, Value::percentage);
+        f.add(")");
+        rgbFromArguments(f.arguments, parsed);
+        break;
     case Notation::hsl: {
         const HueParts p = hueParts(rgb);
         const double l = (p.max + p.min) / 2;
         const double s = (l == 0 || l == 1) ? 0 : (p.max - l) / std::min(l, 1 - l);
-        return "hsl(" + hueText(p.hue, 1 + extra, grey) + u' ' + n(s * 100, 1) + "% " + n(l * 100, 1) + "%)";
+        f.add("hsl(");
+        f.hue(p.hue, 1 + extra, grey);
+        f.number(s * 100, 1 + extra, Value::percentage);
+        f.number(l * 100, 1 + extra, Value::percentage);
+        f.add(")");
+        hslFromArguments(f.arguments, parsed, false);
+        break;
     }
     case Notation::hwb: {
         const HueParts p = hueParts(rgb);
-        return "hwb(" + hueText(p.hue, 1 + extra, grey) + u' ' + n(p.min * 100, 1) + "% "
-               + n((1 - p.max) * 100, 1) + "%)";
+        f.add("hwb(");
+        f.hue(p.hue, 1 + extra, grey);
+        f.number(p.min * 100, 1 + extra, Value::percentage);
+        f.number((1 - p.max) * 100, 1 + extra, Value::percentage);
+        f.add(")");
+        hslFromArguments(f.arguments, parsed, true);
+        break;
     }
     case Notation::lab:
     case Notation::lch: {
-        Triple lab = xyzD50ToLab(xyzD65ToD50(linearSrgbToXyzD65(srgbToLinear(rgb))));
+        Triple lab = xyzD50ToLab(xyzD65ToD50(linearSrgbToXyzD65(linear)));
         if (grey)
             lab[1] = lab[2] = 0;
-        if (notation == Notation::lab)
-            return "lab(" + n(lab[0], 2) + u' ' + n(lab[1], 2) + u' ' + n(lab[2], 2) + u')';
-        const Triple lch = toPolar(lab);
-        return "lch(" + n(lch[0], 2) + u' ' + n(lch[1], 2) + u' ' + hueText(lch[2], 2 + extra, grey) + u')';
+        if (notation == Notation::lab) {
+            f.add("lab(");
+            for (double c : lab)
+                f.number(c, 2 + extra);
+            f.add(")");
+            labFromArguments(f.arguments, parsed, Parsed::lab);
+        } else {
+            const Triple lch = toPolar(lab);
+            f.add("lch(");
+            f.number(lch[0], 2 + extra);
+            f.number(lch[1], 2 + extra);
+            f.hue(lch[2], 2 + extra, grey);
+            f.add(")");
+            labFromArguments(f.arguments, parsed, Parsed::lch);
+        }
+        break;
     }
     case Notation::oklab:
     case Notation::oklch: {
-        Triple lab = srgbToOklab(rgb);
+        Triple lab = xyzD65ToOklab(linearSrgbToXyzD65(linear));
         if (grey)
             lab[1] = lab[2] = 0;
-        if (notation == Notation::oklab)
-            return "oklab(" + n(lab[0] * 100, 1) + "% " + n(lab[1], 4) + u' ' + n(lab[2], 4) + u')';
-        const Triple lch = toPolar(lab);
-        return "oklch(" + n(lch[0] * 100, 1) + "% " + n(lch[1], 4) + u' ' + hueText(lch[2], 2 + extra, grey) + u')';
+        if (notation == Notation::oklab) {
+            f.add("oklab(");
+            f.number(lab[0] * 100, 1 + extra, Value::percentage);
+            f.number(lab[1], 4 + extra);
+            f.number(lab[2], 4 + extra);
+            f.add(")");
+            labFromArguments(f.arguments, parsed, Parsed::oklab);
+        } else {
+            const Triple lch = toPolar(lab);
+            f.add("oklch(");
+            f.number(lch[0] * 100, 1 + extra, Value::percentage);
+            f.number(lch[1], 4 + extra);
+            f.hue(lch[2], 2 + extra, grey);
+            f.add(")");
+            labFromArguments(f.arguments, parsed, Parsed::oklch);
+        }
+        break;
     }
     case Notation::p3: {
-        const Triple p3 = linearToSrgb(multiply(xyzToLinearP3, linearSrgbToXyzD65(srgbToLinear(rgb))));
-        return "color(display-p3 " + n(p3[0], 4) + u' ' + n(p3[1], 4) + u' ' + n(p3[2], 4) + u')';
+        const Triple p3 = linearToSrgb(multiply(xyzToLinearP3, linearSrgbToXyzD65(linear)));
+        f.add("color(display-p3 ");
+        for (double c : p3)
+            f.number(c, 4 + extra);
+        f.add(")");
+        parsed.space = Parsed::displayP3;
+        colorFromArguments(f.arguments, parsed);
+        break;
     }
     }
-    return QString();
+    return f;
 }
 
 } // namespace
@@ -1215,20 +1397,28 @@ std::optional<Notation> notationFromName(QStringView name)
     return std::nullopt;
 }
 
-QString print(const Rgb8 &color, Notation notation)
+void appendPrinted(std::string &out, const Rgb8 &color, Notation notation)
 {
-    if (notation == Notation::hex || notation == Notation::rgb)
-        return printWith(color, notation, 0);
     // The usual decimals keep every byte; more are added where a value lies near a rounding edge
     // or the rounded form would fall out of sRGB.
-    QString text;
+    Form form;
     for (int extra = 0; extra <= 6; ++extra) {
-        text = printWith(color, notation, extra);
-        const Reading back = read(text);
+        Parsed parsed;
+        form = printWith(color, notation, extra, parsed);
+        if (notation == Notation::hex || notation == Notation::rgb)
+            break;
+        const Reading back = convert(parsed);
         if (back.ok && back.color == color && !back.gamutMapped)
             break;
     }
-    return text;
+    out += form.text;
+}
+
+QString print(const Rgb8 &color, Notation notation)
+{
+    std::string text;
+    appendPrinted(text, color, notation);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 } // namespace cssColor

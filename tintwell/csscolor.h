@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <array>
 #include <optional>
+#include <string>
 
 namespace cssColor {
 
@@ -85,5 +86,7 @@ std::optional<Notation> notationFromName(QStringView name);
 // The color in the notation with as few decimals as reading it back to the same bytes needs;
 // the hue of a grey is "none".
 QString print(const Rgb8 &color, Notation notation);
+// The same text appended to out (it is ASCII), for printing many colors.
+void appendPrinted(std::string &out, const Rgb8 &color, Notation notation);
 
 } // namespace cssColor

@@ -3,17 +3,20 @@
 #include "abouttext.h"
 #include "colorviews.h"
 #include "contrast.h"
+#include "csscolorpanel.h"
 #include "datafiles.h"
 #include "focuswatcher.h"
 #include "frmabout.h"
 #include "linkcolors.h"
 #include "pictureicon.h"
+#include "pickpanel.h"
 #include "styleexport.h"
 #include "textfit.h"
 #include "toolkit.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -164,6 +167,7 @@ frmMain::frmMain(const QString &folder, QWidget *parent)
     setUpTitleBar();
     buildControls();
     buildSamplePage();
+    buildBelowControls();
     buildMenus();
     setUpWindow();
     connectHandlers();
@@ -181,7 +185,9 @@ void frmMain::buildControls()
     QFont font = QApplication::font();
     font.setPointSizeF(8.25);
     client->setFont(font);
-    client->setFixedSize(toolkit::twipsToPixels(5124), toolkit::twipsToPixels(4200));
+    // The design's client area, grown downwards by the rows added below its controls.
+    client->setFixedSize(toolkit::twipsToPixels(5124),
+                         toolkit::twipsToPixels(4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips));
     setCentralWidget(client);
 
     const QColor lightGrey(0xE0, 0xE0, 0xE0);
@@ -239,6 +245,15 @@ void frmMain::buildControls()
     cmdPickColor->setObjectName("cmdPickColor");
     cmdPickColor->setAccessibleName(cmdPickColor->text());
     place(cmdPickColor, 120, 3480, 972, 432);
+
+    cssColorPanel = new CssColorPanel(client);
+    place(cssColorPanel, 120, 4200, 4935, CssColorPanel::heightTwips);
+}
+
+void frmMain::buildBelowControls()
+{
+    pickPanel = new PickPanel(client->font(), client);
+    place(pickPanel, 0, 4200 + CssColorPanel::heightTwips + 60, 5124, PickPanel::heightTwips);
 }
 
 void frmMain::buildSamplePage()
@@ -323,10 +338,15 @@ void frmMain::setUpWindow()
                              blueHex, hexShow})
         textFit::keepFitted(field);
 
-    const QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
+    QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
                                  redSlide, greenSlide, blueSlide, colShow, slideLock, chkNetscape,
-                                 chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor};
+                                 chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor,
+                                 cssColorPanel->txtCssColor,
+                                 cssColorPanel->cboNotation,
+                                 cssColorPanel->txtCssShow, cssColorPanel->cmdCssCopy,
+                                 pickPanel->cmdPickScreen};
+    order.append(QList<QWidget *>(pickPanel->recentSwatches.begin(), pickPanel->recentSwatches.end()));
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     redByte->setFocus();
@@ -374,6 +394,8 @@ void frmMain::connectHandlers()
     connect(picBack, &SamplePage::menuRequested, this, &frmMain::picBack_MenuKey);
 
     connect(cmdPickColor, &QPushButton::clicked, this, &frmMain::cmdPickColor_Click);
+    connect(pickPanel, &PickPanel::colorChosen, this, &frmMain::pickPanel_ColorChosen);
+    connect(cssColorPanel, &CssColorPanel::colorEntered, this, &frmMain::txtCssColor_Entered);
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
     connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
@@ -507,6 +529,7 @@ void frmMain::writeViews(const colorViews::Texts &texts, int red, int green, int
     showText(byteShow, texts.byteShow);
     showText(percentShow, texts.percentShow);
     showText(hexShow, texts.hexShow);
+    cssColorPanel->showColor(red, green, blue);
 }
 
 int frmMain::checkRange(double value, Source notation)
@@ -837,6 +860,26 @@ void frmMain::cmdPickColor_Click()
         updateColor(srcDialog);
         break;
     }
+}
+
+// The same road as the color dialog's answer.
+void frmMain::pickPanel_ColorChosen(int colorNumber)
+{
+    dialogColor = colorNumber;
+    updateColor(srcDialog);
+}
+
+// As if the color's hexadecimal digits had been typed into the hex fields.
+void frmMain::txtCssColor_Entered(int red, int green, int blue)
+{
+    if (updating)
+        return;
+    internChange = true;
+    redHex->setText(byteToHex2(red));
+    greenHex->setText(byteToHex2(green));
+    blueHex->setText(byteToHex2(blue));
+    internChange = false;
+    updateColor(srcHex);
 }
 
 void frmMain::mnuQuestionInfo_Click()

@@ -9,6 +9,7 @@
 #include "samplepage.h"
 #include "vision.h"
 
+class CssColorPanel;
 class QAction;
 class QFrame;
 class QGroupBox;
@@ -18,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class PickPanel;
 class frmAbout;
 namespace colorViews {
 struct Texts;
@@ -104,6 +106,8 @@ public:
     void picBack_MenuKey(QPoint at);
 
     void cmdPickColor_Click();
+    void pickPanel_ColorChosen(int colorNumber);
+    void txtCssColor_Entered(int red, int green, int blue);
     void mnuQuestionInfo_Click();
     void mnuQuestionAbout_Click();
     void mnuFileExit_Click();
@@ -112,6 +116,7 @@ private:
     void setUpTitleBar();
     void buildControls();
     void buildSamplePage();
+    void buildBelowControls();
     void buildMenus();
     void setUpWindow();
     void connectHandlers();
@@ -172,7 +177,11 @@ private:
     QFrame *Line3 = nullptr;
     QPushButton *cmdPickColor = nullptr;
 
+    // Below the design's controls.
+    CssColorPanel *cssColorPanel = nullptr;
+
     SamplePage *picBack = nullptr;
+    PickPanel *pickPanel = nullptr;
     QLabel *txtText = nullptr;
     QLabel *txtLink = nullptr;
     QLabel *txtVLink = nullptr;

@@ -2,9 +2,13 @@
 
 #include "commandline.h"
 #include "frmmain.h"
+#include "pickcommand.h"
 
 int main(int argc, char *argv[])
 {
+    // A pick needs the screen, and a process of its own that keeps the clipboard.
+    if (pickCommand::wanted(argc, argv))
+        return pickCommand::run(argc, argv);
     // Colors printed for scripts need no display: no window toolkit is started for them.
     if (commandLine::wanted(argc, argv)) {
         QCoreApplication app(argc, argv);

@@ -30,9 +30,15 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace toolkit {
 
@@ -242,10 +248,13 @@ std::optional<int> choiceBox(const QString &prompt, const QStringList &items, co
     auto *list = new QListWidget;
     list->addItems(items);
     list->setCurrentRow(0);
-    // Wide enough for the items, within reason.
+    // Wide enough for the longest item, up to the width of the screen the box opens on.
     const int wanted = list->sizeHintForColumn(0) + 2 * list->frameWidth()
         + list->verticalScrollBar()->sizeHint().width();
-    list->setMinimumWidth(std::clamp(wanted, 320, 900));
+    const QScreen *screen = dialog.screen();
+    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    const int widest = screen ? screen->availableGeometry().width() - margins - 32 : 900;
+    list->setMinimumWidth(std::clamp(wanted, 320, std::max(320, widest)));
     // A list takes no name from its label's buddy: it carries the label's text itself.
     label->setBuddy(list);
     list->setAccessibleName(label->text());
@@ -429,6 +438,147 @@ void clipboardSetText(const QString &text)
     }
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
+}
+
+namespace {
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QByteArray readAll(int fd)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return bytes;
+        bytes.append(buffer, n);
+    }
+}
+
+// The keeper's life: wait for the text, own the clipboard, say so, and live until another
+// program owns it. It never returns.
+[[noreturn]] void keepClipboard(int argc, char **argv, int textFd, int readyFd)
+{
+    // Nothing of the caller's terminal or pipes stays open in the background.
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::close(null);
+    }
+    ::setsid();
+    const QByteArray text = readAll(textFd);
+    ::close(textFd);
+    if (text.isEmpty())
+        std::_Exit(0);
+    int count = argc;
+    QGuiApplication app(count, argv);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QString::fromUtf8(text));
+    // Only X11 says who owns the clipboard.
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    const char ready = !x11 || clipboard->ownsClipboard() ? '1' : '0';
+    writeAll(readyFd, QByteArray(1, ready));
+    ::close(readyFd);
+    // A platform without a shared clipboard (offscreen) has nobody to keep it for.
+    const QString platform = QGuiApplication::platformName();
+    if (ready == '0' || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        std::_Exit(ready == '0' ? 1 : 0);
+    QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
+            QCoreApplication::quit();
+    });
+    app.exec();
+    std::_Exit(0);
+}
+
+} // namespace
+
+ClipboardKeeper::ClipboardKeeper(int argc, char **argv)
+{
+    if (!displayAvailable() || testDouble::enabled())
+        return;
+    int text[2];
+    int ready[2];
+    if (::pipe2(text, O_CLOEXEC) != 0)
+        return;
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        ::close(text[0]);
+        ::close(text[1]);
+        return;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(text[1]);
+        ::close(ready[0]);
+        keepClipboard(argc, argv, text[0], ready[1]);
+    }
+    ::close(text[0]);
+    ::close(ready[1]);
+    if (pid < 0) {
+        ::close(text[1]);
+        ::close(ready[0]);
+        return;
+    }
+    textPipe = text[1];
+    readyPipe = ready[0];
+    // A keeper that went away early must not end the program with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+ClipboardKeeper::~ClipboardKeeper()
+{
+    dismiss();
+}
+
+bool ClipboardKeeper::keep(const QString &text)
+{
+    if (testDouble::enabled()) {
+        clipboardSetText(text);
+        return true;
+    }
+    if (textPipe < 0)
+        return false;
+    const bool sent = writeAll(textPipe, text.toUtf8());
+    ::close(textPipe);
+    textPipe = -1;
+    bool kept = false;
+    if (sent) {
+        // The keeper starts its own connection to the display: a few tenths of a second.
+        pollfd wait{readyPipe, POLLIN, 0};
+        if (::poll(&wait, 1, 10000) == 1) {
+            char answer = 0;
+            kept = ::read(readyPipe, &answer, 1) == 1 && answer == '1';
+        }
+    }
+    dismiss();
+    return kept;
+}
+
+void ClipboardKeeper::dismiss()
+{
+    if (textPipe >= 0)
+        ::close(textPipe);
+    if (readyPipe >= 0)
+        ::close(readyPipe);
+    textPipe = -1;
+    readyPipe = -1;
 }
 
 void pressStartsDrag(QWidget *control)

@@ -98,6 +98,29 @@ QString qtFileFilter(const QString &filter);
 void clipboardClear();
 void clipboardSetText(const QString &text);
 
+// Text left on the clipboard by a program that ends at once (a command-line run). The
+// clipboard of X11 lives only as long as its owner, so a small process of our own keeps it
+// until another program takes the clipboard; a clipboard manager does so at once.
+class ClipboardKeeper
+{
+public:
+    // Starts the keeper: call it in main before the application exists, with main's arguments
+    // (they must outlive the keeper's start). Without a display it starts nothing.
+    ClipboardKeeper(int argc, char **argv);
+    ~ClipboardKeeper();
+    ClipboardKeeper(const ClipboardKeeper &) = delete;
+    ClipboardKeeper &operator=(const ClipboardKeeper &) = delete;
+
+    // Hands the text over; true once it is on the clipboard. The keeper stays behind.
+    bool keep(const QString &text);
+    // Sends the keeper away without touching the clipboard.
+    void dismiss();
+
+private:
+    int textPipe = -1;
+    int readyPipe = -1;
+};
+
 // Shows the menu at the mouse pointer, or at a point given in screen coordinates, and runs the
 // chosen item. Returns that item, or nullptr.
 QAction *popupMenu(QMenu *menu, std::optional<QPoint> at = std::nullopt);

@@ -54,35 +54,38 @@ private slots:
         QTest::addColumn<int>("chosen");
         QTest::addColumn<QString>("areas");
         QTest::addColumn<int>("leftOut");
-        QTest::addColumn<bool>("otherContent");
         QTest::addColumn<QByteArray>("element");   // the bytes from the map's "<" to its end
 
         QTest::newRow("two pictures with maps")
             << QByteArray("<p><img src=\"a.gif\" usemap=\"#one\"> <img src='img/b.gif' usemap=#two>\n"
                           "<map name=one><area shape=rect coords=\"1,2,3,4\" href=a.html></map>\n"
                           "<map name=\"two\"><area shape=circle coords=\"5,6,7\"></map>\n")
-            << QStringList{"a.gif #one", "img/b.gif #two"} << 1 << "2 5,6,7 nohref" << 0 << false
+            << QStringList{"a.gif #one", "img/b.gif #two"} << 1 << "2 5,6,7 nohref" << 0
             << QByteArray("<map name=\"two\"><area shape=circle coords=\"5,6,7\"></map>");
         QTest::newRow("map found by id")
             << QByteArray("<img src=pic.gif usemap=\"#nav\"><map id=\"nav\"><area coords=\"0,0,9,9\" href=x></map>")
-            << QStringList{"pic.gif #nav"} << 0 << "1 0,0,9,9 href=x" << 0 << false
+            << QStringList{"pic.gif #nav"} << 0 << "1 0,0,9,9 href=x" << 0
             << QByteArray("<map id=\"nav\"><area coords=\"0,0,9,9\" href=x></map>");
         QTest::newRow("first map in the page wins, by id or name")
             << QByteArray("<img src=p.gif usemap=#m><map id=m><area coords=1,1,1,1></map>"
                           "<map name=m><area coords=2,2,2,2></map>")
-            << QStringList{"p.gif #m"} << 0 << "1 1,1,1,1 nohref" << 0 << false
+            << QStringList{"p.gif #m"} << 0 << "1 1,1,1,1 nohref" << 0
             << QByteArray("<map id=m><area coords=1,1,1,1></map>");
+        QTest::newRow("a map named #name")
+            << QByteArray("<img src=p.gif usemap=\"#nav\"><map name=\"#nav\"><area coords=\"0,0,9,9\" href=x></map>")
+            << QStringList{"p.gif ##nav"} << 0 << "1 0,0,9,9 href=x" << 0
+            << QByteArray("<map name=\"#nav\"><area coords=\"0,0,9,9\" href=x></map>");
         QTest::newRow("pictures without a map of theirs are not listed")
             << QByteArray("<img src=a.gif usemap=#none><img src=b.gif usemap=m><img src=c.gif usemap=#>"
                           "<img src=d.gif><!-- <map name=none></map> --><map name=m></map>")
-            << QStringList() << -1 << QString() << 0 << false << QByteArray();
+            << QStringList() << -1 << QString() << 0 << QByteArray();
         QTest::newRow("map names compare exactly")
             << QByteArray("<img src=a.gif usemap=#Map><map name=map></map>") << QStringList() << -1 << QString()
-            << 0 << false << QByteArray();
+            << 0 << QByteArray();
         QTest::newRow("two pictures share one map")
             << QByteArray("<img src=a.gif usemap=#m><img src=b.gif usemap=\"#m\"><map name=m><area coords=1,2,3,4>"
                           "</map>")
-            << QStringList{"a.gif #m", "b.gif #m"} << 1 << "1 1,2,3,4 nohref" << 0 << false
+            << QStringList{"a.gif #m", "b.gif #m"} << 1 << "1 1,2,3,4 nohref" << 0
             << QByteArray("<map name=m><area coords=1,2,3,4></map>");
         QTest::newRow("areas that cannot be taken")
             << QByteArray("<img src=p.gif usemap=#m><map name=m>\n"
@@ -95,7 +98,7 @@ private slots:
                           "<area shape=poly coords=\"1,2,3\">\n"
                           "<area shape=rect coords=\"1,2,3,4\" href=good.html>\n"
                           "</map>")
-            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 href=good.html" << 7 << false
+            << QStringList{"p.gif #m"} << 0 << "1 0,0,0,0 nohref\n2 10,10,5 nohref\n1 1,2,3,4 href=good.html" << 5
             << QByteArray("<map name=m>\n<area shape=default href=all.html>\n<area shape=rect href=nocoords.html>\n"
                           "<area shape=rect coords=\"a,b,c,d\">\n<area shape=rect coords=\"1,2,3\">\n"
                           "<area shape=circle coords=\"10%,10%,5%\">\n<area shape=circle coords=\"10,10,-5\">\n"
@@ -107,7 +110,7 @@ private slots:
                           "<area shape=oval coords=4,3,2,1><area coords=5,6,7,8></map>")
             << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref\n2 1,2,3 nohref\n3 1,2,3,4,5,6 nohref\n"
                                               "1 4,3,2,1 nohref\n1 5,6,7,8 nohref"
-            << 0 << false
+            << 0
             << QByteArray("<map name=m><area shape=RECTANGLE coords=1,2,3,4><area shape=circ coords=1,2,3>"
                           "<area shape=Polygon coords=1,2,3,4,5,6><area shape=oval coords=4,3,2,1>"
                           "<area coords=5,6,7,8></map>");
@@ -120,53 +123,58 @@ private slots:
             << QStringList{"a&b.gif #m"} << 0
             << "1 1,2,3,4 href=x.html?a=1&amp;b=2 alt=Say \"hi\"\n1 1,2,3,4 href=it\"s.html alt=Home\n"
                "1 1,2,3,4 nohref\n1 1,2,3,4 nohref alt=Ünïcode"
-            << 0 << false
+            << 0
             << QByteArray("<map name=m><area coords=1,2,3,4 href=\"x.html?a=1&amp;b=2\" alt=\"Say &quot;hi&quot;\">"
                           "<area coords=1,2,3,4 href='it\"s.html' alt=Home><area coords=1,2,3,4 href=\"\" alt=\"\">"
                           "<area coords=1,2,3,4 nohref alt=\"Ünïcode\"></map>");
         QTest::newRow("a map without end tag ends after its last area")
             << QByteArray("<img src=p.gif usemap=#m>\n<map name=m>\n<area coords=1,2,3,4>\n</body>\n")
-            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << false
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0
             << QByteArray("<map name=m>\n<area coords=1,2,3,4>");
         QTest::newRow("a map that another end tag closes")
             << QByteArray("<p><img src=p.gif usemap=#m><map name=m><area coords=1,2,3,4></p></map>")
-            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << false
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0
             << QByteArray("<map name=m><area coords=1,2,3,4>");
         QTest::newRow("areas nested in other content")
             << QByteArray("<img src=p.gif usemap=#m><map name=m><!-- links --><p>Go <a href=x>x</a>"
                           "<area coords=1,2,3,4></p></map>")
-            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << true
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0
             << QByteArray("<map name=m><!-- links --><p>Go <a href=x>x</a><area coords=1,2,3,4></p></map>");
         QTest::newRow("the picture inside its own map")
             << QByteArray("<map name=m><img src=p.gif usemap=#m><area coords=1,2,3,4></map>")
-            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << true
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0
             << QByteArray("<map name=m><img src=p.gif usemap=#m><area coords=1,2,3,4></map>");
         QTest::newRow("a map name with a quote cannot be written")
             << QByteArray("<img src=p.gif usemap='#a\"b'><map name='a\"b'></map>") << QStringList() << -1
-            << QString() << 0 << false << QByteArray();
+            << QString() << 0 << QByteArray();
         QTest::newRow("UTF-8 around the map")
             << QByteArray("<p>Grüße — 日本 <img src=\"bild ä.gif\" usemap=\"#imapa\"></p>\r\n") + drawnMap
                    + "\r\n<p>Ende ✓</p>\r\n"
-            << QStringList{"bild ä.gif #imapa"} << 0 << drawnAreas << 0 << false << drawnMap;
+            << QStringList{"bild ä.gif #imapa"} << 0 << drawnAreas << 0 << drawnMap;
         QTest::newRow("bytes that are not UTF-8 before the map")
             << QByteArray("<p>Gr\xfc\xdf" "e <img src=p.gif usemap=#imapa></p>\n") + drawnMap
-            << QStringList{"p.gif #imapa"} << 0 << drawnAreas << 0 << false << drawnMap;
+            << QStringList{"p.gif #imapa"} << 0 << drawnAreas << 0 << drawnMap;
         QTest::newRow("byte order mark")
             << QByteArray("\xEF\xBB\xBF<img src=p.gif usemap=#m><map name=m><area coords=1,2,3,4></map>")
-            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << false
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0
             << QByteArray("<map name=m><area coords=1,2,3,4></map>");
         QTest::newRow("LF page")
             << QByteArray("<img src=p.gif usemap=#m>\n<map name=m>\n<area coords=\"1, 2, 3, 4\" href=a>\n</map>\n")
-            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 href=a" << 0 << false
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 href=a" << 0
             << QByteArray("<map name=m>\n<area coords=\"1, 2, 3, 4\" href=a>\n</map>");
         QTest::newRow("upper-case end tag with blanks")
             << QByteArray("<IMG SRC=p.gif USEMAP=#m><MAP NAME=m><AREA COORDS=1,2,3,4></MAP >x")
-            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0 << false
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0
             << QByteArray("<MAP NAME=m><AREA COORDS=1,2,3,4></MAP >");
         QTest::newRow("a picture in a template is not shown")
             << QByteArray("<template><img src=p.gif usemap=#m></template><map name=m></map>") << QStringList()
-            << -1 << QString() << 0 << false << QByteArray();
-        QTest::newRow("empty page") << QByteArray() << QStringList() << -1 << QString() << 0 << false
+            << -1 << QString() << 0 << QByteArray();
+        QTest::newRow("a map nested 2000 elements deep")
+            << QByteArray("<div>").repeated(2000) + "<img src=p.gif usemap=#m><map name=m><div><area coords=1,2,3,4></div></map>"
+                   + QByteArray("</div>").repeated(2000)
+            << QStringList{"p.gif #m"} << 0 << "1 1,2,3,4 nohref" << 0
+            << QByteArray("<map name=m><div><area coords=1,2,3,4></div></map>");
+        QTest::newRow("empty page") << QByteArray() << QStringList() << -1 << QString() << 0
                                     << QByteArray();
     }
     void pictureMaps()
@@ -176,7 +184,6 @@ private slots:
         QFETCH(int, chosen);
         QFETCH(QString, areas);
         QFETCH(int, leftOut);
-        QFETCH(bool, otherContent);
         QFETCH(QByteArray, element);
         const QList<PictureMap> found = modMap::pictureMaps(page);
         QCOMPARE(listed(found), pictures);
@@ -185,47 +192,40 @@ private slots:
         const PictureMap &picture = found.at(chosen);
         QCOMPARE(describe(picture.areas), areas);
         QCOMPARE(picture.leftOut, leftOut);
-        QCOMPARE(picture.otherContent, otherContent);
         QCOMPARE(picture.place.element, element);
         QCOMPARE(page.mid(picture.place.start, element.size()), element);
         QCOMPARE(picture.place.page, page);
-        QCOMPARE(picture.pictureInside, QByteArray(QTest::currentDataTag()) == "the picture inside its own map");
     }
 
     void parseCoords_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<Numbers>("numbers");
-        QTest::newRow("commas") << QByteArray("10,20,110,80") << true << Numbers{10, 20, 110, 80};
-        QTest::newRow("blanks around commas") << QByteArray(" 1 ,\t2 , 3 ") << true << Numbers{1, 2, 3};
-        QTest::newRow("blanks alone") << QByteArray("1 2\n3") << true << Numbers{1, 2, 3};
-        QTest::newRow("signs") << QByteArray("-3,+4") << true << Numbers{-3, 4};
-        QTest::newRow("decimals round, a half to even") << QByteArray("2.5,3.5,0.4,-1.5") << true
-                                                        << Numbers{2, 4, 0, -2};
-        QTest::newRow("16-bit bounds") << QByteArray("-32768,32767") << true << Numbers{-32768, 32767};
-        QTest::newRow("past 16 bits") << QByteArray("1,32768") << false << Numbers();
-        QTest::newRow("percentage") << QByteArray("10%,20") << false << Numbers();
-        QTest::newRow("unit") << QByteArray("10px") << false << Numbers();
-        QTest::newRow("exponent") << QByteArray("1e3") << false << Numbers();
-        QTest::newRow("empty field") << QByteArray("1,,2") << false << Numbers();
-        QTest::newRow("trailing comma") << QByteArray("1,2,") << false << Numbers();
-        QTest::newRow("leading comma") << QByteArray(",1") << false << Numbers();
-        QTest::newRow("two signs") << QByteArray("+-1") << false << Numbers();
-        QTest::newRow("letters") << QByteArray("a,b") << false << Numbers();
-        QTest::newRow("infinity") << QByteArray("inf") << false << Numbers();
-        QTest::newRow("blank") << QByteArray("  ") << false << Numbers();
-        QTest::newRow("empty") << QByteArray() << false << Numbers();
+        QTest::addColumn<QList<double>>("numbers");
+        using D = QList<double>;
+        QTest::newRow("commas") << QByteArray("10,20,110,80") << D{10, 20, 110, 80};
+        QTest::newRow("blanks around commas") << QByteArray(" 1 ,\t2 , 3 ") << D{1, 2, 3};
+        QTest::newRow("blanks alone") << QByteArray("1 2\n3") << D{1, 2, 3};
+        QTest::newRow("semicolons") << QByteArray("1;2; 3") << D{1, 2, 3};
+        QTest::newRow("signs") << QByteArray("-3,+4") << D{-3, 4};
+        QTest::newRow("decimals") << QByteArray("2.5,-.5,5.,0.25") << D{2.5, -0.5, 5, 0.25};
+        QTest::newRow("exponent") << QByteArray("1e3,2E-1,3e") << D{1000, 0.2, 3};
+        QTest::newRow("empty field") << QByteArray("10,10,,90,90") << D{10, 10, 90, 90};
+        QTest::newRow("trailing comma") << QByteArray("10,10,90,90,") << D{10, 10, 90, 90};
+        QTest::newRow("leading comma") << QByteArray(",1") << D{1};
+        QTest::newRow("unit after the digits") << QByteArray("50px,10%,3.5em") << D{50, 10, 3.5};
+        QTest::newRow("text before the digits") << QByteArray("x5,px") << D{5, 0};
+        QTest::newRow("two signs") << QByteArray("+-1,--2,-") << D{-1, 0, 0};
+        QTest::newRow("letters") << QByteArray("a,b") << D{0, 0};
+        QTest::newRow("past a double") << QByteArray("1e999,-1e999,1e-999") << D{0, 0, 0};
+        QTest::newRow("hexadecimal") << QByteArray("0x10") << D{0};
+        QTest::newRow("blank") << QByteArray("  ") << D{};
+        QTest::newRow("empty") << QByteArray() << D{};
     }
     void parseCoords()
     {
         QFETCH(QByteArray, text);
-        QFETCH(bool, valid);
-        QFETCH(Numbers, numbers);
-        const std::optional<Numbers> parsed = modMap::parseCoords(text);
-        QCOMPARE(parsed.has_value(), valid);
-        if (valid)
-            QCOMPARE(*parsed, numbers);
+        QFETCH(QList<double>, numbers);
+        QCOMPARE(modMap::parseCoords(text), numbers);
     }
 
     void replaceMap_data()

@@ -2,9 +2,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "areamark.h"
 #include "pagefiles.h"
@@ -41,12 +44,31 @@ QAction *item(Areamark &form, const char *name)
     return form.findChild<QAction *>(name);
 }
 
-QString areasLeftOut(int count, const QString &mapName, const QString &pagePath)
+QString areas(int count)
 {
-    return QString::number(count) + (count == 1 ? " area" : " areas") + " of the map \"" + mapName
-           + "\" in the page \"" + pagePath + "\"" + (count == 1 ? " was" : " were")
-           + " left out: Areamark takes rectangles, circles and polygons whose coordinates are numbers, up to 101 "
-             "rectangles, 101 circles, 101 polygons of at most 40 points and 301 shapes.";
+    return QString::number(count) + (count == 1 ? " area" : " areas");
+}
+
+// The opening message when areas stay in the page: "@taken defaults ignored past" in a row.
+QString keptMessage(const QString &row, const QString &mapName, const QString &pagePath)
+{
+    const QStringList n = row.mid(1).split(' ');
+    const int taken = n[0].toInt(), defaults = n[1].toInt(), ignored = n[2].toInt(), past = n[3].toInt();
+    const int kept = defaults + ignored + past;
+    QStringList lines{"Areamark took " + areas(taken) + " of the map \"" + mapName + "\" in the page \"" + pagePath
+                      + "\"; " + QString::number(kept) + (kept == 1 ? " more stays" : " more stay")
+                      + " in the page as written there, not offered for editing:"};
+    if (defaults)
+        lines << areas(defaults) + " of shape default, which covers the whole picture";
+    if (ignored)
+        lines << areas(ignored)
+                     + " that browsers ignore: too few coordinates, a circle of negative radius or a polygon of fewer "
+                       "than 3 points";
+    if (past)
+        lines << areas(past)
+                     + " past Areamark's limits of 101 rectangles, 101 circles, 101 polygons of at most 40 points, 301 "
+                       "shapes and coordinates from -32768 to 32767";
+    return lines.join('\r');
 }
 
 } // namespace
@@ -135,15 +157,17 @@ private slots:
                                                             << QString() << QStringList();
 
         QByteArray bad = "<img src=img/pic.png usemap=#m><map name=m>"
-                         "<area shape=default href=x><area coords=\"10%,10%,20%,20%\"><area coords=1,2,3,4>";
+                         "<area shape=default href=x><area coords=\"10%,10%,20%,20%\"><area coords=1,2,3,4>"
+                         "<area shape=circle coords=5,5,-1><area shape=poly coords=1,1,5,5><area coords=1,2,3>";
         QByteArray points;
         for (int i = 0; i < 41; ++i)
             points += QByteArray(i ? "," : "") + QByteArray::number(i) + ",0";
         bad += "<area shape=poly coords=\"" + points + "\"></map>";
         QTest::newRow("areas that cannot be taken and past the limits")
             << bad << QList<std::optional<int>>()
-            << "<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>"
-            << QStringList{"@3 m"};
+            << "<map name=\"m\">\r\n<area shape=rect coords=\"10,10,20,20\" nohref>\r\n"
+               "<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>"
+            << QStringList{"@2 1 3 1"};
         QByteArray many = "<img src=img/pic.png usemap=#m><map name=m>";
         QString manyMarkup = "<map name=\"m\">";
         for (int i = 0; i < 102; ++i) {
@@ -152,11 +176,11 @@ private slots:
                 manyMarkup += "\r\n<area shape=rect coords=\"" + QString::number(i) + ",0,1,1\" nohref>";
         }
         QTest::newRow("the 102nd rectangle is past the limit")
-            << many + "</map>" << QList<std::optional<int>>() << manyMarkup + "\r\n</map>" << QStringList{"@1 m"};
+            << many + "</map>" << QList<std::optional<int>>() << manyMarkup + "\r\n</map>" << QStringList{"@101 0 0 1"};
         QTest::newRow("a map with other content")
             << QByteArray("<img src=img/pic.png usemap=#m><map name=m><p>Links: <area coords=1,2,3,4></p></map>")
             << QList<std::optional<int>>() << "<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>"
-            << QStringList{"The map holds more than areas; back into Page writes its areas alone."};
+            << QStringList();
         QTest::newRow("no picture with a map")
             << QByteArray("<img src=img/pic.png usemap=#gone><map name=other></map>") << QList<std::optional<int>>()
             << QString() << QStringList{"The page \"@\" has no picture that uses an image map of the page."};
@@ -187,8 +211,8 @@ private slots:
 
         QStringList expected;
         for (const QString &message : messages) {
-            if (message.startsWith("@1 ") || message.startsWith("@3 "))
-                expected.append(areasLeftOut(message.mid(1, 1).toInt(), message.mid(3), pagePath));
+            if (message.startsWith("@"))
+                expected.append(keptMessage(message, "m", pagePath));
             else
                 expected.append(QString(message).replace("@", pagePath));
         }
@@ -209,17 +233,23 @@ private slots:
                  choices.isEmpty() ? QString("img/pic.png") : QString("img/my pic.png"));
     }
 
-    // Writing that map back would replace the picture's reference with the areas.
+    // Only the areas' bytes are written back, so the picture's reference inside the map stays.
     void pictureInsideItsMap()
     {
-        QVERIFY(writeAll(pagePath, "<map name=m><p><img src=img/pic.png usemap=#m></p><area coords=1,2,3,4 href=a></map>"));
+        const QByteArray content = "<map name=m><p><img src=img/pic.png usemap=#m></p><area coords=1,2,3,4 href=a></map>";
+        QVERIFY(writeAll(pagePath, content));
         Areamark form;
         openMap(form, pagePath);
         QCOMPARE(form.mapMarkup(), QString("<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"a\">\r\n</map>"));
-        QCOMPARE(testDouble::messages(), QStringList{"The picture stands inside its own map, so back into Page is not "
-                                                     "offered for this map."});
-        QVERIFY(!form.mapSource);
-        QVERIFY(!item(form, "mnuFileSavePage")->isEnabled());
+        QVERIFY(testDouble::messages().isEmpty());
+        QVERIFY(item(form, "mnuFileSavePage")->isEnabled());
+        form.editor.chooseTool(Tool::Select);
+        form.editor.press(1, 2, 3);
+        form.editor.release(1, 2, 3);
+        QVERIFY(form.editor.key(Qt::Key_Right, 0).used);
+        item(form, "mnuFileSavePage")->trigger();
+        QVERIFY(testDouble::messages().isEmpty());
+        QCOMPARE(readAll(pagePath), QByteArray(content).replace("coords=1,2,3,4", "coords=2,2,4,4"));
     }
 
     void choicesNameThePictures()
@@ -236,6 +266,94 @@ private slots:
                                     + "\" has several pictures with image maps. Which map do you want to open?");
         QCOMPARE(boxes[0].items, QStringList({"a.png (map \"one\", 0 areas)", "b.png (map \"two\", 2 areas)",
                                               "c.png (map \"three\", 1 area)"}));
+    }
+
+    // Two long names in one long folder differ at their beginning, the folder after them.
+    void choicesShowTheFileNameFirst()
+    {
+        const QByteArray folder = "pictures/of/the/summer/holidays/at/the/sea/";
+        QVERIFY(writeAll(pagePath, "<img src=" + folder + "beach-in-the-morning-light.png usemap=#one>"
+                                   "<img src=\"http://example.org/" + folder + "beach-in-the-evening-light.png\" usemap=#two>"
+                                   "<map name=one></map><map name=two><area shape=default></map>"));
+        Areamark form;
+        openMap(form, pagePath);
+        const QList<testDouble::Shown> boxes = testDouble::shown(testDouble::Kind::ChoiceBox);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].items,
+                 QStringList({"beach-in-the-morning-light.png in " + folder + " (map \"one\", 0 areas)",
+                              "beach-in-the-evening-light.png in http://example.org/" + folder + " (map \"two\", 1 area)"}));
+    }
+
+    // The map's coordinates are in the page's pixels: the picture is shown at the size the page
+    // gives it, so that a shape drawn lies where the browser shows the picture under it.
+    void shownAtThePageSize_data()
+    {
+        QTest::addColumn<QByteArray>("size");    // the img element's width and height
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("half the width and height") << QByteArray("width=200 height=150") << QSize(200, 150);
+        QTest::newRow("the width alone keeps the proportions") << QByteArray("width=\"200\"") << QSize(200, 150);
+        QTest::newRow("the height alone, in px") << QByteArray("height=\"75px\"") << QSize(100, 75);
+        QTest::newRow("stretched") << QByteArray("width=800 height=150") << QSize(800, 150);
+        QTest::newRow("the picture's own size") << QByteArray("width=400 height=300") << QSize(400, 300);
+        QTest::newRow("a percentage") << QByteArray("width=50%") << QSize(400, 300);
+        QTest::newRow("none") << QByteArray() << QSize(400, 300);
+    }
+    void shownAtThePageSize()
+    {
+        QFETCH(QByteArray, size);
+        QFETCH(QSize, shown);
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 200; x < 400; ++x)
+                image.setPixel(x, y, qRgb(0, 0, 255));
+        QVERIFY(image.save(dir.filePath("site/img/large.png")));
+        const QByteArray content = "<p><img src=img/large.png " + size + " usemap=#m></p>\r\n<map name=m>\r\n"
+                                   "<area coords=\"10,10,50,50\" href=a.html>\r\n</map>\r\n";
+        QVERIFY(writeAll(pagePath, content));
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        openMap(form, pagePath);
+        auto *area = form.findChild<QWidget *>("picMap");
+        QCOMPARE(area->size(), shown);
+        QCOMPARE(form.windowTitle(), shown == QSize(400, 300) ? QString("Areamark")
+                                                               : QString("Areamark (shown at the page's size, %1 x %2)")
+                                                                     .arg(shown.width()).arg(shown.height()));
+        const QImage onScreen = area->grab().toImage();
+        QCOMPARE(QColor(onScreen.pixel(shown.width() / 2 - 3, shown.height() - 3)), QColor(Qt::red));
+        QCOMPARE(QColor(onScreen.pixel(shown.width() / 2 + 3, shown.height() - 3)), QColor(Qt::blue));
+
+        testDouble::answerInput("new.html");
+        QTest::mousePress(area, Qt::LeftButton, {}, {20, 30});
+        QTest::mouseMove(area, {60, 70});
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {60, 70});
+        item(form, "mnuFileSavePage")->trigger();
+        QVERIFY(testDouble::messages().isEmpty());
+        QCOMPARE(readAll(pagePath), QByteArray(content).replace(
+                                        "</map>", "<area shape=rect coords=\"20,30,60,70\" href=\"new.html\">\r\n</map>"));
+        // Chromium shows the picture at the size Areamark showed it, and follows the new area
+        // where it was drawn. A percentage depends on the browser's window.
+        const QString chromium = QStandardPaths::findExecutable("chromium");
+        if (!chromium.isEmpty() && !size.contains('%')) {
+            const QString check = dir.filePath("site/check.htm");
+            QVERIFY(writeAll(check, readAll(pagePath) + "<pre id=out></pre><script>window.onload = () => {"
+                                    "const b = document.querySelector('img').getBoundingClientRect();"
+                                    "const e = document.elementFromPoint(b.left + 55, b.top + 60);"
+                                    "document.getElementById('out').textContent = b.width + 'x' + b.height + ' '"
+                                    " + e.tagName + ' ' + e.getAttribute('href'); };</script>"));
+            QProcess browser;
+            browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--virtual-time-budget=5000",
+                                     "--dump-dom", QUrl::fromLocalFile(check).toString()});
+            QVERIFY(browser.waitForFinished(120000));
+            const QString out = QString::fromUtf8(browser.readAllStandardOutput()).section("<pre id=\"out\">", 1).section("</pre>", 0, 0);
+            QCOMPARE(out, QString("%1x%2 AREA new.html").arg(shown.width()).arg(shown.height()));
+            QFile::remove(check);
+        }
+        // Another picture is shown at its own size again.
+        form.imagePath = current;
+        QVERIFY(form.loadPicture());
+        QCOMPARE(form.windowTitle(), QString("Areamark"));
     }
 
     void pageThatCannotBeRead()

@@ -279,7 +279,8 @@ private slots:
         QTest::newRow("folder of the page is a file") << "file as folder" << "read";
         QTest::newRow("page without write permission") << "read-only page" << "write";
         QTest::newRow("page nobody may write, even root") << "no write bits" << "write";
-        QTest::newRow("page in a read-only folder") << "read-only folder" << "write";
+        // Nothing can be made beside it, but the page itself may be written: it is, in place.
+        QTest::newRow("page in a read-only folder") << "read-only folder" << "";
     }
     void failures()
     {
@@ -327,6 +328,14 @@ private slots:
 
         const QString kept = saveIntoPage(pagePath, folder + "/pic.gif", "imapa");
 
+        if (verb.isEmpty()) {
+            QCOMPARE(kept, QString("imapb"));
+            QVERIFY2(testDouble::messages().isEmpty(), qPrintable(testDouble::messages().join('|')));
+            QCOMPARE(readAll(pagePath), "<img src=\"pic.gif\" usemap=\"#imapb\" usemap=\"#imapa\">\r\n" + map("imapb")
+                                            + "</body>\r\n");
+            QCOMPARE(entriesOf(folder), entries);
+            return;
+        }
         QCOMPARE(kept, QString("imapa"));
         const QStringList messages = testDouble::messages();
         QCOMPARE(messages.size(), 1);

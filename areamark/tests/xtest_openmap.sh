@@ -33,15 +33,7 @@ xtest_start "$program"
 wid=$(xtest_wait_window Areamark) || exit 1
 sleep 0.5
 
-xtest_focus "$wid"
-# Open Map from Page by its access key; it is the last item of the File menu, after Exit.
-xdotool key alt+f
-sleep 0.3
-xdotool key m
-dialog=$(xtest_other_window "$wid" '.' "file dialog after Open Map from Page") || exit 1
-xtest_focus "$dialog"
-xdotool type --delay 10 "$site/index.htm"
-xdotool key Return
+xtest_open_page_map "$wid" "$site/index.htm" || exit 1
 # Two pictures use maps: the second one is chosen from the list.
 choice=$(xtest_other_window "$wid" '^Areamark$' "choice of picture") || exit 1
 xtest_focus "$choice"
@@ -50,23 +42,11 @@ sleep 0.1
 xdotool key Return
 sleep 0.8
 
-import -window "$wid" "$work/window.png" || xtest_fail "cannot take a picture of the window"
-box=$(convert "$work/window.png" -fill black +opaque '#ff0000' -format '%@' info:)
-[[ $box =~ ^200x150\+([0-9]+)\+([0-9]+)$ ]] || xtest_fail "the page's second picture is not shown ($box)"
-ox=${BASH_REMATCH[1]} oy=${BASH_REMATCH[2]}
+read -r ox oy < <(xtest_picture_at "$wid" "$work" '#ff0000' 200x150 "the page's second picture") || exit 1
 
 # The Select tool from the right-button pop-up menu, then the rectangle dragged by 10 and 5.
-xtest_focus "$wid"
-xtest_popup_key "$wid" $((ox + 60)) $((oy + 60)) s
-xtest_drag "$wid" $((ox + 60)) $((oy + 60)) $((ox + 70)) $((oy + 65))
-xtest_focus "$wid"
-xdotool key ctrl+shift+h
-sleep 0.5
-
-if ! cmp -s "$work/expected.htm" "$site/index.htm"; then
-    diff <(od -c "$work/expected.htm") <(od -c "$site/index.htm") | head -20 >&2
-    xtest_fail "the page does not hold the moved rectangle in place of the old map"
-fi
+xtest_move_and_write_back "$wid" $((ox + 60)) $((oy + 60)) 10 5
+xtest_same_bytes "$work/expected.htm" "$site/index.htm" "the page does not hold the moved rectangle in place of the old map"
 echo "page written back with the moved rectangle, every other byte as it was"
 
 if command -v tidy >/dev/null 2>&1; then

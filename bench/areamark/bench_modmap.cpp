@@ -9,7 +9,11 @@
 #include <chrono>
 #include <functional>
 
+#include "filewriter.h"
+#include "htmldepth.h"
 #include "modmap.h"
+#include "modpage.h"
+#include "modpagemap.h"
 
 namespace {
 
@@ -130,6 +134,134 @@ void BM_replaceMap(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * page.size());
 }
 BENCHMARK(BM_replaceMap)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// What back into Page does after one area of the 2 MB page's 300 was moved: the page read
+// again, the map's bytes rebuilt, the page put together and written through the file writer. The
+// time beyond opening the map is what the user waits for.
+void BM_backIntoPageAfterOneMove(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("index.htm");
+    const QByteArray page = bigPage(2);
+    auto write = [&](const QByteArray &bytes) {
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    auto read = [&] {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    if (!write(page)) {
+        state.SkipWithError("cannot write the page");
+        return;
+    }
+    double open = 0;
+    double back = 0;
+    double build = 0;   // the page read again and put together, before the file writer writes it
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!write(page)) {
+            state.SkipWithError("cannot write the page");
+            return;
+        }
+        state.ResumeTiming();
+        // Opening: the page read and its map taken into the store.
+        const auto opened = std::chrono::steady_clock::now();
+        QList<modMap::PictureMap> pictures = modMap::pictureMaps(read());
+        ShapeStore store;
+        modMap::MapPlace place = pictures.first().place;
+        if (modPageMap::takeAreas(store, place) != 300) {
+            state.SkipWithError("the map was not taken");
+            return;
+        }
+        const auto moving = std::chrono::steady_clock::now();
+        modMisc::replaceShape(store, 150, modMisc::movedBy(modMisc::shapeAt(store, 150), 5, 5));
+        // Back into Page.
+        const auto writing = std::chrono::steady_clock::now();
+        const QByteArray current = read();
+        const modPageMap::Rewritten rewritten = modPageMap::rewriteMap(place, store);
+        const modMap::Replaced replaced = modMap::replaceElement(current, place, rewritten.element);
+        const auto built = std::chrono::steady_clock::now();
+        toolkit::FileWriter out;
+        if (!replaced.ok() || !out.open(path) || !out.write(replaced.page)) {
+            state.SkipWithError("the page was not written");
+            return;
+        }
+        modPageMap::rebind(place, store, rewritten, replaced.page);
+        const auto done = std::chrono::steady_clock::now();
+        open += std::chrono::duration<double, std::milli>(moving - opened).count();
+        back += std::chrono::duration<double, std::milli>(done - writing).count();
+        build += std::chrono::duration<double, std::milli>(built - writing).count();
+    }
+    state.counters["open_ms"] = open / double(state.iterations());
+    state.counters["back_ms"] = back / double(state.iterations());
+    state.counters["built_ms"] = build / double(state.iterations());
+}
+BENCHMARK(BM_backIntoPageAfterOneMove)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The map bytes rebuilt alone, without the file: the part that grows with the map.
+void BM_rewriteMap(benchmark::State &state)
+{
+    const QList<modMap::PictureMap> pictures = modMap::pictureMaps(bigPage(2));
+    ShapeStore store;
+    modMap::MapPlace place = pictures.first().place;
+    modPageMap::takeAreas(store, place);
+    modMisc::replaceShape(store, 150, modMisc::movedBy(modMisc::shapeAt(store, 150), 5, 5));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(modPageMap::rewriteMap(place, store).element.constData());
+}
+BENCHMARK(BM_rewriteMap)->Unit(benchmark::kMicrosecond);
+
+// The nesting cap alone on a page that needs none: its share of opening a map.
+void BM_capHtmlDepth(benchmark::State &state)
+{
+    const QByteArray page = bigPage(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(toolkit::capHtmlDepth(page).constData());
+    state.SetBytesProcessed(state.iterations() * page.size());
+}
+BENCHMARK(BM_capHtmlDepth)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A page of n nested elements around a picture and its map.
+QByteArray nestedPage(int depth)
+{
+    QByteArray page = "<!DOCTYPE html><html><body>\n";
+    for (int i = 0; i < depth; ++i)
+        page += "<div>";
+    page += "<img src=pic.gif usemap=#m><map name=m><area coords=1,2,3,4 href=a></map>\n";
+    for (int i = 0; i < depth; ++i)
+        page += "</div>";
+    return page + "\n</body></html>\n";
+}
+
+// Opening a page nested ten times deeper: the time grows with its size (10), not its square.
+void BM_nestedPageRatio(benchmark::State &state)
+{
+    const QByteArray shallow = nestedPage(2000);
+    const QByteArray deep = nestedPage(20000);
+    for (auto _ : state) {
+        const double small = fastest(5, [&] { benchmark::DoNotOptimize(modMap::pictureMaps(shallow).size()); });
+        const double large = fastest(3, [&] { benchmark::DoNotOptimize(modMap::pictureMaps(deep).size()); });
+        state.counters["2000_ms"] = small;
+        state.counters["20000_ms"] = large;
+        state.counters["growth_20000_vs_2000"] = large / small;
+    }
+}
+BENCHMARK(BM_nestedPageRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A hundred times the nesting of the bug report: 200,000 nested elements open at once.
+void BM_nestedPage(benchmark::State &state)
+{
+    const QByteArray page = nestedPage(int(state.range(0)));
+    if (modMap::pictureMaps(page).size() != 1) {
+        state.SkipWithError("the map was not found");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(modMap::pictureMaps(page).size());
+    state.SetBytesProcessed(state.iterations() * page.size());
+}
+BENCHMARK(BM_nestedPage)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

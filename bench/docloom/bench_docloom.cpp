@@ -1,7 +1,9 @@
 // The whole generation run over a syntax file of 20,000 nodes, against a baseline that only
 // writes the same files with the same contents from one thread, on the disk and on tmpfs; the
-// run's peak memory; how the run grows with nested topics and with many elements; and what
-// --check adds to the run and how it grows.
+// run's peak memory; how the run grows with nested topics and with many elements; what
+// --check adds to the run and how it grows; and with the search template, the run beside the
+// run without it, the index's size raw and gzipped, the time to build and write it, and a
+// keystroke's time in headless Chromium.
 //
 // DOCLOOM_BENCH_DISK and DOCLOOM_BENCH_TMPFS name the folders to work in (default: the
 // temporary folder, and /dev/shm).
@@ -10,10 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -24,6 +30,8 @@
 
 #include "modmain.h"
 #include "modmisc.h"
+#include "modxml.h"
+#include "searchindex.h"
 
 namespace {
 
@@ -239,7 +247,9 @@ void BM_generateHelp(benchmark::State &state)
         plain += writeOnly(base, writePlain);
         if (fresh)
             base.clearHelp();
-        same += writeOnly(base, modMisc::writeWholeFile);
+        same += writeOnly(base, [](const QString &path, const QByteArray &contents) {
+            return modMisc::writeWholeFile(path, contents) != toolkit::WriteOutcome::Failed;
+        });
         state.SetIterationTime(seconds);
     }
     if (!allWritten)
@@ -264,6 +274,58 @@ BENCHMARK(BM_generateHelp)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+
+double secondsOfRun(const Base &base, qint64 *written = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const modMain::RunReport report = modMain::generateHelp(base.path());
+    if (written)
+        *written = report.written;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Side by side on the disk: the full run into an empty help folder, a run again with nothing
+// changed, and one after a description changed. Each re-run reads every page back and writes
+// only what changed.
+void BM_rerun(benchmark::State &state)
+{
+    Base &base = fullBase(0);
+    const QString syntaxPath = base.path() + "/tool/syntax.xml";
+    QFile in(syntaxPath);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray syntax = in.readAll();
+    in.close();
+    const QByteArray from = "node 6 of the generated syntax";
+    QByteArray changed = syntax;
+    changed.replace(changed.indexOf(from), from.size(), "node 6 of the changed syntax.");
+    auto setSyntax = [&](const QByteArray &text) {
+        QFile out(syntaxPath);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(text);
+    };
+    double full = 0, same = 0, one = 0;
+    qint64 sameWritten = 0, oneWritten = 0;
+    for (auto _ : state) {
+        setSyntax(syntax);
+        base.clearHelp();
+        const double seconds = secondsOfRun(base);
+        full += seconds;
+        same += secondsOfRun(base, &sameWritten);
+        setSyntax(changed);
+        one += secondsOfRun(base, &oneWritten);
+        state.SetIterationTime(seconds);
+    }
+    setSyntax(syntax);
+    const double runs = double(state.iterations());
+    state.counters["full_ms"] = full * 1000 / runs;
+    state.counters["same_ms"] = same * 1000 / runs;
+    state.counters["one_ms"] = one * 1000 / runs;
+    state.counters["ratio_same"] = same / full;
+    state.counters["ratio_one"] = one / full;
+    state.counters["same_written"] = double(sameWritten);
+    state.counters["one_written"] = double(oneWritten);
+}
+BENCHMARK(BM_rerun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // Time for nested topics and for flat elements should grow with the count, not its square.
 void BM_growth(benchmark::State &state)
@@ -326,6 +388,175 @@ void BM_check(benchmark::State &state)
     state.counters["findings_10x"] = double(largeFindings);
 }
 BENCHMARK(BM_check)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+constexpr int searchNodeCount = 21004;
+
+// The 21,004-node file on tmpfs with the example's search template, run once.
+Base &searchBase()
+{
+    static std::unique_ptr<Base> base;
+    if (!base) {
+        base = std::make_unique<Base>(folderFor("DOCLOOM_BENCH_TMPFS", QStringLiteral("/dev/shm")),
+                                      [](const QString &path) { writeSyntaxOf(path, searchNodeCount); });
+        QFile::copy(QStringLiteral(DOCLOOM_EXAMPLE "/tool/help_search.tpl"), base->path() + "/tool/help_search.tpl");
+        modMain::generateHelp(base->path());
+    }
+    return *base;
+}
+
+qint64 gzippedSize(const QString &path)
+{
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c"), path});
+    gzip.waitForFinished(-1);
+    return gzip.exitCode() == 0 ? gzip.readAllStandardOutput().size() : -1;
+}
+
+// The run with the search template beside the run without it, in turn, each on an empty help
+// folder, and each run again with nothing changed; the size of the index it writes, raw and
+// gzipped (budgets 1.5 MB and 400 KB).
+void BM_searchRun(benchmark::State &state)
+{
+    Base &base = searchBase();
+    const QString inTool = base.path() + "/tool/help_search.tpl";
+    const QString aside = base.path() + "/help_search.tpl";
+    double with = 0, without = 0, again = 0, againWithout = 0;
+    qint64 writtenAgain = 0;
+    for (auto _ : state) {
+        QFile::rename(inTool, aside);
+        base.clearHelp();
+        without += secondsOfRun(base);
+        againWithout += secondsOfRun(base);
+        QFile::rename(aside, inTool);
+        base.clearHelp();
+        const double seconds = secondsOfRun(base);
+        with += seconds;
+        again += secondsOfRun(base, &writtenAgain);
+        state.SetIterationTime(seconds);
+    }
+    const QString index = base.path() + "/help/searchindex.js";
+    if (!QFileInfo::exists(index) || writtenAgain != 0)
+        state.SkipWithError("no index, or a run with nothing changed wrote files");
+    const double iterations = double(state.iterations());
+    state.counters["nodes"] = searchNodeCount;
+    state.counters["without_ms"] = without * 1000 / iterations;
+    state.counters["with_ms"] = with * 1000 / iterations;
+    state.counters["ratio"] = with / without;
+    state.counters["again_ms"] = again * 1000 / iterations;
+    state.counters["ratio_again"] = again / with;
+    state.counters["again_without_ms"] = againWithout * 1000 / iterations;
+    state.counters["index_kB"] = double(QFileInfo(index).size()) / 1024;
+    state.counters["index_gzip_kB"] = double(gzippedSize(index)) / 1024;
+}
+BENCHMARK(BM_searchRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Building searchindex.js from the loaded syntax file and writing it.
+void BM_searchIndex(benchmark::State &state)
+{
+    const Base &base = searchBase();
+    pugi::xml_document document;
+    modXml::loadXmlFile(base.path() + "/tool/syntax.xml", document);
+    const modXml::IdIndex ids = modXml::indexIds(document);
+    std::vector<pugi::xml_node> elements;
+    const std::vector<modXml::TopicElements> topics = modXml::topicsWithElements(document, elements);
+    const QString path = base.path() + "/help/searchindex.js";
+    size_t entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);    // a file that holds its bytes already is not written again
+        state.ResumeTiming();
+        const modMain::SearchIndex index(ids, topics, elements);
+        benchmark::DoNotOptimize(modMisc::writeWholeFile(path, index.script()));
+        state.PauseTiming();
+        entries = index.entries().size();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = double(entries);
+}
+BENCHMARK(BM_searchIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// Types queries into the search page of the 21,004-node help in headless Chromium, one
+// character after the other and back again, and times each keystroke from its input event
+// to the results laid out (budget 30 ms): the median, the 95th percentile and the slowest;
+// load is the time from the page's start until the index is read and ready.
+const char keystrokeTiming[] = R"js(<script>
+(function () {
+  var ready = performance.now();
+  var box = document.getElementById('searchBox');
+  var list = document.getElementById('searchResults');
+  var times = [];
+  function key(text) {
+    box.value = text;
+    var start = performance.now();
+    box.dispatchEvent(new Event('input', {bubbles: true}));
+    void list.offsetHeight;
+    times.push(performance.now() - start);
+  }
+  ['e', 'a', 'v', 't', 'n', 'elem12x34', 'value3', 'attr2', 'generated', 'this is node 9', 'topic7', 'zzz'].forEach(function (q) {
+    for (var i = 1; i <= q.length; ++i) key(q.slice(0, i));
+    for (var j = q.length - 1; j >= 0; --j) key(q.slice(0, j));
+  });
+  times.sort(function (a, b) { return a - b; });
+  var out = document.createElement('pre');
+  out.id = 'timing';
+  out.textContent = 'load=' + ready.toFixed(1) + ' keys=' + times.length + ' median=' +
+    times[times.length >> 1].toFixed(2) + ' p95=' + times[Math.floor(times.length * 0.95)].toFixed(2) +
+    ' max=' + times[times.length - 1].toFixed(2);
+  document.body.appendChild(out);
+})();
+</script>
+)js";
+
+void BM_searchKeystroke(benchmark::State &state)
+{
+    const QString browser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (browser.isEmpty()) {
+        state.SkipWithError("chromium is not installed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const Base &base = searchBase();
+    // The example's stylesheet, so that the results are laid out as a user sees them.
+    QFile::copy(QStringLiteral(DOCLOOM_EXAMPLE "/help/help.css"), base.path() + "/help/help.css");
+    QFile page(base.path() + "/help/search.htm");
+    page.open(QIODevice::ReadOnly);
+    QByteArray text = page.readAll();
+    text.insert(text.lastIndexOf("</body>"), keystrokeTiming);
+    const QString timed = base.path() + "/help/search-timing.htm";
+    modMisc::writeWholeFile(timed, text);
+    QTemporaryDir profile;
+    double load = 0, median = 0, p95 = 0;
+    std::vector<double> worst;
+    for (auto _ : state) {
+        QProcess chromium;
+        chromium.start(browser, {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile.path(),
+                                 "--dump-dom", "file://" + timed});
+        chromium.waitForFinished(60000);
+        const QRegularExpressionMatch found =
+            QRegularExpression(QStringLiteral("load=([\\d.]+) keys=\\d+ median=([\\d.]+) p95=([\\d.]+) max=([\\d.]+)"))
+                .match(QString::fromUtf8(chromium.readAllStandardOutput()));
+        if (!found.hasMatch()) {
+            state.SkipWithError("the page did not report its times");
+            break;
+        }
+        load += found.captured(1).toDouble();
+        median += found.captured(2).toDouble();
+        p95 += found.captured(3).toDouble();
+        worst.push_back(found.captured(4).toDouble());
+    }
+    QFile::remove(timed);
+    const double iterations = std::max<double>(1, double(state.iterations()));
+    std::sort(worst.begin(), worst.end());
+    state.counters["load_ms"] = load / iterations;
+    state.counters["key_median_ms"] = median / iterations;
+    state.counters["key_p95_ms"] = p95 / iterations;
+    // The slowest key of each run varies most with what else the machine does: its median
+    // over the runs, and the slowest of all.
+    state.counters["key_max_ms"] = worst.empty() ? 0 : worst[worst.size() / 2];
+    state.counters["key_max_all_ms"] = worst.empty() ? 0 : worst.back();
+}
+BENCHMARK(BM_searchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 long maxRssKilobytes()
 {

@@ -1,5 +1,4 @@
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -9,34 +8,11 @@
 
 #include "modmisc.h"
 #include "testdouble.h"
+#include "tests/filetests.h"
 
 using namespace toolkit;
 
-namespace {
-
-// A tmpfs of the given size, mounted on a temporary folder while the object lives.
-class SmallFilesystem
-{
-public:
-    explicit SmallFilesystem(int bytes)
-    {
-        isMounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", QString("size=%1").arg(bytes), "tmpfs",
-                                                dir.path()}) == 0;
-    }
-    ~SmallFilesystem()
-    {
-        if (isMounted)
-            QProcess::execute("umount", {dir.path()});
-    }
-    bool mounted() const { return isMounted; }
-    QString path() const { return dir.path(); }
-
-private:
-    QTemporaryDir dir;
-    bool isMounted = false;
-};
-
-} // namespace
+using fileTests::SmallDisk;
 
 class tst_ModMisc : public QObject
 {
@@ -82,8 +58,8 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("an older, longer text that must go");
         old.close();
-        QVERIFY(modMisc::writeWholeFile(path, contents));
-        QCOMPARE(modMisc::readWholeFile(path), std::optional<QByteArray>(contents + "\r\n"));
+        QCOMPARE(modMisc::writeWholeFile(path, contents), WriteOutcome::Written);
+        QCOMPARE(modMisc::readWholeFile(path).contents, std::optional<QByteArray>(contents + "\r\n"));
         QVERIFY(testDouble::shown().isEmpty());
     }
 
@@ -98,7 +74,7 @@ private slots:
         rlimit limit = saved;
         limit.rlim_cur = 4096;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        const bool written = modMisc::writeWholeFile(path, QByteArray(10000, 'x'));
+        const bool written = modMisc::writeWholeFile(path, QByteArray(10000, 'x')) == WriteOutcome::Written;
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
         QVERIFY(!written);
@@ -107,48 +83,45 @@ private slots:
 
     void fullDiskKeepsTheOldPage()
     {
-        const SmallFilesystem disk(64 * 1024);
-        if (!disk.mounted())
+        SmallDisk disk;
+        if (!disk.mount(64))
             QSKIP("mounting a small tmpfs needs root");
         const QString path = disk.path() + "/page.htm";
-        QVERIFY(modMisc::writeWholeFile(path, "old text"));
+        QCOMPARE(modMisc::writeWholeFile(path, "old text"), WriteOutcome::Written);
         // Fill what is left, then ask for more room than there is.
         QFile filler(disk.path() + "/filler");
         QVERIFY(filler.open(QIODevice::WriteOnly));
         while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
         }
         filler.close();
-        QVERIFY(!modMisc::writeWholeFile(path, QByteArray(32 * 1024, 'n')));
-        QCOMPARE(modMisc::readWholeFile(path), std::optional<QByteArray>("old text\r\n"));
-        QVERIFY(!modMisc::writeWholeFile(disk.path() + "/new.htm", QByteArray(32 * 1024, 'n')));
+        QCOMPARE(modMisc::writeWholeFile(path, QByteArray(32 * 1024, 'n')), WriteOutcome::Failed);
+        QCOMPARE(modMisc::readWholeFile(path).contents, std::optional<QByteArray>("old text\r\n"));
+        QCOMPARE(modMisc::writeWholeFile(disk.path() + "/new.htm", QByteArray(32 * 1024, 'n')), WriteOutcome::Failed);
         QVERIFY(!QFile::exists(disk.path() + "/new.htm"));
     }
 
     void writeFailsSilently()
     {
         QTemporaryDir dir;
-        QVERIFY(!modMisc::writeWholeFile(dir.filePath("missing/page.htm"), "x"));
+        QCOMPARE(modMisc::writeWholeFile(dir.filePath("missing/page.htm"), "x"), WriteOutcome::Failed);
         QVERIFY(testDouble::shown().isEmpty());
     }
 
-    void readFailureShowsOpen_data()
+    void readFailureSaysOpen_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("missing file") << "missing.tpl";
         QTest::newRow("a folder") << ".";
     }
-    void readFailureShowsOpen()
+    void readFailureSaysOpen()
     {
         QFETCH(QString, name);
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
-        QCOMPARE(modMisc::readWholeFile(path), std::nullopt);
-        const auto boxes = testDouble::shown(testDouble::Kind::MessageBox);
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, "An error occurred while trying to open file " + path);
-        QCOMPARE(boxes[0].title, QString("Open"));
-        QCOMPARE(boxes[0].icon, Icon::Warning);
-        QCOMPARE(boxes[0].buttons, Buttons::Ok);
+        const modMisc::FileText read = modMisc::readWholeFile(path);
+        QCOMPARE(read.contents, std::nullopt);
+        QCOMPARE(read.message, "An error occurred while trying to open file " + path);
+        QVERIFY(testDouble::shown().isEmpty());
     }
 
     void replaceAll_data()

@@ -1,11 +1,17 @@
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include "filewriter.h"
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -25,6 +31,27 @@ bool copyTree(const QString &from, const QString &to)
             return false;
     }
     return true;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Every file of a folder, hidden ones too, with its contents.
+QMap<QString, QByteArray> filesOf(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, readFile(folder + "/" + name));
+    return files;
 }
 
 // The environment without a display, or with a DISPLAY that names one.
@@ -185,7 +212,7 @@ private slots:
         QFile syntax(layout.site() + "/tool/syntax.xml");
         QVERIFY(syntax.open(QIODevice::WriteOnly | QIODevice::Truncate));
         // Every topic the template's navigation names, so its links all lead somewhere; the
-        // stylesheet both templates link is gone.
+        // stylesheet the three templates link is gone.
         syntax.write("<syntax>\n<topic name='Text'>\n<element name='para'>\n<atribute name='lang'/>\n"
                      "<sample>&lt;para lang=\"en\"/&gt;</sample>\n"
                      "</element>\n</topic>\n<topic name='Document'/><topic name='Data'/><topic name='Charts'/>\n"
@@ -203,7 +230,175 @@ private slots:
                          "site/tool/syntax.xml:4: <atribute name=\"lang\"> is skipped: it is not read inside <element>\n"
                          "site/tool/syntax.xml:5: sample: <para> takes no attribute \"lang\"\n"
                          "site/tool/help.tpl:7: href=\"help.css\" names no file in the help folder (in 5 pages)\n"
-                         "site/help/index.htm:6: href=\"help.css\" names no file in the help folder\n"));
+                         "site/help/index.htm:6: href=\"help.css\" names no file in the help folder\n"
+                         "site/help/search.htm:6: href=\"help.css\" names no file in the help folder\n"));
+    }
+
+    // --changed lists each page written, in the order of the walk, on standard output.
+    void changedListsThePagesWritten()
+    {
+        const Layout layout;
+        QVERIFY(layout.ready);
+        auto run = [&](const QStringList &arguments) {
+            QProcess process;
+            process.setProcessEnvironment(withoutDisplay());
+            process.setWorkingDirectory(layout.dir.path());
+            process.start(layout.program(), arguments);
+            process.waitForFinished(20000);
+            return std::pair{process.exitCode(), process.readAllStandardOutput()};
+        };
+        const auto [firstStatus, first] = run({"--changed", "--base", "site"});
+        QCOMPARE(firstStatus, 0);
+        const QByteArrayList pages = first.split('\n');
+        // Every page, the index and the search's two files, not the reference pages the
+        // example brings.
+        const QStringList written = QDir(layout.site() + "/help").entryList({"*_*.htm"}, QDir::Files);
+        QCOMPARE(pages.size() - 1, written.size() - written.filter(QRegularExpression("^xml_")).size() + 3);
+        QCOMPARE(pages.first(), QByteArray("site/help/Document___.htm"));
+        QCOMPARE(pages.mid(pages.size() - 4), QByteArrayList({"site/help/index.htm", "site/help/searchindex.js",
+                                                             "site/help/search.htm", ""}));
+        QCOMPARE(run({"--changed", "--base", "site"}), std::pair(0, QByteArray()));
+        // A page changed by hand and a page removed are written again, in the walk's order.
+        QFile edited(layout.site() + "/help/Text___.htm");
+        QVERIFY(edited.open(QIODevice::Append));
+        edited.write("<!-- by hand -->");
+        edited.close();
+        QVERIFY(QFile::remove(layout.site() + "/help/Charts_chart_kind_line.htm"));
+        QCOMPARE(run({"--base", "site", "--changed"}),
+                 std::pair(0, QByteArray("site/help/Charts_chart_kind_line.htm\nsite/help/Text___.htm\n")));
+        QCOMPARE(run({"--base", "site"}), std::pair(0, QByteArray()));
+    }
+
+    // --watch runs again after each change of the syntax file, whether written in place or
+    // saved by rename; a file that does not parse leaves the pages and says where it stopped;
+    // Ctrl+C ends it with status 0.
+    void watchRunsAgainOnChanges()
+    {
+        const Layout layout;
+        QVERIFY(layout.ready);
+        const QString syntaxPath = layout.site() + "/tool/syntax.xml";
+        const QByteArray syntax = readFile(syntaxPath);
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        process.setWorkingDirectory(layout.dir.path());
+        process.start(layout.program(), {"--watch", "--base", "site"});
+        QVERIFY(process.waitForStarted());
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += process.readAllStandardError()).endsWith("Done.\n"), 10000);
+        QCOMPARE(errors, QByteArray("Plotmark Help Creator: Done.\n"));
+        auto nextLine = [&process] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!process.canReadLine() && waited.elapsed() < 10000)
+                process.waitForReadyRead(100);
+            return QString::fromUtf8(process.readLine());
+        };
+        const QString pageOfText = layout.site() + "/help/Text___.htm";
+        const QByteArray before = readFile(pageOfText);
+        const QRegularExpression written("^(\\d+) pages? written in \\d+\\.\\d\\d s\n$");
+
+        // A description written in place: the topic's page, and only it, changes, and the
+        // search index, which holds its first sentence.
+        QByteArray changed = syntax;
+        const qsizetype text = changed.indexOf("<topic name=\"Text\"");
+        const qsizetype description = changed.indexOf("<description>", text) + 13;
+        changed.insert(description, "Changed here. ");
+        const QByteArray searchIndex = readFile(layout.site() + "/help/searchindex.js");
+        QVERIFY(writeFile(syntaxPath, changed));
+        const QString first = nextLine();
+        QVERIFY2(written.match(first).hasMatch(), qPrintable(first));
+        QCOMPARE(written.match(first).captured(1), QString("2"));
+        QVERIFY(readFile(pageOfText).contains("Changed here. "));
+        QVERIFY(!searchIndex.contains("Changed here."));
+        QVERIFY(readFile(layout.site() + "/help/searchindex.js").contains("\\nChanged here.\\n"));
+
+        // Saved by rename, as editors do: back to the first text.
+        QVERIFY(writeFile(syntaxPath + ".new", syntax));
+        QVERIFY(::rename(QFile::encodeName(syntaxPath + ".new").constData(), QFile::encodeName(syntaxPath).constData()) == 0);
+        const QString second = nextLine();
+        QVERIFY2(written.match(second).hasMatch(), qPrintable(second));
+        QCOMPARE(readFile(pageOfText), before);
+
+        // A file that does not parse: where it stopped, and the pages as they were.
+        const QMap<QString, QByteArray> pages = filesOf(layout.site() + "/help");
+        QVERIFY(writeFile(syntaxPath, "<syntax>\n<topic name=\"A\">\n</syntax>\n"));
+        QCOMPARE(nextLine(), QString("site/tool/syntax.xml:3:3: Start-end tags mismatch; the pages stay as they were\n"));
+        QCOMPARE(filesOf(layout.site() + "/help"), pages);
+        QVERIFY(writeFile(syntaxPath, changed));
+        const QString mended = nextLine();
+        QVERIFY2(written.match(mended).hasMatch(), qPrintable(mended));
+        QVERIFY(readFile(pageOfText).contains("Changed here. "));
+
+        // A file beside the inputs, as an editor's swap file, starts no run.
+        QVERIFY(writeFile(layout.site() + "/tool/.syntax.xml.swp", "swap"));
+        QThread::msleep(400);
+        QVERIFY(!process.canReadLine());
+
+        ::kill(pid_t(process.processId()), SIGINT);
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    // Killed at any moment while it writes shorter pages over longer ones, the run leaves each
+    // page old or new and nothing else in the help folder but the copies the next run removes.
+    void killedRunLeavesOldOrNewPages()
+    {
+        const Layout layout;
+        QVERIFY(layout.ready);
+        const QString help = layout.site() + "/help";
+        const QString pageTemplate = layout.site() + "/tool/help.tpl";
+        QByteArray syntax = "<syntax><topic name='Many'>";
+        for (int e = 0; e < 1500; ++e)
+            syntax += "<element name='e" + QByteArray::number(e) + "'><description>d</description></element>";
+        QVERIFY(writeFile(layout.site() + "/tool/syntax.xml", syntax + "</topic></syntax>"));
+        const QByteArray shorter = readFile(pageTemplate);
+        auto run = [&](QProcess &process) {
+            process.setProcessEnvironment(withoutDisplay());
+            process.start(layout.program(), {"--base", layout.site()});
+            return process.waitForStarted();
+        };
+        // The new pages, then the old ones: the template with 12 KB more.
+        QProcess first;
+        QVERIFY(run(first) && first.waitForFinished(20000));
+        const QMap<QString, QByteArray> newPages = filesOf(help);
+        QVERIFY(writeFile(pageTemplate, shorter + "<!--" + QByteArray(12000, 'o') + "-->"));
+        QProcess second;
+        QVERIFY(run(second) && second.waitForFinished(20000));
+        const QMap<QString, QByteArray> oldPages = filesOf(help);
+        QVERIFY(writeFile(pageTemplate, shorter));
+        QCOMPARE(oldPages.keys(), newPages.keys());
+
+        int leftBehind = 0;
+        int midRun = 0;     // rounds killed with some pages old and some new
+        for (int round = 0; round < 12; ++round) {
+            for (auto it = oldPages.begin(); it != oldPages.end(); ++it)
+                QVERIFY(writeFile(help + "/" + it.key(), it.value()));
+            QProcess process;
+            QVERIFY(run(process));
+            QThread::usleep(QRandomGenerator::global()->bounded(1000, 60000));
+            ::kill(pid_t(process.processId()), SIGKILL);
+            QVERIFY(process.waitForFinished(20000));
+            const QMap<QString, QByteArray> now = filesOf(help);
+            int fresh = 0;
+            for (auto it = now.begin(); it != now.end(); ++it) {
+                if (!oldPages.contains(it.key())) {
+                    QVERIFY2(toolkit::isHiddenCopyName(QFile::encodeName(it.key())), qPrintable(it.key()));
+                    ++leftBehind;
+                    continue;
+                }
+                QVERIFY2(it.value() == oldPages[it.key()] || it.value() == newPages[it.key()], qPrintable(it.key()));
+                fresh += it.value() == newPages[it.key()];
+            }
+            midRun += fresh > 0 && fresh < oldPages.size();
+        }
+        QProcess last;
+        QVERIFY(run(last) && last.waitForFinished(20000));
+        QCOMPARE(last.exitCode(), 0);
+        QCOMPARE(filesOf(help), newPages);
+        qInfo("killed amid the pages: %d of 12 runs; copies they left, removed by the next run: %d", midRun,
+              leftBehind);
     }
 
     // An index page that is a pipe nobody reads yet holds the run, its total known, for more

@@ -1,13 +1,19 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "modmain.h"
 #include "testdouble.h"
+#include "tests/filetests.h"
 
 using namespace toolkit;
+using fileTests::SmallDisk;
 
 namespace {
 
@@ -322,8 +328,8 @@ private slots:
 
     void fullDiskLeavesOnlyWholePages()
     {
-        QTemporaryDir mountPoint;
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=96k", "tmpfs", mountPoint.path()}) != 0)
+        SmallDisk mountPoint;
+        if (!mountPoint.mount(96))
             QSKIP("mounting a small tmpfs needs root");
         const Files files = tool(generatedSyntax(400), readFile(DOCLOOM_EXAMPLE "/tool/help.tpl"), "index");
         const BaseFolder reference(files);
@@ -339,7 +345,6 @@ private slots:
         const modMain::RunReport report = modMain::generateHelp(mountPoint.path());
         const Files written = filesIn(mountPoint.path() + "/help");
         const Files whole = filesIn(reference.path() + "/help");
-        QProcess::execute("umount", {mountPoint.path()});
         QVERIFY(report.unwritten > 0);
         QVERIFY(!written.isEmpty());
         for (auto it = written.begin(); it != written.end(); ++it)
@@ -427,6 +432,9 @@ private slots:
         QTest::newRow("the index without its stylesheet")
             << tool(one, "p", "<link rel=\"stylesheet\" href=\"help.css\">")
             << QStringList("%1/help/index.htm:1: href=\"help.css\" names no file in the help folder");
+        QTest::newRow("a link 20,000 elements deep")
+            << tool(one, QByteArray("<div>").repeated(20000) + "\n<a href=\"gone.htm\">x</a>" + QByteArray("</div>").repeated(20000), "i")
+            << QStringList("%1/tool/help.tpl:2: href=\"gone.htm\" names no file in the help folder (in T___.htm)");
         QTest::newRow("links outside the help folder are not looked at")
             << tool(one, "<a href=\"http://example.org/x\">a</a><a href=\"../tool/none\">b</a>"
                          "<a href=\"/none\">c</a><a href=\"mailto:a@example.org\">d</a>", "i")
@@ -449,6 +457,137 @@ private slots:
         QCOMPARE(modMain::runAndReport(base.path(), options), expected.isEmpty() ? 0 : 1);
     }
 
+    // A second run writes exactly the pages whose bytes change, in the order of the walk; the
+    // others keep their inode and time.
+    void rerun_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("onDisk");    // what happens to a page between the runs
+        QTest::addColumn<int>("differing");     // pages whose bytes change
+        const QByteArray syntax = generatedSyntax(80);
+        const QByteArray changedDescription = QByteArray(syntax).replace("<description>d18<br/>", "<description>d18, "
+                                                                                                  "changed<br/>");
+        QVERIFY(changedDescription != syntax);
+        QTest::newRow("nothing changed") << syntax << syntax << "" << 0;
+        QTest::newRow("one description changed") << syntax << changedDescription << "" << 1;
+        QTest::newRow("a node added and one renamed")
+            << syntax
+            << QByteArray(syntax).replace("<value name='v2'/></attribute></element>",
+                                          "<value name='v2'/><value name='added'/></attribute></element>")
+                   .replace("name='e3'", "name='renamed'")
+            << "" << 22;
+        QTest::newRow("a page changed by hand is written back") << syntax << syntax << "edit T0_e1__.htm" << 1;
+        QTest::newRow("a read-only page that keeps its text") << syntax << changedDescription
+                                                              << "read-only T0_e5__.htm" << 1;
+        QTest::newRow("a read-only page that would change")
+            << syntax << QByteArray(syntax).replace("<description>d9<br/>", "<description>d9, changed<br/>")
+            << "read-only T0_e1__.htm" << 1;
+    }
+    void rerun()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, onDisk);
+        QFETCH(int, differing);
+        const QByteArray pageTemplate = readFile(DOCLOOM_EXAMPLE "/tool/help.tpl");
+        const QByteArray indexTemplate = "[T0] [T1] [T2]";
+        const BaseFolder base(tool(before, pageTemplate, indexTemplate));
+        QVERIFY(modMain::generateHelp(base.path()).succeeded());
+        const QString help = base.path() + "/help/";
+        const QString page = onDisk.section(' ', 1);
+        if (onDisk.startsWith("edit")) {
+            QFile file(help + page);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("<!-- by hand -->");
+        } else if (onDisk.startsWith("read-only")) {
+            QVERIFY(QFile::setPermissions(help + page, QFile::ReadOwner | QFile::ReadGroup));
+        }
+        const Files onDiskBefore = filesIn(help);
+        QHash<QString, std::pair<ino_t, timespec>> stamps;
+        for (const QString &name : onDiskBefore.keys()) {
+            struct stat st = {};
+            QCOMPARE(::stat(QFile::encodeName(help + name).constData(), &st), 0);
+            stamps.insert(name, {st.st_ino, st.st_mtim});
+        }
+        // What the run would write into an empty folder, in the order of the walk.
+        const BaseFolder fresh(tool(after, pageTemplate, indexTemplate));
+        QStringList walked;
+        modMain::RunOptions freshOptions;
+        freshOptions.onWritten = [&](const QString &path) { walked.append(path.section('/', -1)); };
+        QVERIFY(modMain::generateHelp(fresh.path(), freshOptions).succeeded());
+        const Files expected = filesIn(fresh.path() + "/help");
+        QStringList changing;
+        for (const QString &name : walked) {
+            if (onDiskBefore.value(name) != expected.value(name) && !changing.contains(name))
+                changing.append(name);
+        }
+        QCOMPARE(changing.size(), differing);
+        const bool refused = onDisk.startsWith("read-only") && changing.contains(page);
+        if (refused)
+            changing.removeAll(page);
+
+        for (const int threads : {1, 0}) {
+            QFile(base.path() + "/tool/syntax.xml").remove();
+            QFile syntax(base.path() + "/tool/syntax.xml");
+            QVERIFY(syntax.open(QIODevice::WriteOnly));
+            syntax.write(after);
+            syntax.close();
+            QStringList written;
+            modMain::RunOptions options;
+            options.threads = threads;
+            options.onWritten = [&](const QString &path) { written.append(path); };
+            const modMain::RunReport report = modMain::generateHelp(base.path(), options);
+            QCOMPARE(written, threads == 1 ? QStringList(changing).replaceInStrings(QRegularExpression("^"), help)
+                                           : QStringList());
+            QCOMPARE(report.written, threads == 1 ? changing.size() : 0);
+            QCOMPARE(report.unwritten, refused ? 1 : 0);
+            if (refused)
+                QCOMPARE(report.firstUnwritten, help + page);
+        }
+        const Files now = filesIn(help);
+        for (auto it = now.begin(); it != now.end(); ++it) {
+            if (refused && it.key() == page)
+                QCOMPARE(it.value(), onDiskBefore.value(page));
+            else if (expected.contains(it.key()))
+                QCOMPARE(it.value(), expected.value(it.key()));
+            else
+                QCOMPARE(it.value(), onDiskBefore.value(it.key()));   // a renamed node's old page stays
+            if (!changing.contains(it.key())) {
+                struct stat st = {};
+                QCOMPARE(::stat(QFile::encodeName(help + it.key()).constData(), &st), 0);
+                QCOMPARE(st.st_ino, stamps.value(it.key()).first);
+                QCOMPARE(st.st_mtim.tv_nsec, stamps.value(it.key()).second.tv_nsec);
+                QCOMPARE(st.st_mtim.tv_sec, stamps.value(it.key()).second.tv_sec);
+            }
+        }
+        QCOMPARE(QSet<QString>(expected.keyBegin(), expected.keyEnd()) - QSet<QString>(now.keyBegin(), now.keyEnd()),
+                 QSet<QString>());
+    }
+
+    // 205 topics each in the one before, 205 elements in the innermost: every topic writes
+    // their pages, 42,230 pages for 410 nodes. No help folder: the pages need not be written.
+    void checkSaysWhereNestingMultipliesPages()
+    {
+        QByteArray nested;
+        for (int t = 0; t < 205; ++t)
+            nested += "\n<topic name='t" + QByteArray::number(t) + "'>";
+        for (int e = 0; e < 205; ++e)
+            nested += "<element name='e" + QByteArray::number(e) + "'/>";
+        for (int t = 0; t < 205; ++t)
+            nested += "</topic>";
+        const BaseFolder base(tool(inSyntax(nested), "p", "i"), false);
+        modMain::RunOptions options;
+        options.check = true;
+        const modMain::RunReport report = modMain::generateHelp(base.path(), options);
+        QCOMPARE(report.unwritten, 42231);
+        QCOMPARE(report.findings,
+                 QStringList({base.path() + "/tool/syntax.xml: the pages after the first 1656 are not checked",
+                              base.path() + "/tool/syntax.xml:2: <topic name=\"t0\"> holds topics inside it, and "
+                                            "every topic writes the pages of the elements below it again: 42230 "
+                                            "pages for 410 nodes"}));
+    }
+
     void syntaxNotWellFormed()
     {
         const BaseFolder base(tool("<syntax>\n<topic name='A'>\n</syntax>", "page", "[A] stays"));
@@ -459,6 +598,8 @@ private slots:
                  QStringList("Invalid XML file!\r\nFile: " + base.path() + "/tool/syntax.xml\r\nLine: 3\r\n"
                              "Character: 3\r\nSource Text: </syntax>\r\nDescription: Start-end tags mismatch"));
         QCOMPARE(testDouble::shown()[0].title, QString("Docloom"));
+        QCOMPARE(testDouble::shown()[0].icon, Icon::None);
+        QCOMPARE(testDouble::shown()[0].buttons, Buttons::Ok);
         QCOMPARE(base.pages(), QStringList("index.htm"));
         QCOMPARE(base.page("index.htm"), QByteArray("[A] stays\r\n"));
     }
@@ -484,6 +625,8 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].text, "An error occurred while trying to open file " + base.path() + "/" + missing);
         QCOMPARE(boxes[0].title, QString("Open"));
+        QCOMPARE(boxes[0].icon, Icon::Warning);
+        QCOMPARE(boxes[0].buttons, Buttons::Ok);
         QCOMPARE(base.page(emptyPage), QByteArray("\r\n"));
         QCOMPARE(base.pages().size(), 5);
     }

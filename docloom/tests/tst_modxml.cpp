@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "modxml.h"
+#include "plainxml.h"
 #include "testdouble.h"
 
 using namespace toolkit;
@@ -100,16 +101,15 @@ private slots:
         QCOMPARE(modXml::attributeOrEmpty(modXml::linkSource(ids, self), "name"), expected);
     }
 
-    void descendantsInDocumentOrder()
+    void childrenInDocumentOrder()
     {
         pugi::xml_document document;
         const pugi::xml_node topic = parsed(document, "<topic><element name='a'><group><element name='b'/></group>"
                                                       "<element name='c'/></element><element name='d'/></topic>");
         QByteArrayList names;
-        for (pugi::xml_node element : modXml::descendants(topic, "element"))
+        for (pugi::xml_node element : modXml::children(topic, "element"))
             names.append(modXml::attributeOrEmpty(element, "name"));
-        QCOMPARE(names, QByteArrayList({"a", "b", "c", "d"}));
-        QCOMPARE(modXml::children(topic, "element").size(), size_t(2));
+        QCOMPARE(names, QByteArrayList({"a", "d"}));
     }
 
     void parseError_data()
@@ -174,21 +174,19 @@ private slots:
         const modXml::ParseError error = modXml::loadXmlFile(path, document);
         QVERIFY(error.errorCode != 0);
         QVERIFY(!document.first_child());
-        const auto boxes = testDouble::shown(testDouble::Kind::MessageBox);
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].text, "Invalid XML file!\r\nFile: " + path + "\r\n" + lines);
-        QCOMPARE(boxes[0].title, QString("Docloom"));
-        QCOMPARE(boxes[0].icon, Icon::None);
-        QCOMPARE(boxes[0].buttons, Buttons::Ok);
+        QCOMPARE(modXml::parseErrorText(error), "Invalid XML file!\r\nFile: " + path + "\r\n" + lines);
+        QVERIFY(testDouble::shown().isEmpty());
     }
 
     void missingFile()
     {
         pugi::xml_document document;
-        QCOMPARE(modXml::loadXmlFile("/nonexistent/syntax.xml", document).errorCode, int(pugi::status_file_not_found));
-        QCOMPARE(testDouble::messages(),
-                 QStringList("Invalid XML file!\r\nFile: /nonexistent/syntax.xml\r\nLine: 0\r\nCharacter: 0\r\n"
-                             "Source Text: \r\nDescription: File was not found"));
+        const modXml::ParseError error = modXml::loadXmlFile("/nonexistent/syntax.xml", document);
+        QCOMPARE(error.errorCode, int(pugi::status_file_not_found));
+        QCOMPARE(modXml::parseErrorText(error),
+                 QString("Invalid XML file!\r\nFile: /nonexistent/syntax.xml\r\nLine: 0\r\nCharacter: 0\r\n"
+                         "Source Text: \r\nDescription: File was not found"));
+        QVERIFY(testDouble::shown().isEmpty());
     }
 
     void goodLoadKeepsWhiteSpaceAndShowsNothing()

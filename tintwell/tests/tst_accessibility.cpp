@@ -80,7 +80,9 @@ private slots:
             if (!button->text().isEmpty())
                 texts.append(button);
         }
-        QCOMPARE(texts.size(), 4 + 5 + 1);
+        // The sample page's labels and its simulation line, the frames, the button; the CSS
+        // color row's label, its message and its button; "Pick from Screen".
+        QCOMPARE(texts.size(), 4 + 5 + 1 + 3 + 1);
         QStringList tree;
         collectNames(QAccessible::queryAccessibleInterface(form.get()), tree);
         for (QWidget *widget : texts) {

@@ -84,7 +84,7 @@ private slots:
         QTest::newRow("display-p3 inside sRGB") << "color(display-p3 0.24985 0.39524 0.58403)" << "#336699" << 1.0 << false;
         QTest::newRow("a98-rgb") << "color(a98-rgb 0.28143 0.39941 0.58789)" << "#336699" << 1.0 << false;
         QTest::newRow("prophoto-rgb") << "color(prophoto-rgb 0.28766 0.31955 0.50454)" << "#336699" << 1.0 << false;
-        QTest::newRow("rec2020") << "color(rec2020 0.25013 0.33671 0.53779)" << "#336699" << 1.0 << false;
+        QTest::newRow("rec2020") << "color(rec2020 0.34603 0.42474 0.60344)" << "#336699" << 1.0 << false;
         QTest::newRow("xyz") << "color(xyz 0.118655 0.125059 0.319266)" << "#336699" << 1.0 << false;
         QTest::newRow("xyz-d65") << "color(xyz-d65 0.118655 0.125059 0.319266)" << "#336699" << 1.0 << false;
         QTest::newRow("xyz-d50") << "color(XYZ-D50 0.111187 0.121927 0.240834)" << "#336699" << 1.0 << false;
@@ -97,6 +97,9 @@ private slots:
         QTest::newRow("rec2020 green") << "color(rec2020 0 1 0)" << "#00f272" << 1.0 << true;
         QTest::newRow("lch beyond sRGB") << "lch(50% 130 300)" << "#6c6bff" << 1.0 << true;
         QTest::newRow("srgb beyond one") << "color(srgb 1.2 0.5 0)" << "#ff9f6e" << 1.0 << true;
+        // Less than half a byte out of sRGB, but clipping it would be a visible change.
+        QTest::newRow("dark beyond sRGB") << "oklch(4.3% 0.0813 218.54)" << "#000002" << 1.0 << true;
+        QTest::newRow("white past full lightness") << "oklch(100% 0.3 150)" << "#ffffff" << 1.0 << true;
         QTest::newRow("mapped with alpha") << "oklch(70% 0.4 150 / 0.25)" << "#00c248" << 0.25 << true;
     }
     void reads()

@@ -58,12 +58,7 @@ private slots:
         QFETCH(QByteArray, err);
         QFETCH(int, status);
         QProcess program;
-        program.setProcessEnvironment(noDisplay());
-        program.start(QStringLiteral(TINTWELL_PROGRAM), arguments);
-        QVERIFY(program.waitForStarted());
-        program.write(input);
-        program.closeWriteChannel();
-        QVERIFY(program.waitForFinished());
+        QVERIFY(finished(program, arguments, input));
         QCOMPARE(program.readAllStandardError(), err);
         QCOMPARE(program.readAllStandardOutput(), out);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -87,9 +82,7 @@ private slots:
         QFETCH(QString, problem);
         QFETCH(int, status);
         QProcess program;
-        program.setProcessEnvironment(noDisplay());
-        program.start(QStringLiteral(TINTWELL_PROGRAM), arguments);
-        QVERIFY(program.waitForFinished());
+        QVERIFY(finished(program, arguments, QByteArray()));
         QCOMPARE(program.exitCode(), status);
         const QString usage = QString::fromUtf8(status == 0 ? program.readAllStandardOutput()
                                                             : program.readAllStandardError());
@@ -98,13 +91,20 @@ private slots:
     }
 
 private:
-    static QProcessEnvironment noDisplay()
+    // The program run to its end without a display, input on its standard input.
+    static bool finished(QProcess &program, const QStringList &arguments, const QByteArray &input)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        return environment;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TINTWELL_PROGRAM), arguments);
+        if (!program.waitForStarted())
+            return false;
+        program.write(input);
+        program.closeWriteChannel();
+        return program.waitForFinished();
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include "testdouble.h"
+#include "htmldepth.h"
 #include "toolkit.h"
 
 using namespace toolkit;
@@ -446,6 +448,105 @@ private slots:
         QCOMPARE(shown, QString("Which map?\nPick one."));
         QCOMPARE(spoken, shown);
         QCOMPARE(result, chosen);
+    }
+
+    // Pages nested less deeply than browsers nest come back as they are, not even copied,
+    // however many elements HTML closes without an end tag.
+    void capHtmlDepthLeavesPages_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        auto times = [](const QByteArray &piece, int n) {
+            QByteArray text;
+            for (int i = 0; i < n; ++i)
+                text += piece;
+            return text;
+        };
+        QTest::newRow("nested as deep as the limit")
+            << times("<div>", htmlDepthLimit - 2) + "<p>x" + times("</div>", htmlDepthLimit - 2);
+        QTest::newRow("paragraphs without end tags") << "<body>" + times("<p>text\n", 3000);
+        QTest::newRow("list items, terms and options") << "<ul>" + times("<li>a<ul><li>b</ul>", 2000) + "</ul><dl>"
+                                                             + times("<dt>t<dd>d", 2000) + "</dl><select>"
+                                                             + times("<option>o", 2000) + "</select>";
+        QTest::newRow("table cells and rows") << "<table>" + times("<tr><td>a<td><b>b</b>", 2000) + "</table>";
+        QTest::newRow("tags in scripts, comments and quoted values")
+            << times("<script>if (a<b) document.write('<div>');</script><!-- <div> --><a title=\"<div>\">x</a>", 2000);
+        QTest::newRow("void elements, self-closed in SVG")
+            << times("<img src=a.png><br><input>", 2000) + "<svg>" + times("<path d=\"M0\"/>", 2000) + "</svg>";
+        QTest::newRow("links inside links") << times("<a href=x>x", 2000);
+    }
+    void capHtmlDepthLeavesPages()
+    {
+        QFETCH(QByteArray, page);
+        const QByteArray capped = capHtmlDepth(page);
+        QCOMPARE(capped, page);
+        QCOMPARE(capped.constData(), page.constData());
+    }
+
+    // Past the limit the tags that would nest deeper, and their end tags, become comments of the
+    // same length; the nesting above them and every offset and line stay.
+    void capHtmlDepthFlattens()
+    {
+        QByteArray page = "<!DOCTYPE html><body>\n";
+        for (int i = 0; i < 600; ++i)
+            page += "<div class=\"d>\">\n";
+        page += "<span>deep</span><img src=a.png>\n";
+        for (int i = 0; i < 600; ++i)
+            page += "</div>\n";
+        page += "<p>after</p>";
+        const QByteArray capped = capHtmlDepth(page, 500);
+        QCOMPARE(capped.size(), page.size());
+        QCOMPARE(capped.count('\n'), page.count('\n'));
+        const QList<QByteArray> lines = capped.split('\n');
+        QCOMPARE(lines[500], QByteArray("<div class=\"d>\">"));
+        QCOMPARE(lines[501], QByteArray("<?iv class=\"d \">"));
+        QCOMPARE(capped.count("<?iv"), 100);
+        QCOMPARE(capped.count("<?div>"), 100);
+        QCOMPARE(capped.count("<?pan>deep<?span>"), 1);
+        QVERIFY(capped.contains("<img src=a.png>"));
+        QVERIFY(capped.endsWith("</div>\n<p>after</p>"));
+        QCOMPARE(capped.count("</div>"), 500);
+
+        // A map or a link stays whole at any depth, what it holds flattened into it.
+        QByteArray nested = "<body>";
+        for (int i = 0; i < 600; ++i)
+            nested += "<div>";
+        nested += "<map name=m><p><area coords=1,2,3,4><map name=n></map></p></map><a href=x><b>x</b></a>";
+        for (int i = 0; i < 600; ++i)
+            nested += "</div>";
+        const QByteArray flat = capHtmlDepth(nested, 500);
+        QVERIFY(flat.contains("<map name=m><?><area coords=1,2,3,4><?ap name=n><?map><?p></map><a href=x><?>x<?b></a>"));
+    }
+
+    // The box is as wide as its longest item needs, up to the screen's width.
+    void choiceBoxWidth_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("a long item fits whole") << 150;
+        QTest::newRow("a longer one than the screen holds") << 4000;
+    }
+    void choiceBoxWidth()
+    {
+        QFETCH(int, length);
+        testDouble::disable();
+        const QString item = QString(length, 'w') + ".png";
+        int listWidth = 0, textWidth = 0, dialogWidth = 0, screenWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *list = dialog->findChild<QListWidget *>();
+            QVERIFY(list);
+            listWidth = list->viewport()->width();
+            textWidth = list->fontMetrics().horizontalAdvance(item);
+            dialogWidth = dialog->frameGeometry().width();
+            screenWidth = dialog->screen()->availableGeometry().width();
+            QTest::keyClick(list, Qt::Key_Escape);
+        });
+        choiceBox("Which?", {"short.png", item}, "Areamark");
+        testDouble::enable();
+        if (textWidth < screenWidth / 2)
+            QVERIFY2(listWidth >= textWidth, qPrintable(QString("%1 < %2").arg(listWidth).arg(textWidth)));
+        else
+            QVERIFY2(dialogWidth <= screenWidth, qPrintable(QString("%1 > %2").arg(dialogWidth).arg(screenWidth)));
     }
 
     void picture_data()

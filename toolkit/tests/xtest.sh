@@ -19,21 +19,26 @@ xtest_fail() {
 
 XTEST_PIDS=()
 xtest_cleanup() {
-    local pid
+    local pid live
+    # Only what still runs: the number of a process that ended may by now be another test's X
+    # server (process numbers come round again within a minute when many tests run at once).
+    jobs >/dev/null 2>&1
+    live=" $(jobs -p | tr '\n' ' ') "
     for pid in "${XTEST_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null
+        [[ $live == *" $pid "* ]] && kill "$pid" 2>/dev/null
     done
     wait 2>/dev/null
 }
 trap xtest_cleanup EXIT
 
-# Starts an X server of its own on a free display and exports DISPLAY.
+# Starts an X server of its own on a free display and exports DISPLAY; XTEST_SCREENS gives
+# other screens than one of 1280 x 1024.
 xtest_start_display() {
     local fifo dir
     dir=$(mktemp -d)
     fifo="$dir/displayfd"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 ${XTEST_SCREENS:--screen 0 1280x1024x24} -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     XTEST_PIDS+=($!)
     local number
     read -r -t 20 number <"$fifo" || xtest_fail "Xvfb did not start"
@@ -87,6 +92,51 @@ xtest_other_window() {
         sleep 0.1
     done
     xtest_fail "no $what"
+}
+
+# Areamark's Open Map from Page by its access keys (the last item of the File menu, after
+# Exit), the page's path typed into the file dialog.
+xtest_open_page_map() {
+    local wid=$1 page=$2 dialog
+    xtest_focus "$wid"
+    xdotool key alt+f
+    sleep 0.3
+    xdotool key m
+    dialog=$(xtest_other_window "$wid" '.' "file dialog after Open Map from Page") || return 1
+    xtest_focus "$dialog"
+    xdotool type --delay 10 "$page"
+    xdotool key Return
+}
+
+# Where the window shows a picture of one colour and the size given: prints "X Y" of its top
+# left corner in the window; fails naming WHAT when it is not shown.
+xtest_picture_at() {
+    local wid=$1 work=$2 colour=$3 size=$4 what=$5 box
+    import -window "$wid" "$work/window.png" || xtest_fail "cannot take a picture of the window"
+    box=$(convert "$work/window.png" -fill black +opaque "$colour" -format '%@' info:)
+    [[ $box =~ ^${size}\+([0-9]+)\+([0-9]+)$ ]] || xtest_fail "$what is not shown ($box)"
+    echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+}
+
+# In Areamark: the Select tool from the right-button pop-up menu at the point, a drag from
+# there by DX and DY, and the map written back with Ctrl+Shift+H.
+xtest_move_and_write_back() {
+    local wid=$1 x=$2 y=$3 dx=$4 dy=$5
+    xtest_focus "$wid"
+    xtest_popup_key "$wid" "$x" "$y" s
+    xtest_drag "$wid" "$x" "$y" $((x + dx)) $((y + dy))
+    xtest_focus "$wid"
+    xdotool key ctrl+shift+h
+    sleep 0.5
+}
+
+# Fails with the message unless the two files hold the same bytes, showing where they differ.
+xtest_same_bytes() {
+    local expected=$1 actual=$2 message=$3
+    if ! cmp -s "$expected" "$actual"; then
+        diff <(od -c "$expected") <(od -c "$actual") | head -20 >&2
+        xtest_fail "$message"
+    fi
 }
 
 # Gives the window the keyboard focus (there is no window manager to do it).
@@ -159,4 +209,18 @@ xtest_browser_hits() {
     local page=$1 work=$2 expected=$3 hits
     hits=$(xtest_browser_dom "$page" "$work" | grep -o '<pre id="hits">[^<]*</pre>')
     [ "$hits" = "<pre id=\"hits\">$expected</pre>" ] || xtest_fail "chromium found ${hits:-nothing}, not $expected"
+}
+
+# Starts a session bus of its own and exports DBUS_SESSION_BUS_ADDRESS.
+xtest_start_session_bus() {
+    command -v dbus-daemon >/dev/null 2>&1 || { echo "SKIP: dbus-daemon is not installed"; exit 77; }
+    local dir fifo address
+    dir=$(mktemp -d)
+    fifo="$dir/address"
+    mkfifo "$fifo"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$fifo" >/dev/null 2>&1 &
+    XTEST_PIDS+=($!)
+    read -r -t 20 address <"$fifo" || xtest_fail "dbus-daemon did not start"
+    rm -rf "$dir"
+    export DBUS_SESSION_BUS_ADDRESS=$address
 }

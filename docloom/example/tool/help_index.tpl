@@ -12,6 +12,7 @@
 <div><a href="Charts___.htm"><img src="icon/Charts.gif" alt="" /> Charts</a></div>
 <div><a href="Text___.htm"><img src="icon/Text.gif" alt="" /> Text</a></div>
 <div class="index"><a href="index.htm" class="current">Index</a></div>
+<div class="search"><a href="search.htm">Search</a></div>
 </nav>
 <main>
 <h1>Plotmark Help: Index</h1>

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "modmap.h"
+#include "shapestore.h"
+
+#include <QByteArray>
+#include <QList>
+
+// A page's map as read against the shapes the editor holds: which area each shape came from,
+// which areas stay unedited, and the map's bytes rebuilt so that only what was edited changes.
+namespace modPageMap {
+
+// Takes the map's areas that Kept::No marks into the store, after its shapes and in the map's
+// order, each entry naming its area; those the store has no room for become Kept::PastLimits.
+// Returns how many were taken.
+int takeAreas(ShapeStore &store, modMap::MapPlace &place);
+
+// How many of the map's areas are kept for each reason (indexed by Kept; No counts the taken).
+QList<int> keptCounts(const modMap::MapPlace &place);
+
+struct Rewritten
+{
+    QByteArray element;              // the map element's new bytes
+    QList<modMap::PageArea> areas;   // its areas, at their offsets once the element is in place
+    QList<int> entryIds;             // the area each store entry is now, in list order
+    int nextId = 0;
+};
+
+// The map element for the store's shapes. An area whose shape is as read is written as its
+// bytes; an edited one changes only the values edited (coordinates, link, alternative text),
+// keeping every other attribute, their order and quotes; an area no shape stands for any more
+// goes with its line end. Shapes drawn here follow the last area, before the map's end tag, as
+// mapMarkup writes them, on lines of their own with the map's line end and the indentation of
+// the areas before them. Kept areas and everything between the areas stay.
+Rewritten rewriteMap(const modMap::MapPlace &place, const ShapeStore &store);
+
+// Once the page holds the rewritten map: place describes the new page and the store's entries
+// name their areas in it.
+void rebind(modMap::MapPlace &place, ShapeStore &store, const Rewritten &rewritten, const QByteArray &page);
+// The same for place alone, where the entries are named elsewhere from rewritten.entryIds.
+void rebind(modMap::MapPlace &place, const Rewritten &rewritten, const QByteArray &page);
+
+} // namespace modPageMap
