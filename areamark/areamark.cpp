@@ -268,6 +268,11 @@ void Areamark::createMenus()
     mnuViewAreas->setObjectName("mnuViewAreas");
     mnuViewAreas->setText(QStringLiteral("&Areas"));
     mnuView->addAction(mnuViewAreas);
+    // Shown from the menu, the list takes the keys, so that it can be used without the mouse.
+    connect(mnuViewAreas, &QAction::triggered, this, [this](bool shown) {
+        if (shown)
+            lstAreaPanel->setFocus();
+    });
 
     mnuHelp = menuBar()->addMenu("&?");
     mnuHelp->setObjectName("mnuHelp");

@@ -197,7 +197,9 @@ private slots:
         Areamark form;
         openScene(form);
         auto *list = form.findChild<QTreeWidget *>("lstAreas");
-        list->setFocus();
+        item(form, "mnuViewAreas")->trigger();
+        item(form, "mnuViewAreas")->trigger();
+        QCOMPARE(QApplication::focusWidget(), list);
         QTest::keyClick(list, Qt::Key_Home);
         QCOMPARE(form.editor.selected(), 0);
         QTest::keyClick(list, Qt::Key_Down);
