@@ -1,6 +1,8 @@
 #include "areamark.h"
 
 #include "maker.h"
+#include "mapmarkup.h"
+#include "modmisc.h"
 #include "picturebox.h"
 #include "toolkit.h"
 
@@ -8,23 +10,28 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString title = QStringLiteral("Areamark");
 const QString linkPrompt = QStringLiteral("Enter a link or leave empty to declare shape as no-link area");
 const QString linkExamples = QStringLiteral("\rExamples:\r       folder/file.html\r       #anchor");
+// Today's pictures follow the choices of old, which keep their places.
 const QString openFilter =
-    QStringLiteral("Supported Files|*.gif;*.jpg;*.bmp|All Files|*.*|JPEG|*.jpg|GIF|*.gif|BMP|*.bmp|");
+    QStringLiteral("Supported Files|*.gif;*.jpg;*.bmp|All Files|*.*|JPEG|*.jpg|GIF|*.gif|BMP|*.bmp|"
+                   "All Pictures|*.gif;*.jpg;*.jpeg;*.jpe;*.png;*.webp;*.bmp|PNG|*.png|WebP|*.webp|"
+                   "JPEG (.jpeg, .jpe)|*.jpeg;*.jpe|");
 
 const QString tipDrop = QStringLiteral("The place to drag & drop a picture");
 const QString tipDraw = QStringLiteral("The place to draw a shape");
@@ -75,7 +82,7 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
     picMap->setAccessibleName("Picture");
     picMap->setAccessibleDescription("The picture on which the shapes of the map are drawn");
     picMap->setFixedSize(toolkit::twipsToPixels(picMapWidth), toolkit::twipsToPixels(picMapHeight));
-    picMap->setShapeStore(this);
+    picMap->setShapeStore(&editor.store());
 
     // A picture larger than the screen scrolls; picMap keeps the picture's own coordinates.
     picMapScroll = new QScrollArea(this);
@@ -108,7 +115,20 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
         move(frame.topLeft());
     }
 
+    starting = true;
     Form_Load();
+    starting = false;
+}
+
+void Areamark::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // A message of the start-up comes once the window is there.
+    if (!startMessages.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            for (const QString &text : std::exchange(startMessages, {}))
+                showMessage(text);
+        });
 }
 
 QAction *Areamark::addItem(QMenu *menu, const char *name, const QString &caption,
@@ -166,9 +186,10 @@ void Areamark::createMenus()
     mnuEditDelete->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
     mnuEditProperties = addItem(mnuEdit, "mnuEditProperties", "Pr&operties...", &Areamark::mnuEditProperties_Click);
     mnuEditProperties->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    connect(&undoStack, &QUndoStack::indexChanged, this, &Areamark::updateEditItems);
-    connect(&undoStack, &QUndoStack::canUndoChanged, this, &Areamark::updateEditItems);
-    connect(&undoStack, &QUndoStack::canRedoChanged, this, &Areamark::updateEditItems);
+    const QUndoStack *history = &editor.undoStack();
+    connect(history, &QUndoStack::indexChanged, this, &Areamark::updateEditItems);
+    connect(history, &QUndoStack::canUndoChanged, this, &Areamark::updateEditItems);
+    connect(history, &QUndoStack::canRedoChanged, this, &Areamark::updateEditItems);
     updateEditItems();
 
     mnuHelp = menuBar()->addMenu("&?");
@@ -184,7 +205,7 @@ void Areamark::Form_Load()
     setSaveMapEnabled(false);
     mnuEdit->menuAction()->setEnabled(false);
     mnuEditRect_Click();
-    tool = 0;
+    editor.chooseTool(Tool::None);
     setEditEnabled(false);
     picMap->setToolTip(tipDrop);
     loadCommandLinePicture();
@@ -199,6 +220,14 @@ void Areamark::loadCommandLinePicture()
         const QFileInfo path(commandLine);
         imagePath = path.isRelative() ? path.absoluteFilePath() : commandLine;
         loadPicture();
+    } else if (!commandLine.isEmpty()) {
+        QString text = QStringLiteral("The file \"") + commandLine
+            + QStringLiteral("\" named on the command line is not opened: from the command line Areamark opens "
+                             "GIF, JPEG, PNG and WebP pictures, whose names end in .gif, .jpg, .jpeg, .jpe, .png or "
+                             ".webp.");
+        if (commandLine.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+            text += QStringLiteral("\rA BMP picture opens with File, Open Image or when it is dropped on the window.");
+        showMessage(text);
     }
 }
 
@@ -219,7 +248,20 @@ void Areamark::setEditEnabled(bool on)
 
 void Areamark::showMessage(const QString &text)
 {
-    toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::None, title);
+    if (starting)
+        startMessages.append(text);
+    else
+        toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::None, title);
+}
+
+void Areamark::showWarning(const QString &text)
+{
+    toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::Warning, title);
+}
+
+bool Areamark::askYesNo(const QString &text)
+{
+    return toolkit::messageBox(text, toolkit::Buttons::YesNo, toolkit::Icon::None, title) == toolkit::Answer::Yes;
 }
 
 bool Areamark::loadPicture()
@@ -267,14 +309,8 @@ void Areamark::resizeToPicture(const QSize &picture)
 
 void Areamark::clearShapes()
 {
-    static_cast<ShapeStore &>(*this) = ShapeStore{};
-    dragKind = 0;
-    releaseAfterDblClick = false;
-    lastLive = QRegion();
-    shapeDrag = 0;
-    selected = -1;
+    editor.clear();
     picMap->setSelection(-1);
-    undoStack.clear();
     updateEditItems();
     picMap->update();
 }
@@ -282,217 +318,157 @@ void Areamark::clearShapes()
 int Areamark::setMap(const QList<MapArea> &areas)
 {
     clearShapes();
-    return modMisc::appendAreas(*this, areas);
+    return editor.setMap(areas);
 }
 
-void Areamark::chooseTool(int newTool)
+void Areamark::showChange(const ShapeEditor::Change &change)
 {
-    mnuEditRect->setChecked(newTool == 1);
-    mnuEditCircle->setChecked(newTool == 2);
-    mnuEditPoly->setChecked(newTool == 3);
-    mnuEditSelect->setChecked(newTool == 4);
-    if (newTool != 4) {
-        cancelShapeDrag();
-        selectShape(-1);
-    }
-    tool = newTool;
+    picMap->setSelection(editor.selected());
+    if (!change.repaint.isEmpty())
+        picMap->update(change.repaint);
+    if (change.items)
+        updateEditItems();
+    if (!change.refusal.isEmpty())
+        showMessage(change.refusal);
+    if (change.finished != ShapeKind::None)
+        askLink(change.finished);
+    if (change.properties)
+        mnuEditProperties_Click();
+}
+
+void Areamark::chooseTool(Tool newTool)
+{
+    mnuEditRect->setChecked(newTool == Tool::Rectangle);
+    mnuEditCircle->setChecked(newTool == Tool::Circle);
+    mnuEditPoly->setChecked(newTool == Tool::Polygon);
+    mnuEditSelect->setChecked(newTool == Tool::Select);
+    showChange(editor.chooseTool(newTool));
 }
 
 void Areamark::mnuEditRect_Click()
 {
-    chooseTool(1);
+    chooseTool(Tool::Rectangle);
 }
 
 void Areamark::mnuEditCircle_Click()
 {
-    chooseTool(2);
+    chooseTool(Tool::Circle);
 }
 
 void Areamark::mnuEditPoly_Click()
 {
-    chooseTool(3);
+    chooseTool(Tool::Polygon);
 }
 
 void Areamark::mnuEditSelect_Click()
 {
-    chooseTool(4);
-}
-
-bool Areamark::roomFor(int kind)
-{
-    // An open polygon already holds a place in the shape list.
-    const int pending = kind != 3 && polyOpen ? 1 : 0;
-    QString full;
-    if (shapeCount + pending >= shapeSlots)
-        full = QStringLiteral("No more shapes: a map holds at most 301 shapes.");
-    else if (kind == 1 && rectCount >= rectSlots)
-        full = QStringLiteral("No more rectangles: a picture holds at most 101 rectangles.");
-    else if (kind == 2 && circleCount >= circleSlots)
-        full = QStringLiteral("No more circles: a picture holds at most 101 circles.");
-    else if (kind == 3 && polyCount >= polySlots)
-        full = QStringLiteral("No more polygons: a picture holds at most 101 polygons.");
-    if (full.isEmpty())
-        return true;
-    showMessage(full);
-    return false;
+    chooseTool(Tool::Select);
 }
 
 void Areamark::picMap_MouseDown(int button, int, double x, double y)
 {
-    if (button != 1)
-        return;
-    picMap->setToolTip(QString());
-    releaseAfterDblClick = false;
-    dragKind = 0;
-    const qint16 px = modMisc::toCoordinate(x);
-    const qint16 py = modMisc::toCoordinate(y);
-    if (tool == 4) {
-        selectDown(QPoint(px, py));
-    } else if (tool == 1) {
-        if (!roomFor(1))
-            return;
-        // Both corners start at the press, so a paint before the first move shows no stale corner.
-        rects[size_t(rectCount)] = RectShape{px, py, px, py, true};
-        dragKind = 1;
-    } else if (tool == 2) {
-        if (!roomFor(2))
-            return;
-        circles[size_t(circleCount)] = CircleShape{px, py, 0, true};
-        dragKind = 2;
-    }
+    if (button == 1)
+        picMap->setToolTip(QString());
+    showChange(editor.press(button, x, y));
 }
 
 void Areamark::picMap_MouseMove(int button, int, double x, double y)
 {
-    const qint16 px = modMisc::toCoordinate(x);
-    const qint16 py = modMisc::toCoordinate(y);
-    if (tool == 4) {
-        if (button == 1 && shapeDrag)
-            shapeDragTo(QPoint(px, py));
-    } else if (button == 1 && tool == 1 && dragKind == 1) {
-        RectShape &r = rects[size_t(rectCount)];
-        r.x2 = px;
-        r.y2 = py;
-        redrawShapes();
-    } else if (button == 1 && tool == 2 && dragKind == 2) {
-        CircleShape &c = circles[size_t(circleCount)];
-        c.r = modMisc::maxDistance(c.x, c.y, px, py);
-        redrawShapes();
-    } else if (polyOpen && tool == 3 && button != 1 && button != 2) {
-        PolyPoint &band = polys[size_t(polyCount)][size_t(pointIndex + 1)];
-        band.x = px;
-        band.y = py;
-        redrawShapes();
-    }
+    showChange(editor.move(button, x, y));
 }
 
 void Areamark::picMap_MouseUp(int button, int, double x, double y)
 {
-    if (button == 2) {
+    if (button == 2)
         toolkit::popupMenu(mnuEdit);
-        return;
-    }
-    if (button != 1)
-        return;
-    if (releaseAfterDblClick) {
-        releaseAfterDblClick = false;
-        return;
-    }
-    const int started = dragKind;
-    dragKind = 0;
-    const qint16 px = modMisc::toCoordinate(x);
-    const qint16 py = modMisc::toCoordinate(y);
-    if (tool == 4) {
-        selectUp(QPoint(px, py));
-    } else if (tool == 1 && started == 1) {
-        RectShape &r = rects[size_t(rectCount)];
-        r.x2 = px;
-        r.y2 = py;
-        redrawShapes();
-        ++rectCount;
-        askLink(1);
-    } else if (tool == 2 && started == 2) {
-        CircleShape &c = circles[size_t(circleCount)];
-        c.r = modMisc::maxDistance(c.x, c.y, px, py);
-        redrawShapes();
-        ++circleCount;
-        askLink(2);
-    } else if (tool == 3) {
-        PolyShape &points = polys[size_t(polyCount)];
-        if (!polyOpen) {
-            if (!roomFor(3))
-                return;
-            points[size_t(pointIndex)] = PolyPoint{px, py, true};
-            points[size_t(pointIndex + 1)] = PolyPoint{px, py, false};
-            polyOpen = true;
-            updateEditItems();
-            return;
-        }
-        if (modMisc::isNear(4, px, py, points[0].x, points[0].y)) {
-            closePolygon();
-            return;
-        }
-        if (pointIndex + 1 >= pointSlots - 1) {
-            showMessage(QStringLiteral("No more points: a polygon holds at most 40 points."));
-            return;
-        }
-        points[size_t(pointIndex + 1)] = PolyPoint{px, py, true};
-        redrawShapes();
-        ++pointIndex;
-        // The new rubber-band point starts where the mouse is.
-        points[size_t(pointIndex + 1)] = PolyPoint{px, py, false};
-    }
+    else
+        showChange(editor.release(button, x, y));
 }
 
 void Areamark::picMap_DblClick()
 {
-    releaseAfterDblClick = true;
-    if (tool == 3 && polyOpen)
-        closePolygon();
-    else if (tool == 4 && selected >= 0)
-        mnuEditProperties_Click();
+    showChange(editor.doubleClick());
 }
 
-void Areamark::closePolygon()
+bool Areamark::picMap_KeyDown(int keyCode, int shift)
 {
-    pointIndex = 0;
-    redrawShapes();
-    ++polyCount;
-    askLink(tool);
-    polyOpen = false;
-    updateEditItems();
+    const ShapeEditor::Change change = editor.key(keyCode, shift);
+    showChange(change);
+    return change.used;
 }
 
-void Areamark::askLink(int kind)
+bool Areamark::eventFilter(QObject *watched, QEvent *event)
 {
-    if (shapeCount >= shapeSlots)
-        return;
-    ShapeEntry &entry = shapes[size_t(shapeCount)];
-    entry.kind = kind;
+    if (watched == picMap && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (picMap_KeyDown(key->key(), key->modifiers() & Qt::ShiftModifier ? 1 : 0))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Areamark::askLink(ShapeKind kind)
+{
     QString prompt = linkPrompt;
     if (!examplesShown) {
         examplesShown = true;
         prompt += linkExamples;
     }
-    entry.link = toolkit::inputBox(prompt, title);
-    ++shapeCount;
-    const int index = shapeCount - 1;
-    pushChange(QStringLiteral("Draw"), index, std::nullopt, modMisc::shapeAt(*this, index), true);
+    const QString link = toolkit::inputBox(prompt, title);
+    showChange(editor.addLink(kind, link));
 }
 
-void Areamark::redrawShapes()
+void Areamark::updateEditItems()
 {
-    // The picture area paints the picture and every shape of the store over it. Between two
-    // emptyings of the store only the shapes in progress change, so only their old and new
-    // places need painting.
-    const QRegion live = modMisc::liveRegion(*this);
-    picMap->update(live + lastLive);
-    lastLive = live;
+    // A polygon in progress is not yet a step: Undo takes back its last point, and nothing can
+    // be redone over it.
+    const QUndoStack &history = editor.undoStack();
+    if (editor.store().polyOpen) {
+        mnuEditUndo->setText(QStringLiteral("&Undo Place Point"));
+        mnuEditUndo->setEnabled(true);
+        mnuEditRedo->setText(QStringLiteral("R&edo"));
+        mnuEditRedo->setEnabled(false);
+    } else {
+        const bool undo = history.canUndo(), redo = history.canRedo();
+        mnuEditUndo->setText(undo ? QStringLiteral("&Undo ") + history.undoText() : QStringLiteral("&Undo"));
+        mnuEditUndo->setEnabled(undo);
+        mnuEditRedo->setText(redo ? QStringLiteral("R&edo ") + history.redoText() : QStringLiteral("R&edo"));
+        mnuEditRedo->setEnabled(redo);
+    }
+    mnuEditDelete->setEnabled(editor.selected() >= 0);
+    mnuEditProperties->setEnabled(editor.selected() >= 0);
+}
+
+void Areamark::mnuEditUndo_Click()
+{
+    showChange(editor.undo());
+}
+
+void Areamark::mnuEditRedo_Click()
+{
+    showChange(editor.redo());
+}
+
+void Areamark::mnuEditDelete_Click()
+{
+    showChange(editor.deleteSelected());
+}
+
+void Areamark::mnuEditProperties_Click()
+{
+    showChange(editor.cancelDrag());
+    const std::optional<Shape> shape = editor.selectedShape();
+    if (!shape)
+        return;
+    const std::optional<QStringList> answer = toolkit::formDialog(
+        title, {{QStringLiteral("&Link:"), shape->link}, {QStringLiteral("&Alternative text:"), shape->alt}});
+    if (answer && answer->size() == 2)
+        showChange(editor.setProperties(answer->at(0), answer->at(1)));
 }
 
 QString Areamark::mapMarkup() const
 {
-    return modMisc::mapMarkup(*this, mapName);
+    return modMisc::mapMarkup(editor.store(), mapName);
 }
 
 void Areamark::picMap_OLEDragDrop(const QMimeData *data)

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "modmap.h"
-#include "modmisc.h"
+#include "shapeeditor.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
-#include <QRegion>
 #include <QString>
-#include <QUndoStack>
 
 #include <optional>
 
@@ -17,9 +15,9 @@ class QMenu;
 class QMimeData;
 class QScrollArea;
 
-// The editor window. The shape store (rects, circles, polys, shapes and their counts) is part of
-// the form's state, so its members are the form's own.
-class Areamark : public QMainWindow, public ShapeStore
+// The editor window. Its shape editor holds the shapes, the tool, the selection and the history;
+// the handlers pass the mouse, the keys and the commands to it and show what it changed.
+class Areamark : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -27,13 +25,11 @@ public:
 
     QString imagePath;          // the current picture, set before loadPicture
     QString commandLine;        // the whole command-line text of this run
-    int tool = 0;               // 0 none yet, 1 rectangle, 2 circle, 3 polygon, 4 select
+    ShapeEditor editor;         // the shape store and everything that changes it
     bool examplesShown = false; // the link prompt has shown its examples in this run
     QString mapName;            // "imapa" after every picture load
     // The page the current map was opened from; none once another picture is loaded.
     std::optional<modMap::MapSource> mapSource;
-    QUndoStack undoStack;       // the changes to the shapes; emptied with the store
-    int selected = -1;          // the selected shape's place in the shape list, or -1
 
     // Shows the picture at imagePath and starts an empty map. When the file cannot be read as a
     // picture a message names it, imagePath goes back to the shown picture and false is returned.
@@ -44,11 +40,10 @@ public:
     // progress too) and starting an empty history. Areas that do not fit the store are left
     // out; returns how many were taken.
     int setMap(const QList<MapArea> &areas);
-    void askLink(int kind);
-    void closePolygon();
-    void redrawShapes();
+    void askLink(ShapeKind kind);
     QString mapMarkup() const;
-    // Opens the picture that commandLine names, if it names one.
+    // Opens the picture that commandLine names; a command line naming no picture Areamark opens
+    // so gives a message that says why.
     void loadCommandLinePicture();
 
     void Form_Load();
@@ -76,40 +71,30 @@ public:
     void mnuHelpInfo_Click();
     void mnuHelpAbout_Click();
 
-    // One step of the history, done or undone: the shape at index is put in (no from), taken
-    // out (no to) or changed.
-    void applyChange(int index, const std::optional<Shape> &from, const std::optional<Shape> &to);
-
 protected:
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createMenus();
     QAction *addItem(QMenu *menu, const char *name, const QString &caption,
                      void (Areamark::*handler)(), const QKeySequence &shortcut = {});
-    void chooseTool(int newTool);
+    void chooseTool(Tool newTool);
+    // Shows what the editor changed and asks what it needs: a link, a limit's message, properties.
+    void showChange(const ShapeEditor::Change &change);
     void setSaveMapEnabled(bool on);
     void setEditEnabled(bool on);
     void resizeToPicture(const QSize &picture);
-    bool roomFor(int kind);
+    // The boxes of the form, titled with the program's name.
     void showMessage(const QString &text);
+    void showWarning(const QString &text);
+    bool askYesNo(const QString &text);
     // Open Map from Page, once the page is read: the picture and its map become the current ones.
     void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
     // Shows the picture at the size its page gives it, the window's title saying so.
     void showAtPageSize(const QSize &size);
 
-    void pushChange(const QString &step, int index, const std::optional<Shape> &before,
-                    const std::optional<Shape> &after, bool done, bool nudge = false);
     void updateEditItems();
-    void selectShape(int index);
-    QRegion selectionRegion() const;
-    void moveSelected(int dx, int dy);
-    void shapeDragTo(const QPoint &to);
-    void cancelShapeDrag();
-    void selectDown(const QPoint &at);
-    void selectUp(const QPoint &at);
-    void abandonPolygon();
-    void undoPoint();
 
     PictureBox *picMap = nullptr;
     QScrollArea *picMapScroll = nullptr;
@@ -139,11 +124,6 @@ private:
     QAction *mnuHelpAbout = nullptr;
 
     QString shownPath;                // the picture on the screen, kept when a load fails
-    int dragKind = 0;                 // the rectangle or circle a left press has started
-    bool releaseAfterDblClick = false; // the release that ends a double click places nothing
-    QRegion lastLive;                 // where the shapes in progress were at the last redraw
-    int shapeDrag = 0;                // select tool: 1 pressed on a shape, 2 dragging it
-    int dragHandle = -1;              // the handle being dragged, -1 when the whole shape moves
-    Shape dragStart;                  // the dragged shape as it was at the press
-    QPoint dragAnchor;                // where the press was
+    bool starting = false;            // the window is being built: messages wait for it to show
+    QStringList startMessages;
 };

@@ -109,21 +109,21 @@ bool asciiEquals(const char *text, const char *lower)
     return !*text && !*lower;
 }
 
-// 0 for a shape no map editor draws (default); a missing or unknown shape is a rectangle, as
+// None for a shape no map editor draws (default); a missing or unknown shape is a rectangle, as
 // browsers take it.
-int shapeKind(const GumboNode *area)
+ShapeKind shapeKind(const GumboNode *area)
 {
     const GumboAttribute *shape = attribute(area, "shape");
     if (!shape)
-        return 1;
+        return ShapeKind::Rectangle;
     const char *value = shape->value;
     if (asciiEquals(value, "circle") || asciiEquals(value, "circ"))
-        return 2;
+        return ShapeKind::Circle;
     if (asciiEquals(value, "poly") || asciiEquals(value, "polygon"))
-        return 3;
+        return ShapeKind::Polygon;
     if (asciiEquals(value, "default"))
-        return 0;
-    return 1;
+        return ShapeKind::None;
+    return ShapeKind::Rectangle;
 }
 
 // Coordinates as the store takes them: the nearest integers, an exact half to the even one.
@@ -149,7 +149,7 @@ PageArea readArea(const GumboNode *node)
     area.shape.kind = shapeKind(node);
     area.shape.link = attributeText(attribute(node, "href"));
     area.shape.alt = attributeText(attribute(node, "alt"));
-    if (area.shape.kind == 0) {
+    if (area.shape.kind == ShapeKind::None) {
         area.kept = Kept::Default;
         return area;
     }
@@ -157,11 +157,11 @@ PageArea readArea(const GumboNode *node)
     const QList<double> numbers = coords ? parseCoords(QByteArrayView(coords->value)) : QList<double>();
     const qsizetype count = numbers.size();
     qsizetype used = 0;
-    if (area.shape.kind == 1 && count >= 4)
+    if (area.shape.kind == ShapeKind::Rectangle && count >= 4)
         used = 4;
-    else if (area.shape.kind == 2 && count >= 3 && numbers[2] >= 0)
+    else if (area.shape.kind == ShapeKind::Circle && count >= 3 && numbers[2] >= 0)
         used = 3;
-    else if (area.shape.kind == 3 && count >= 6)
+    else if (area.shape.kind == ShapeKind::Polygon && count >= 6)
         used = count - count % 2;
     if (used == 0) {
         area.kept = Kept::Ignored;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modmisc.h"
+#include "shapestore.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -41,7 +41,7 @@ struct PageArea
     int id = 0;              // names the area within its map; a store entry taken from it carries it
     qsizetype start = 0;     // offset of its "<" in the page
     qsizetype end = 0;       // just after its ">"
-    MapArea shape;           // kind (0 for default), coordinates as the store holds them, link, alt
+    MapArea shape;           // kind (None for default), coordinates as the store holds them, link, alt
     Kept kept = Kept::No;
 };
 

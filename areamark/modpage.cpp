@@ -1,8 +1,6 @@
 #include "modpage.h"
 
-#include "filewriter.h"
 #include "modstring.h"
-#include "toolkit.h"
 
 #include <QFile>
 #include <QSet>
@@ -13,8 +11,6 @@
 namespace modPage {
 
 namespace {
-
-const QString title = QStringLiteral("Areamark");
 
 // Letter case is ignored for ASCII letters only; the positions stay those of the page.
 QByteArray asciiLower(QByteArrayView text)
@@ -117,15 +113,9 @@ QByteArray quotedNeedle(QByteArrayView relPath)
     return "src=\"" + asciiLower(relPath) + '"';
 }
 
-void tell(const QString &text)
+QString failure(const QString &what, const QString &path, const QString &reason)
 {
-    toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::None, title);
-}
-
-void warn(const QString &what, const QString &path, const QString &reason)
-{
-    toolkit::messageBox(what + QLatin1String(" \"") + path + QLatin1String("\": ") + reason,
-                        toolkit::Buttons::Ok, toolkit::Icon::Warning, title);
+    return what + QLatin1String(" \"") + path + QLatin1String("\": ") + reason;
 }
 
 } // namespace
@@ -375,51 +365,39 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
     return result;
 }
 
-QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QString &mapName,
-                     const MarkupFor &markup)
+bool IntoPage::prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
+                       const MarkupFor &markup)
 {
+    path = pagePath;
     QFile in(pagePath);
-    if (!in.open(QIODevice::ReadOnly)) {
-        warn(QStringLiteral("Cannot read"), pagePath, in.errorString());
-        return mapName;
-    }
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(failure(QStringLiteral("Cannot read"), pagePath, in.errorString()), true);
     const QByteArray page = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        warn(QStringLiteral("Cannot read"), pagePath, in.errorString());
-        return mapName;
-    }
+    if (in.error() != QFileDevice::NoError)
+        return fail(failure(QStringLiteral("Cannot read"), pagePath, in.errorString()), true);
     in.close();
 
-    const Rewrite rewrite = rewritePage(page, relPathFor(imagePath, pagePath), mapName, markup);
-    if (rewrite.tooLong) {
-        tell(QLatin1String("Interrupted (file exceeds ") + QString::number(maxLines)
-             + QLatin1String(" lines)"));
-        return mapName;
-    }
+    result = rewritePage(page, relPathFor(imagePath, pagePath), mapName, markup);
+    if (result.tooLong)
+        return fail(QLatin1String("Interrupted (file exceeds ") + QString::number(maxLines) + QLatin1String(" lines)"),
+                    false);
+    if (!out.open(pagePath))
+        return fail(failure(QStringLiteral("Cannot write"), pagePath, out.reason()), true);
+    return true;
+}
 
-    toolkit::FileWriter out;
-    if (!out.open(pagePath)) {
-        warn(QStringLiteral("Cannot write"), pagePath, out.reason());
-        return mapName;
-    }
+bool IntoPage::write()
+{
+    if (!out.write(result.page))
+        return fail(failure(QStringLiteral("Cannot write"), path, out.reason()), true);
+    return true;
+}
 
-    if (!rewrite.referenceFound) {
-        const toolkit::Answer answer = toolkit::messageBox(
-            QLatin1String("Didn't find the image reference ")
-                + QLatin1String(" (it should be in the same folder or in a folder below the HTML file).")
-                + QLatin1Char('\r') + QLatin1String("Paste map anyway and copy the map-name to clipboard?"),
-            toolkit::Buttons::YesNo, toolkit::Icon::None, title);
-        if (answer != toolkit::Answer::Yes)
-            return rewrite.mapName;
-        toolkit::clipboardClear();
-        toolkit::clipboardSetText(usemapText(rewrite.mapName));
-    }
-
-    if (!out.write(rewrite.page)) {
-        warn(QStringLiteral("Cannot write"), pagePath, out.reason());
-        return mapName;
-    }
-    return rewrite.mapName;
+bool IntoPage::fail(const QString &message, bool systemFailure)
+{
+    why = message;
+    warning = systemFailure;
+    return false;
 }
 
 } // namespace modPage

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filewriter.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -71,11 +73,31 @@ struct Rewrite
 Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPath,
                     const QString &mapName, const MarkupFor &markup);
 
-// The into-HTML command once the page is chosen: reads the page, asks when the reference is
-// missing, and writes the page back with toolkit::FileWriter. Failures name the system's reason. Boxes
-// are titled "Areamark". Returns the map name the form keeps: the one before the command when
-// the page could not be read or written or is too long.
-QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QString &mapName,
-                     const MarkupFor &markup);
+// The into-HTML command once the page is chosen, in the two steps around the question it may
+// ask: the page is read, rewritten and opened for writing, then written with
+// toolkit::FileWriter. Shows nothing; a failure is told by problem(), in the words the user is shown.
+class IntoPage
+{
+public:
+    // False when the page cannot be read, is too long or cannot be written.
+    bool prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
+                 const MarkupFor &markup);
+    // The page as it is to be written, with its map name; after a successful prepare.
+    const Rewrite &rewrite() const { return result; }
+    // Writes the prepared page; false when it could not be written, the page then as it was.
+    bool write();
+    QString problem() const { return why; }
+    // The problem is a failure of the system (reading or writing), not a page too long.
+    bool systemFailure() const { return warning; }
+
+private:
+    bool fail(const QString &message, bool systemFailure);
+
+    QString path;
+    Rewrite result;
+    toolkit::FileWriter out;
+    QString why;
+    bool warning = false;
+};
 
 } // namespace modPage

@@ -1,5 +1,7 @@
 #include "modpagemap.h"
 
+#include "mapmarkup.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -37,9 +39,9 @@ QByteArray lineEndIn(QByteArrayView text)
 QList<int> coordsOf(const Shape &shape)
 {
     switch (shape.kind) {
-    case 1:
+    case ShapeKind::Rectangle:
         return {shape.rect.x1, shape.rect.y1, shape.rect.x2, shape.rect.y2};
-    case 2:
+    case ShapeKind::Circle:
         return {shape.circle.x, shape.circle.y, shape.circle.r};
     default: {
         QList<int> coords;
@@ -351,7 +353,7 @@ Rewritten rewriteMap(const modMap::MapPlace &place, const ShapeStore &store)
     return result;
 }
 
-void rebind(modMap::MapPlace &place, ShapeStore &store, const Rewritten &rewritten, const QByteArray &page)
+void rebind(modMap::MapPlace &place, const Rewritten &rewritten, const QByteArray &page)
 {
     if (place.endTag >= 0)
         place.endTag = place.start + rewritten.element.size() - (place.start + place.element.size() - place.endTag);
@@ -359,6 +361,11 @@ void rebind(modMap::MapPlace &place, ShapeStore &store, const Rewritten &rewritt
     place.page = page;
     place.areas = rewritten.areas;
     place.nextId = rewritten.nextId;
+}
+
+void rebind(modMap::MapPlace &place, ShapeStore &store, const Rewritten &rewritten, const QByteArray &page)
+{
+    rebind(place, rewritten, page);
     for (qsizetype i = 0; i < rewritten.entryIds.size() && i < store.shapeCount; ++i)
         store.shapes[size_t(i)].source = rewritten.entryIds[i];
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "modmap.h"
-#include "modmisc.h"
+#include "shapestore.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,5 +37,7 @@ Rewritten rewriteMap(const modMap::MapPlace &place, const ShapeStore &store);
 // Once the page holds the rewritten map: place describes the new page and the store's entries
 // name their areas in it.
 void rebind(modMap::MapPlace &place, ShapeStore &store, const Rewritten &rewritten, const QByteArray &page);
+// The same for place alone, where the entries are named elsewhere from rewritten.entryIds.
+void rebind(modMap::MapPlace &place, const Rewritten &rewritten, const QByteArray &page);
 
 } // namespace modPageMap

@@ -33,10 +33,4 @@ QString replaceChar(const QString &text, const QString &find, const QString &rep
     return result;
 }
 
-QString insertAt(const QString &text, qsizetype n, const QString &insertion)
-{
-    const qsizetype at = qBound(qsizetype(0), n, text.size());
-    return text.left(at) + insertion + text.mid(at);
-}
-
 } // namespace modString

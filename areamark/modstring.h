@@ -22,8 +22,4 @@ QString relativePath(const QString &fullPath, const QString &basePath);
 // replacement is empty.
 QString replaceChar(const QString &text, const QString &find, const QString &replacement);
 
-// The first n characters of text, then insertion, then the rest of text. n below 0 counts as 0,
-// n beyond the end as the end.
-QString insertAt(const QString &text, qsizetype n, const QString &insertion);
-
 } // namespace modString

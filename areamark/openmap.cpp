@@ -18,27 +18,26 @@ namespace {
 const QString title = QStringLiteral("Areamark");
 const QString pageFilter = QStringLiteral("HTML|*.htm;*.html|All Files|*.*|");
 
-void warn(const QString &text)
-{
-    toolkit::messageBox(text, toolkit::Buttons::Ok, toolkit::Icon::Warning, title);
-}
-
 QString quoted(const QString &path)
 {
     return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
-// The whole page, or none with the reason in a message.
-std::optional<QByteArray> readPage(const QString &pagePath)
+struct PageText
+{
+    std::optional<QByteArray> page;     // the whole page; none when it cannot be read
+    QString problem;                    // then why, in the words the user is shown
+};
+
+PageText readPage(const QString &pagePath)
 {
     QFile in(pagePath);
     if (in.open(QIODevice::ReadOnly)) {
         QByteArray page = in.readAll();
         if (in.error() == QFileDevice::NoError)
-            return page;
+            return {page, QString()};
     }
-    warn(QStringLiteral("Cannot read ") + quoted(pagePath) + QStringLiteral(": ") + in.errorString());
-    return std::nullopt;
+    return {std::nullopt, QStringLiteral("Cannot read ") + quoted(pagePath) + QStringLiteral(": ") + in.errorString()};
 }
 
 // The picture file a src of the page names, resolved as a browser resolves it against the
@@ -102,12 +101,14 @@ void Areamark::mnuFileOpenMap_Click()
         this, pageFilter, shownPath.isEmpty() ? QString() : modString::folderOf(shownPath));
     if (!pagePath)
         return;
-    const std::optional<QByteArray> page = readPage(*pagePath);
-    if (!page)
+    const PageText text = readPage(*pagePath);
+    if (!text.page) {
+        showWarning(text.problem);
         return;
-    const QList<modMap::PictureMap> pictures = modMap::pictureMaps(*page);
+    }
+    const QList<modMap::PictureMap> pictures = modMap::pictureMaps(*text.page);
     if (pictures.isEmpty()) {
-        warn(QStringLiteral("The page ") + quoted(*pagePath)
+        showWarning(QStringLiteral("The page ") + quoted(*pagePath)
              + QStringLiteral(" has no picture that uses an image map of the page."));
         return;
     }
@@ -140,7 +141,7 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
             problem = reader.errorString();
     }
     if (!problem.isEmpty()) {
-        warn(QStringLiteral("The picture ") + quoted(picture.src) + QStringLiteral(" of the page ") + quoted(pagePath)
+        showWarning(QStringLiteral("The picture ") + quoted(picture.src) + QStringLiteral(" of the page ") + quoted(pagePath)
              + QStringLiteral(" cannot be loaded: ") + problem);
         return;
     }
@@ -149,7 +150,9 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
         return;
     showAtPageSize(modMap::shownSize(picMap->picture().size(), picture.width, picture.height));
     modMap::MapPlace place = picture.place;
-    modPageMap::takeAreas(*this, place);
+    ShapeStore taken;
+    modPageMap::takeAreas(taken, place);
+    editor.setShapes(taken);
     mapName = picture.mapName;
     const QString message = keptMessage(place, picture.mapName, pagePath);
     mapSource = modMap::MapSource{pagePath, picture.mapName, std::move(place)};
@@ -176,20 +179,24 @@ void Areamark::mnuFileSavePage_Click()
     if (!mapSource)
         return;
     const QString &pagePath = mapSource->pagePath;
-    const std::optional<QByteArray> page = readPage(pagePath);
-    if (!page)
+    const PageText text = readPage(pagePath);
+    if (!text.page) {
+        showWarning(text.problem);
         return;
-    const modPageMap::Rewritten rewritten = modPageMap::rewriteMap(mapSource->place, *this);
-    const modMap::Replaced replaced = modMap::replaceElement(*page, mapSource->place, rewritten.element);
+    }
+    const QByteArray &page = *text.page;
+    const modPageMap::Rewritten rewritten = modPageMap::rewriteMap(mapSource->place, editor.store());
+    const modMap::Replaced replaced = modMap::replaceElement(page, mapSource->place, rewritten.element);
     if (!replaced.ok()) {
-        warn(QStringLiteral("The page ") + quoted(pagePath) + QStringLiteral(" was not written. ") + replaced.problem);
+        showWarning(QStringLiteral("The page ") + quoted(pagePath) + QStringLiteral(" was not written. ") + replaced.problem);
         return;
     }
     toolkit::FileWriter out;
     if (!out.open(pagePath) || !out.write(replaced.page)) {
-        warn(QStringLiteral("Cannot write ") + quoted(pagePath) + QStringLiteral(": ") + out.reason());
+        showWarning(QStringLiteral("Cannot write ") + quoted(pagePath) + QStringLiteral(": ") + out.reason());
         return;
     }
     // The page now holds the new map where the old one was.
-    modPageMap::rebind(mapSource->place, *this, rewritten, replaced.page);
+    modPageMap::rebind(mapSource->place, rewritten, replaced.page);
+    editor.setSources(rewritten.entryIds);
 }

@@ -1,6 +1,6 @@
 #include "picturebox.h"
 
-#include "modmisc.h"
+#include "outlines.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -3,9 +3,8 @@
 // the page's bytes. The rewrite runs on the bytes, and again through the page's file.
 
 #include "fuzzsupport.h"
-#include "modmisc.h"
+#include "mapmarkup.h"
 #include "modpage.h"
-#include "testdouble.h"
 
 #include <QFile>
 
@@ -59,9 +58,9 @@ QString markupFor(const QString &mapName)
     store.circles[0] = CircleShape{50, 60, 7, true};
     store.rectCount = 1;
     store.circleCount = 1;
-    store.shapes[0].kind = 1;
+    store.shapes[0].kind = ShapeKind::Rectangle;
     store.shapes[0].link = QStringLiteral("a.htm");
-    store.shapes[1].kind = 2;
+    store.shapes[1].kind = ShapeKind::Circle;
     store.shapeCount = 2;
     return modMisc::mapMarkup(store, mapName);
 }
@@ -122,25 +121,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(rewrite.referenceFound == (references > 0), QString::number(references));
     }
 
-    // The command on the page's file: written whole with what the rewrite gave, or not at all.
-    toolkit::testDouble::enable();
-    toolkit::testDouble::answerMessage(toolkit::Answer::Yes);
+    // The command's steps on the page's file, the question answered Yes: written whole with what
+    // the rewrite gave, or not at all.
     const QString pagePath = fuzz::scratchFile(QStringLiteral("page.htm"), page);
     // Without a path the picture lies outside the page's folder.
     const QString imagePath = relPath ? fuzz::scratchFolder() + QLatin1Char('/') + *relPath : QStringLiteral("/pic.gif");
-    const QString kept = modPage::saveIntoPage(pagePath, imagePath, mapName, markupFor);
+    modPage::IntoPage into;
+    const bool prepared = into.prepare(pagePath, imagePath, mapName, markupFor);
+    FUZZ_CHECK(prepared != rewrite.tooLong, into.problem());
+    if (prepared)
+        FUZZ_CHECK(into.write(), into.problem());
     QFile written(pagePath);
     FUZZ_CHECK(written.open(QIODevice::ReadOnly), written.errorString());
     const QByteArray after = written.readAll();
     if (rewrite.tooLong) {
-        FUZZ_CHECK(after == page && kept == mapName, kept);
-        FUZZ_CHECK(toolkit::testDouble::messages() == QStringList{"Interrupted (file exceeds 2000 lines)"},
-                   toolkit::testDouble::messages().join(u'|'));
+        FUZZ_CHECK(after == page, QString());
+        FUZZ_CHECK(into.problem() == QStringLiteral("Interrupted (file exceeds 2000 lines)") && !into.systemFailure(),
+                   into.problem());
     } else {
         const modPage::Rewrite expected
             = modPage::rewritePage(page, modPage::relPathFor(imagePath, pagePath), mapName, markupFor);
-        FUZZ_CHECK(after == expected.page && kept == expected.mapName, kept);
+        FUZZ_CHECK(after == expected.page && into.rewrite().mapName == expected.mapName, into.rewrite().mapName);
     }
-    toolkit::testDouble::disable();
     return 0;
 }

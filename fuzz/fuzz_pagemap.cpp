@@ -56,9 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(map.leftOut >= 0, describe(map));
         for (const auto &area : map.areas) {
             const qsizetype n = area.coords.size();
-            FUZZ_CHECK((area.kind == 1 && n == 4) || (area.kind == 2 && n == 3 && area.coords[2] >= 0)
-                           || (area.kind == 3 && n >= 6 && n % 2 == 0),
-                       describe(map) + QStringLiteral(": kind %1, %2 numbers").arg(area.kind).arg(n));
+            FUZZ_CHECK((area.kind == ShapeKind::Rectangle && n == 4)
+                           || (area.kind == ShapeKind::Circle && n == 3 && area.coords[2] >= 0)
+                           || (area.kind == ShapeKind::Polygon && n >= 6 && n % 2 == 0),
+                       describe(map) + QStringLiteral(": kind %1, %2 numbers").arg(int(area.kind)).arg(n));
         }
         qsizetype areasEnd = place.start;
         for (const modMap::PageArea &area : place.areas) {

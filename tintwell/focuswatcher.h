@@ -13,9 +13,6 @@ public:
 
 signals:
     void lostFocus();
-    // The focus was taken by a mouse press and the handling of lostFocus showed a modal
-    // window, which took the release of that press; the press itself arrives afterwards.
-    void pressOutlived();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

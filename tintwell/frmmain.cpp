@@ -419,7 +419,6 @@ void frmMain::watchFocus(QLineEdit *field, void (frmMain::*lostFocus)())
 {
     auto *watcher = new FocusWatcher(field);
     connect(watcher, &FocusWatcher::lostFocus, this, lostFocus);
-    connect(watcher, &FocusWatcher::pressOutlived, picBack, &SamplePage::takeStalePress);
     connect(field, &QLineEdit::returnPressed, this, lostFocus);
 }
 

@@ -69,6 +69,7 @@ DragElement::DragElement(QWidget *control) : QObject(control), watched(control)
 {
     control->setAcceptDrops(true);
     control->installEventFilter(this);
+    toolkit::pressStartsDrag(control);
 }
 
 bool DragElement::eventFilter(QObject *object, QEvent *event)
@@ -123,33 +124,6 @@ void DragElement::startDrag()
     drag->exec(Qt::MoveAction);
 }
 
-// A modal window shown while a press moves the focus takes the release of that press; the
-// press itself is delivered after the window has closed. This takes that press once.
-class SamplePage::StaleClick : public QObject
-{
-public:
-    explicit StaleClick(QObject *parent) : QObject(parent) {}
-    QList<QWidget *> dragSources;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
-            return false;
-        qApp->removeEventFilter(this);
-        // The button is already up: no drag can follow it.
-        if (dragSources.contains(watched))
-            return true;
-        // The rest of the click, so that a slider steps once and a button is pressed.
-        const auto *press = static_cast<QMouseEvent *>(event);
-        QCoreApplication::postEvent(watched, new QMouseEvent(QEvent::MouseButtonRelease,
-                                                             press->position(), press->scenePosition(),
-                                                             press->globalPosition(), press->button(),
-                                                             Qt::NoButton, press->modifiers()));
-        return false;
-    }
-};
-
 SamplePage::SamplePage(QWidget *parent)
     : QFrame(parent),
       txtText(sampleLabel(this, "txtText", "A sample text to drag and drop a color onto", 120, 3132, false)),
@@ -159,8 +133,7 @@ SamplePage::SamplePage(QWidget *parent)
       backElement(new DragElement(this)),
       textElement(new DragElement(txtText)),
       linkElement(new DragElement(txtLink)),
-      vlinkElement(new DragElement(txtVLink)),
-      staleClick(new StaleClick(this))
+      vlinkElement(new DragElement(txtVLink))
 {
     setObjectName("picBack");
     setAccessibleName("Sample page");
@@ -169,7 +142,6 @@ SamplePage::SamplePage(QWidget *parent)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
-    staleClick->dragSources = {this, txtText, txtLink, txtVLink};
     for (QLabel *label : {txtText, txtLink, txtVLink})
         label->installEventFilter(this);
 }
@@ -178,7 +150,6 @@ void SamplePage::addSwatch(QWidget *control)
 {
     swatch = control;
     swatchElement = new DragElement(swatch);
-    staleClick->dragSources.append(swatch);
     swatch->setAccessibleDescription("Keys T, B, L and V give the current color to the text, the "
                                      "background, the link or the visited link of the sample page");
     swatch->installEventFilter(this);
@@ -205,11 +176,6 @@ void SamplePage::showColors(const colorTables::PaletteColor &text,
         paintRole(txtSimulation, QPalette::WindowText, vision::simulate(text, seen));
     }
     txtSimulation->setVisible(simulated);
-}
-
-void SamplePage::takeStalePress()
-{
-    qApp->installEventFilter(staleClick);
 }
 
 DragElement *SamplePage::roleForKey(int key) const

@@ -80,9 +80,6 @@ public:
                     const colorTables::PaletteColor &link, const colorTables::PaletteColor &vlink,
                     vision::Deficiency seen);
 
-    // A press that a modal window outlived is finished as a click and starts no drag.
-    void takeStalePress();
-
 signals:
     // The Menu key or Shift+F10 on the page: its pop-up menu, at this point of the screen.
     void menuRequested(QPoint at);
@@ -92,11 +89,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class StaleClick;
     DragElement *roleForKey(int key) const;
     bool roleKey(QKeyEvent *key, bool onSwatch);
     bool pageKey(QWidget *element, QEvent *event);
 
-    StaleClick *staleClick;
     QWidget *swatch = nullptr;
 };

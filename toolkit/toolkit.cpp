@@ -22,9 +22,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,7 +45,57 @@ namespace toolkit {
 namespace {
 
 bool consoleOn = false;
-int modalsShown = 0;
+
+const char *const startsDragProperty = "kitPressStartsDrag";
+
+// Takes the press that a modal window outlived, once; see pressStartsDrag.
+class StalePress : public QObject
+{
+public:
+    void watch()
+    {
+        qApp->installEventFilter(this);
+        // The stale press comes in the same delivery as the window; once the event loop runs
+        // again, a press is the user's next one.
+        QTimer::singleShot(0, this, [this] { qApp->removeEventFilter(this); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+            return false;
+        qApp->removeEventFilter(this);
+        if (watched->property(startsDragProperty).toBool())
+            return true;
+        // The rest of the click, so that a slider steps once and a button is pressed.
+        const auto *press = static_cast<QMouseEvent *>(event);
+        QCoreApplication::postEvent(watched, new QMouseEvent(QEvent::MouseButtonRelease, press->position(),
+                                                             press->scenePosition(), press->globalPosition(),
+                                                             press->button(), Qt::NoButton, press->modifiers()));
+        return false;
+    }
+};
+
+// Held while a modal window is open: a press on its way when the window opened is taken once
+// the window has closed.
+class ModalWindow
+{
+public:
+    ModalWindow() : pressed(QGuiApplication::mouseButtons() != Qt::NoButton) {}
+    ~ModalWindow()
+    {
+        if (!pressed || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        static StalePress *stale = new StalePress;
+        stale->watch();
+    }
+    ModalWindow(const ModalWindow &) = delete;
+    ModalWindow &operator=(const ModalWindow &) = delete;
+
+private:
+    bool pressed;
+};
 
 struct DoubleState
 {
@@ -97,7 +149,7 @@ QWidget *dialogParent()
 std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const QString &startFolder,
                                   bool save)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         testDouble::Shown s(save ? testDouble::Kind::SaveFile : testDouble::Kind::OpenFile);
         s.filter = filter;
@@ -136,7 +188,7 @@ QAction *findItem(const QMenu *menu, const QString &name)
 
 Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::MessageBox, title, text, buttons, icon);
         record(s);
@@ -164,7 +216,7 @@ Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString
 
 QString inputBox(const QString &prompt, const QString &title)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         record(testDouble::Shown(testDouble::Kind::InputBox, title, prompt));
         return takeFront(state().inputs, QString());
@@ -181,7 +233,7 @@ QString inputBox(const QString &prompt, const QString &title)
 
 std::optional<int> choiceBox(const QString &prompt, const QStringList &items, const QString &title)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::ChoiceBox, title, prompt);
         s.items = items;
@@ -221,7 +273,7 @@ std::optional<int> choiceBox(const QString &prompt, const QStringList &items, co
 
 std::optional<QStringList> formDialog(const QString &title, const QList<FormField> &fields)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::FormDialog, title);
         s.fields = fields;
@@ -280,7 +332,7 @@ QFrame *swatch(int color, const QString &name)
 bool swatchBox(const QString &text, const QString &beforeHeading, const QString &afterHeading,
                const QList<SwatchRow> &rows, const QString &title)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         testDouble::Shown s(testDouble::Kind::SwatchBox, title, text);
         s.items = QStringList{beforeHeading, afterHeading};
@@ -321,7 +373,7 @@ bool swatchBox(const QString &text, const QString &beforeHeading, const QString 
 
 ColorResult colorDialog(QWidget *parent)
 {
-    ++modalsShown;
+    const ModalWindow modal;
     if (testDouble::enabled()) {
         record(testDouble::Shown(testDouble::Kind::ColorDialog));
         return takeFront(state().colors, ColorResult::cancelled());
@@ -529,9 +581,9 @@ void ClipboardKeeper::dismiss()
     readyPipe = -1;
 }
 
-int modalWindowsShown()
+void pressStartsDrag(QWidget *control)
 {
-    return modalsShown;
+    control->setProperty(startsDragProperty, true);
 }
 
 QAction *popupMenu(QMenu *menu, std::optional<QPoint> at)
@@ -669,16 +721,6 @@ QRect twipsRect(int left, int top, int width, int height, double dpi)
 {
     return QRect(twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(width, dpi),
                  twipsToPixels(height, dpi));
-}
-
-double pixelsToTwips(int pixels, double dpi)
-{
-    return pixels * twipsPerInch / dpi;
-}
-
-int himetricToPixels(double himetric, double dpi)
-{
-    return int(std::lround(himetric * dpi / himetricPerInch));
 }
 
 double pixelsToHimetric(int pixels, double dpi)

@@ -125,9 +125,11 @@ private:
 // chosen item. Returns that item, or nullptr.
 QAction *popupMenu(QMenu *menu, std::optional<QPoint> at = std::nullopt);
 
-// How many message boxes, input boxes and dialogs have been shown so far, the double's included:
-// a modal window takes the mouse release of a press that was on its way when it opened.
-int modalWindowsShown();
+// Marks a control whose left press starts a drag. A modal window that opens while a press is on
+// its way to a control (Qt moves the focus first, and a field may show a message on losing it)
+// takes the release of that press, and the press arrives once the window has closed: it is then
+// finished as a click, and a control marked here does not get it at all, as its button is up.
+void pressStartsDrag(QWidget *control);
 
 void beep();
 
@@ -151,8 +153,6 @@ std::unique_ptr<QCoreApplication> messageBoxApplication(int &argc, char **argv);
 // when there is none.
 double logicalDpi();
 int twipsToPixels(double twips, double dpi = logicalDpi());
-double pixelsToTwips(int pixels, double dpi = logicalDpi());
-int himetricToPixels(double himetric, double dpi = logicalDpi());
 // A place and size given in twips, in pixels.
 QRect twipsRect(int left, int top, int width, int height, double dpi = logicalDpi());
 double pixelsToHimetric(int pixels, double dpi = logicalDpi());

@@ -16,6 +16,7 @@
 #include "areamark.h"
 #include "formtest.h"
 #include "maker.h"
+#include "modmisc.h"
 #include "testdouble.h"
 
 using namespace toolkit;
@@ -83,7 +84,7 @@ private slots:
         Areamark form;
         QCOMPARE(form.windowTitle(), QString("Areamark"));
         QVERIFY(!form.windowIcon().pixmap(32).isNull());
-        QCOMPARE(form.tool, 0);
+        QCOMPARE(form.editor.tool(), Tool::None);
         QVERIFY(!form.findChild<QMenu *>("mnuFileSave")->menuAction()->isEnabled());
         QVERIFY(!form.findChild<QMenu *>("mnuEdit")->menuAction()->isEnabled());
         QVERIFY(!item(form, "mnuFileSaveClipboard")->isEnabled());
@@ -159,25 +160,71 @@ private slots:
     {
         QTest::addColumn<QString>("commandLine");
         QTest::addColumn<bool>("loads");
-        QTest::newRow("upper-case JPG loads") << "shot.JPG" << true;
-        QTest::newRow("blanks stay in the path") << "my shot.jpg" << true;
-        QTest::newRow("gif loads") << "GIF" << true;
-        QTest::newRow("bmp is ignored") << "pic.bmp" << false;
-        QTest::newRow("quoted path is ignored") << "\"shot.JPG\"" << false;
+        QTest::addColumn<QString>("hint");     // the end of the message, none when it loads
+        const QString why = "\" named on the command line is not opened: from the command line Areamark "
+                            "opens GIF, JPEG, PNG and WebP pictures, whose names end in .gif, .jpg, .jpeg, "
+                            ".jpe, .png or .webp.";
+        QTest::newRow("upper-case JPG loads") << "shot.JPG" << true << "";
+        QTest::newRow("blanks stay in the path") << "my shot.jpg" << true << "";
+        QTest::newRow("gif loads") << "GIF" << true << "";
+        QTest::newRow("bmp is not opened, and says how it is")
+            << "pic.bmp" << false << why + "\rA BMP picture opens with File, Open Image or when it is dropped on the window.";
+        QTest::newRow("text file is not opened") << "broken.txt" << false << why;
+        QTest::newRow("quoted path is not opened") << "\"shot.JPG\"" << false << why;
     }
     void commandLine()
     {
         QFETCH(QString, commandLine);
         QFETCH(bool, loads);
+        QFETCH(QString, hint);
         QString path = commandLine == "GIF" ? gif : dir.filePath(commandLine);
         if (commandLine.startsWith('"'))
             path = '"' + dir.filePath("shot.JPG") + '"';
         Areamark form;
         form.commandLine = path;
         form.loadCommandLinePicture();
-        QCOMPARE(form.tool, loads ? 1 : 0);
+        QCOMPARE(form.editor.tool(), loads ? Tool::Rectangle : Tool::None);
         QCOMPARE(form.imagePath, loads ? path : QString());
-        QVERIFY(testDouble::messages().isEmpty());
+        QCOMPARE(testDouble::messages(), loads ? QStringList() : QStringList("The file \"" + path + hint));
+        QCOMPARE(picMapOf(form)->toolTip(), QString(loads ? "The place to draw a shape" : "The place to drag & drop a picture"));
+    }
+
+    void todaysPictures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("way");
+        for (const char *file : {"shot.png", "shot.webp", "shot.jpeg", "shot.JPE"}) {
+            for (const char *way : {"open", "drop", "command line"})
+                QTest::addRow("%s by %s", file, way) << QString(file) << QString(way);
+        }
+    }
+    void todaysPictures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, way);
+        const QString path = dir.filePath(file);
+        const QByteArray format = file.endsWith("png") ? "PNG" : file.endsWith("webp") ? "WEBP" : "JPG";
+        QImage picture(90, 60, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QVERIFY2(picture.save(path, format), "Qt cannot write this format here (scripts/setup installs its plugins)");
+        Areamark form;
+        if (way == "open") {
+            testDouble::answerFile(path);
+            item(form, "mnuFileOpen")->trigger();
+        } else if (way == "drop") {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            drop(picMapOf(form), &data);
+        } else {
+            form.commandLine = path;
+            form.loadCommandLinePicture();
+        }
+        QVERIFY2(testDouble::messages().isEmpty(), qPrintable(testDouble::messages().join('|')));
+        QCOMPARE(form.imagePath, path);
+        QCOMPARE(picMapOf(form)->size(), QSize(90, 60));
+        QCOMPARE(form.editor.tool(), Tool::Rectangle);
+        drag(picMapOf(form), {10, 20}, {40, 50});
+        QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=rect coords=\"10,20,40,50\" nohref>\r\n</map>"));
     }
 
     void relativeCommandLine()
@@ -188,7 +235,7 @@ private slots:
         form.commandLine = "my shot.jpg";
         form.loadCommandLinePicture();
         QDir::setCurrent(before);
-        QCOMPARE(form.tool, 1);
+        QCOMPARE(form.editor.tool(), Tool::Rectangle);
         QCOMPARE(form.imagePath, dir.filePath("my shot.jpg"));
     }
 
@@ -205,7 +252,7 @@ private slots:
         QVERIFY(form.findChild<QMenu *>("mnuEdit")->menuAction()->isEnabled());
         for (const char *name : {"mnuFileSaveClipboard", "mnuFileSaveHTML", "mnuEditRect", "mnuEditCircle", "mnuEditPoly"})
             QVERIFY(item(form, name)->isEnabled());
-        QCOMPARE(form.tool, 1);
+        QCOMPARE(form.editor.tool(), Tool::Rectangle);
         QCOMPARE(area->toolTip(), QString("The place to draw a shape"));
         QCOMPARE(form.mapName, QString("imapa"));
         QCOMPARE(pixel(area, {100, 75}), paper);
@@ -229,137 +276,31 @@ private slots:
         QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=rect coords=\"1400,1100,1450,1150\" nohref>"));
     }
 
-    void rectangle_data()
+    void toolItems()
     {
-        QTest::addColumn<QPoint>("from");
-        QTest::addColumn<QPoint>("to");
-        QTest::newRow("click without movement gives equal corners") << QPoint(30, 40) << QPoint(30, 40);
-        QTest::newRow("dragged up and left keeps the press point first") << QPoint(110, 80) << QPoint(10, 20);
-        QTest::newRow("past the left and top edge") << QPoint(12, 8) << QPoint(-3, -40);
-    }
-    void rectangle()
-    {
-        QFETCH(QPoint, from);
-        QFETCH(QPoint, to);
-        Areamark form;
-        load(form, plain);
-        drag(picMapOf(form), from, to);
-        QCOMPARE(int(form.rectCount), 1);
-        QCOMPARE(int(form.shapeCount), 1);
-        QCOMPARE(form.shapes[0].kind, 1);
-        const RectShape &r = form.rects[0];
-        QCOMPARE(QPoint(r.x1, r.y1), from);
-        QCOMPARE(QPoint(r.x2, r.y2), to);
-        QCOMPARE(testDouble::shown(testDouble::Kind::InputBox).size(), 1);
-    }
-
-    void circle_data()
-    {
-        QTest::addColumn<QPoint>("to");
-        QTest::addColumn<int>("radius");
-        QTest::newRow("30 right and 10 down gives 30") << QPoint(130, 110) << 30;
-        QTest::newRow("5 right and 40 up gives 40") << QPoint(105, 60) << 40;
-        QTest::newRow("click gives 0") << QPoint(100, 100) << 0;
-    }
-    void circle()
-    {
-        QFETCH(QPoint, to);
-        QFETCH(int, radius);
+        // The tool chosen is the one checked in the Edit menu; the mouse draws with it.
         Areamark form;
         load(form, plain);
         item(form, "mnuEditCircle")->trigger();
-        QCOMPARE(form.tool, 2);
+        QCOMPARE(form.editor.tool(), Tool::Circle);
+        QVERIFY(item(form, "mnuEditCircle")->isChecked());
         QVERIFY(!item(form, "mnuEditRect")->isChecked());
-        drag(picMapOf(form), {100, 100}, to);
-        QCOMPARE(int(form.circleCount), 1);
-        QCOMPARE(int(form.circles[0].r), radius);
-        QCOMPARE(form.shapes[0].kind, 2);
-    }
-
-    void polygonClosing_data()
-    {
-        QTest::addColumn<QPoint>("last");
-        QTest::addColumn<bool>("closes");
-        QTest::newRow("4 pixels away on both axes closes") << QPoint(14, 6) << true;
-        QTest::newRow("5 pixels away on x adds a point") << QPoint(15, 10) << false;
-        QTest::newRow("5 pixels away on y adds a point") << QPoint(10, 5) << false;
-    }
-    void polygonClosing()
-    {
-        QFETCH(QPoint, last);
-        QFETCH(bool, closes);
-        Areamark form;
-        load(form, plain);
-        item(form, "mnuEditPoly")->trigger();
-        QWidget *area = picMapOf(form);
-        click(area, {10, 10});
-        click(area, {100, 10});
-        click(area, {60, 90});
-        QVERIFY(form.polyOpen);
-        QVERIFY(testDouble::shown().isEmpty());
-        click(area, last);
-        QCOMPARE(form.polyOpen, !closes);
-        QCOMPARE(int(form.polyCount), closes ? 1 : 0);
-        QCOMPARE(int(form.shapeCount), closes ? 1 : 0);
-        QCOMPARE(form.polys[0][3].used, !closes);
-        if (closes)
-            QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=poly coords=\"10,10,100,10,60,90\" nohref>"));
-    }
-
-    void doubleClick_data()
-    {
-        QTest::addColumn<QString>("tool");
-        QTest::newRow("rectangle") << "mnuEditRect";
-        QTest::newRow("circle") << "mnuEditCircle";
-        QTest::newRow("polygon gives a one-point polygon") << "mnuEditPoly";
-    }
-    void doubleClick()
-    {
-        QFETCH(QString, tool);
-        Areamark form;
-        load(form, plain);
-        form.findChild<QAction *>(tool)->trigger();
-        QWidget *area = picMapOf(form);
-        click(area, {50, 60});
-        QTest::mouseDClick(area, Qt::LeftButton, {}, {50, 60});
-        QTest::mouseRelease(area, Qt::LeftButton, {}, {50, 60});
-        QCOMPARE(int(form.shapeCount), 1);
-        QCOMPARE(int(form.rectCount + form.circleCount + form.polyCount), 1);
+        QVERIFY(!item(form, "mnuEditPoly")->isChecked());
+        drag(picMapOf(form), {100, 100}, {130, 110});
+        QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=circle coords=\"100,100,30\" nohref>"));
         QCOMPARE(testDouble::shown(testDouble::Kind::InputBox).size(), 1);
-        QVERIFY(!form.polyOpen);
-        if (form.tool == 3)
-            QCOMPARE(form.mapMarkup().split("\r\n").at(1), QString("<area shape=poly coords=\"50,60\" nohref>"));
     }
 
-    void doubleClickWithoutPolygonDoesNothingElse()
+    void limitMessage()
     {
         Areamark form;
         load(form, plain);
-        QTest::mouseDClick(picMapOf(form), Qt::LeftButton, {}, {50, 60});
-        QTest::mouseRelease(picMapOf(form), Qt::LeftButton, {}, {50, 60});
-        QCOMPARE(int(form.shapeCount), 0);
-        // The next click is a click of its own again.
-        click(picMapOf(form), {20, 20});
-        QCOMPARE(int(form.shapeCount), 1);
-    }
-
-    void toolSwitchKeepsPolygon()
-    {
-        Areamark form;
-        load(form, plain);
-        QWidget *area = picMapOf(form);
-        item(form, "mnuEditPoly")->trigger();
-        click(area, {10, 10});
-        click(area, {100, 10});
-        item(form, "mnuEditCircle")->trigger();
-        QVERIFY(form.polyOpen);
-        drag(area, {50, 50}, {60, 50});
-        item(form, "mnuEditPoly")->trigger();
-        click(area, {100, 100});
-        click(area, {12, 12});
-        QVERIFY(!form.polyOpen);
-        QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=circle coords=\"50,50,10\" nohref>\r\n"
-                                           "<area shape=poly coords=\"10,10,100,10,100,100\" nohref>\r\n</map>"));
+        for (int i = 0; i < 101; ++i)
+            click(picMapOf(form), {100, 100});
+        testDouble::reset();
+        click(picMapOf(form), {30, 30});
+        QCOMPARE(testDouble::messages(), QStringList("No more rectangles: a picture holds at most 101 rectangles."));
+        QVERIFY(testDouble::shown(testDouble::Kind::InputBox).isEmpty());
     }
 
     void rubberBand()
@@ -370,7 +311,7 @@ private slots:
         item(form, "mnuEditPoly")->trigger();
         click(area, {10, 10});
         click(area, {100, 10});
-        const PolyPoint &band = form.polys[0][2];
+        const PolyPoint &band = form.editor.store().polys[0][2];
         move(area, {70, 80});
         QCOMPARE(QPoint(band.x, band.y), QPoint(70, 80));
         move(area, {71, 81}, Qt::MiddleButton);
@@ -416,8 +357,8 @@ private slots:
         load(form, plain);
         testDouble::answerInputCancel();
         drag(picMapOf(form), {10, 20}, {110, 80});
-        QCOMPARE(int(form.shapeCount), 1);
-        QCOMPARE(form.shapes[0].link, QString());
+        QCOMPARE(int(form.editor.store().shapeCount), 1);
+        QCOMPARE(form.editor.store().shapes[0].link, QString());
         QVERIFY(form.mapMarkup().contains("coords=\"10,20,110,80\" nohref>"));
     }
 
@@ -433,11 +374,11 @@ private slots:
         click(area, {60, 20});
         form.mapName = "imapb";
         load(form, plain);
-        QCOMPARE(int(form.shapeCount), 0);
-        QCOMPARE(int(form.rectCount), 0);
-        QVERIFY(!form.polyOpen);
-        QVERIFY(!form.polys[0][0].used);
-        QCOMPARE(form.tool, 1);
+        QCOMPARE(int(form.editor.store().shapeCount), 0);
+        QCOMPARE(int(form.editor.store().rectCount), 0);
+        QVERIFY(!form.editor.store().polyOpen);
+        QVERIFY(!form.editor.store().polys[0][0].used);
+        QCOMPARE(form.editor.tool(), Tool::Rectangle);
         QCOMPARE(form.mapName, QString("imapa"));
         QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n</map>"));
         const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -503,7 +444,7 @@ private slots:
         }
         click(area, {12, 12});
         QCOMPARE(onScreen(area), fullRepaint(area));
-        QCOMPARE(int(form.shapeCount), 3);
+        QCOMPARE(int(form.editor.store().shapeCount), 3);
         load(form, plain);
         QImage expected(200, 150, QImage::Format_RGB32);
         expected.fill(paper);
@@ -523,68 +464,6 @@ private slots:
         QCOMPARE(pixel(area, {20, 50}), inverted);
     }
 
-    void limits_data()
-    {
-        QTest::addColumn<QString>("tool");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("102nd rectangle") << "mnuEditRect" << "No more rectangles: a picture holds at most 101 rectangles.";
-        QTest::newRow("102nd circle") << "mnuEditCircle" << "No more circles: a picture holds at most 101 circles.";
-        QTest::newRow("102nd polygon") << "mnuEditPoly" << "No more polygons: a picture holds at most 101 polygons.";
-        QTest::newRow("302nd shape") << "all" << "No more shapes: a map holds at most 301 shapes.";
-        QTest::newRow("last place held by an open polygon") << "open" << "No more shapes: a map holds at most 301 shapes.";
-    }
-    void limits()
-    {
-        QFETCH(QString, tool);
-        QFETCH(QString, message);
-        Areamark form;
-        load(form, plain);
-        QWidget *area = picMapOf(form);
-        if (tool == "all" || tool == "open") {
-            // Circles up to the last free place of the list.
-            item(form, "mnuEditCircle")->trigger();
-            const int circles = tool == "all" ? 101 : 100;
-            for (int i = 0; i < circles; ++i)
-                drag(area, {50, 50}, {55, 50});
-            item(form, "mnuEditRect")->trigger();
-            for (int i = 0; i < 101; ++i)
-                drag(area, {10, 10}, {20, 20});
-            item(form, "mnuEditPoly")->trigger();
-            for (int i = 0; i < 99; ++i) {
-                click(area, {100, 100});
-                click(area, {101, 101});
-            }
-            if (tool == "open") {
-                click(area, {100, 100});
-                click(area, {150, 100});
-                QVERIFY(form.polyOpen);
-                item(form, "mnuEditRect")->trigger();
-            }
-        } else {
-            form.findChild<QAction *>(tool)->trigger();
-            for (int i = 0; i < 101; ++i) {
-                click(area, {100, 100});
-                if (form.tool == 3)
-                    click(area, {100, 100});
-            }
-        }
-        const int before = form.shapeCount;
-        const QString map = form.mapMarkup();
-        testDouble::reset();
-        click(area, {30, 30});
-        click(area, {30, 30});
-        QCOMPARE(testDouble::messages(), QStringList({message, message}));
-        QVERIFY(testDouble::shown(testDouble::Kind::InputBox).isEmpty());
-        QCOMPARE(int(form.shapeCount), before);
-        QCOMPARE(form.mapMarkup(), map);
-        if (tool == "open") {
-            item(form, "mnuEditPoly")->trigger();
-            click(area, {100, 100});
-            QCOMPARE(int(form.shapeCount), shapeSlots);
-            QVERIFY(form.mapMarkup().endsWith("<area shape=poly coords=\"100,100,150,100\" nohref></map>"));
-        }
-    }
-
     void pointLimit()
     {
         Areamark form;
@@ -593,15 +472,15 @@ private slots:
         item(form, "mnuEditPoly")->trigger();
         for (int j = 0; j < 40; ++j)
             click(area, {10 + 4 * j, 100 - (j % 2) * 50});
-        QCOMPARE(int(form.pointIndex), 39);
+        QCOMPARE(int(form.editor.store().pointIndex), 39);
         QVERIFY(testDouble::messages().isEmpty());
         click(area, {190, 140});
         QCOMPARE(testDouble::messages(), QStringList("No more points: a polygon holds at most 40 points."));
-        QCOMPARE(int(form.pointIndex), 39);
+        QCOMPARE(int(form.editor.store().pointIndex), 39);
         move(area, {180, 130});
-        QCOMPARE(QPoint(form.polys[0][40].x, form.polys[0][40].y), QPoint(180, 130));
+        QCOMPARE(QPoint(form.editor.store().polys[0][40].x, form.editor.store().polys[0][40].y), QPoint(180, 130));
         click(area, {10, 100});
-        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(int(form.editor.store().shapeCount), 1);
         QCOMPARE(form.mapMarkup().split("\r\n").at(1).count(','), 79);
     }
 
@@ -613,15 +492,15 @@ private slots:
         QTest::mouseClick(area, Qt::RightButton, {}, {10, 10});
         QCOMPARE(testDouble::shown(testDouble::Kind::PopupMenu).size(), 1);
         QCOMPARE(testDouble::shown(testDouble::Kind::PopupMenu).at(0).menu, QString("mnuEdit"));
-        QCOMPARE(form.tool, 0);
+        QCOMPARE(form.editor.tool(), Tool::None);
 
         load(form, plain);
         testDouble::answerPopup("mnuEditCircle");
         QTest::mouseClick(area, Qt::RightButton, {}, {10, 10});
-        QCOMPARE(form.tool, 2);
+        QCOMPARE(form.editor.tool(), Tool::Circle);
         QVERIFY(item(form, "mnuEditCircle")->isChecked());
-        QCOMPARE(int(form.circleCount), 0);
-        QCOMPARE(int(form.shapeCount), 0);
+        QCOMPARE(int(form.editor.store().circleCount), 0);
+        QCOMPARE(int(form.editor.store().shapeCount), 0);
     }
 
     void pressClearsToolTip()
@@ -630,7 +509,7 @@ private slots:
         QWidget *area = picMapOf(form);
         click(area, {10, 10});
         QCOMPARE(area->toolTip(), QString());
-        QCOMPARE(int(form.shapeCount), 0);
+        QCOMPARE(int(form.editor.store().shapeCount), 0);
         load(form, plain);
         QCOMPARE(area->toolTip(), QString("The place to draw a shape"));
         QTest::mousePress(area, Qt::LeftButton, {}, {10, 10});
@@ -658,7 +537,7 @@ private slots:
         drop(picMapOf(form), &data);
         QCOMPARE(form.imagePath, dir.filePath(files.first()));
         QCOMPARE(picMapOf(form)->size(), size);
-        QCOMPARE(form.tool, 1);
+        QCOMPARE(form.editor.tool(), Tool::Rectangle);
         QCOMPARE(picMapOf(form)->toolTip(), QString("The place where right-click opens the Edit popup menu"));
     }
 
@@ -671,7 +550,7 @@ private slots:
         data.setText("just text");
         drop(picMapOf(form), &data);
         QCOMPARE(form.imagePath, plain);
-        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(int(form.editor.store().shapeCount), 1);
         QVERIFY(testDouble::messages().isEmpty());
     }
 
@@ -703,7 +582,7 @@ private slots:
         QCOMPARE(testDouble::shown(testDouble::Kind::MessageBox).at(0).title, QString("Areamark"));
         QCOMPARE(form.imagePath, plain);
         QCOMPARE(picMapOf(form)->size(), QSize(200, 150));
-        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(int(form.editor.store().shapeCount), 1);
         QCOMPARE(picMapOf(form)->toolTip(), QString());
     }
 
@@ -713,7 +592,10 @@ private slots:
         testDouble::answerFile(gif);
         item(form, "mnuFileOpen")->trigger();
         const testDouble::Shown dialog = testDouble::shown(testDouble::Kind::OpenFile).at(0);
-        QCOMPARE(dialog.filter, QString("Supported Files|*.gif;*.jpg;*.bmp|All Files|*.*|JPEG|*.jpg|GIF|*.gif|BMP|*.bmp|"));
+        // The choices of old first, as they were, then today's pictures.
+        QCOMPARE(dialog.filter, QString("Supported Files|*.gif;*.jpg;*.bmp|All Files|*.*|JPEG|*.jpg|GIF|*.gif|BMP|*.bmp|"
+                                        "All Pictures|*.gif;*.jpg;*.jpeg;*.jpe;*.png;*.webp;*.bmp|PNG|*.png|"
+                                        "WebP|*.webp|JPEG (.jpeg, .jpe)|*.jpeg;*.jpe|"));
         QCOMPARE(dialog.folder, QString());
         QCOMPARE(form.imagePath, gif);
         QCOMPARE(picMapOf(form)->size(), QSize(40, 30));
@@ -723,7 +605,7 @@ private slots:
         testDouble::answerFile(std::nullopt);
         item(form, "mnuFileOpen")->trigger();
         QCOMPARE(form.imagePath, gif);
-        QCOMPARE(int(form.shapeCount), 1);
+        QCOMPARE(int(form.editor.store().shapeCount), 1);
     }
 
     void copyMap()

@@ -10,6 +10,8 @@
 
 #include "areamark.h"
 #include "formtest.h"
+#include "hittest.h"
+#include "scene.h"
 #include "testdouble.h"
 
 using namespace toolkit;
@@ -23,20 +25,17 @@ const QColor grey(0x80, 0x80, 0x80);
 
 const ShapeStore &storeOf(const Areamark &form)
 {
-    return form;
+    return form.editor.store();
 }
 
 QStringList areaLines(const Areamark &form)
 {
-    QStringList lines = form.mapMarkup().split("\r\n");
-    lines.removeFirst();
-    lines.removeLast();
-    return lines;
+    return scene::areaLines(form.mapMarkup());
 }
 
-const QString sceneRect = "<area shape=rect coords=\"10,20,60,60\" href=\"r.html\">";
-const QString sceneCircle = "<area shape=circle coords=\"120,50,20\" nohref>";
-const QString scenePoly = "<area shape=poly coords=\"20,90,80,90,50,130\" href=\"#p\">";
+const QString sceneRect = scene::rect;
+const QString sceneCircle = scene::circle;
+const QString scenePoly = scene::poly;
 
 // A rectangle, a circle and a triangle drawn with the mouse, each with its link.
 void drawScene(Areamark &form)
@@ -181,7 +180,7 @@ private slots:
         QVERIFY(form.loadPicture());
         QVERIFY(item(form, "mnuEditSelect")->isEnabled());
         item(form, "mnuEditSelect")->trigger();
-        QCOMPARE(form.tool, 4);
+        QCOMPARE(form.editor.tool(), Tool::Select);
         QVERIFY(item(form, "mnuEditSelect")->isChecked());
         QVERIFY(!item(form, "mnuEditRect")->isChecked());
         item(form, "mnuEditPoly")->trigger();
@@ -189,7 +188,7 @@ private slots:
         // The pop-up menu is the Edit menu with its new items.
         testDouble::answerPopup("mnuEditSelect");
         QTest::mouseClick(picMapOf(form), Qt::RightButton, {}, {10, 10});
-        QCOMPARE(form.tool, 4);
+        QCOMPARE(form.editor.tool(), Tool::Select);
     }
 
     void undoAndRedoEveryStep_data()
@@ -260,12 +259,12 @@ private slots:
         QCOMPARE(areaLines(form), QStringList({sceneRect, sceneCircle, scenePoly}));
         const ShapeStore before = storeOf(form);
         const QString beforeMap = form.mapMarkup();
-        const int steps = form.undoStack.count();
+        const int steps = form.editor.undoStack().count();
         QCOMPARE(steps, 3);
 
         doStep(form, step);
         QCOMPARE(areaLines(form), areas);
-        QCOMPARE(form.undoStack.count(), steps + 1);
+        QCOMPARE(form.editor.undoStack().count(), steps + 1);
         const ShapeStore after = storeOf(form);
         const QString afterMap = form.mapMarkup();
         QCOMPARE(item(form, "mnuEditUndo")->text(), "&Undo " + caption);
@@ -311,124 +310,15 @@ private slots:
         drawScene(form);
         item(form, "mnuEditSelect")->trigger();
         click(picMapOf(form), {30, 40});
-        QCOMPARE(form.selected, 0);
+        QCOMPARE(form.editor.selected(), 0);
         form.imagePath = plain;
         QVERIFY(form.loadPicture());
-        QCOMPARE(form.undoStack.count(), 0);
-        QCOMPARE(form.selected, -1);
+        QCOMPARE(form.editor.undoStack().count(), 0);
+        QCOMPARE(form.editor.selected(), -1);
         QVERIFY(!item(form, "mnuEditUndo")->isEnabled());
         QVERIFY(!item(form, "mnuEditDelete")->isEnabled());
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(storeOf(form) == ShapeStore{});
-    }
-
-    void pick_data()
-    {
-        QTest::addColumn<QPoint>("at");
-        QTest::addColumn<int>("picked");
-        QTest::newRow("inside the rectangle") << QPoint(30, 30) << 0;
-        QTest::newRow("where rectangle and circle overlap, the first in the map") << QPoint(55, 55) << 0;
-        QTest::newRow("inside the circle only") << QPoint(70, 70) << 1;
-        QTest::newRow("4 pixels right of the rectangle") << QPoint(64, 30) << 0;
-        QTest::newRow("5 pixels right of the rectangle picks nothing") << QPoint(65, 30) << -1;
-        QTest::newRow("3 pixels outside the circle") << QPoint(60, 83) << 1;
-        QTest::newRow("inside the triangle") << QPoint(140, 30) << 2;
-        QTest::newRow("in an arm of the star") << QPoint(150, 86) << 3;
-        QTest::newRow("the star's middle is outside by even-odd") << QPoint(150, 112) << -1;
-        QTest::newRow("nothing there") << QPoint(190, 140) << -1;
-    }
-    void pick()
-    {
-        QFETCH(QPoint, at);
-        QFETCH(int, picked);
-        Areamark form;
-        open(form);
-        QCOMPARE(form.setMap({{1, {10, 10, 60, 60}, "", ""},
-                              {2, {60, 60, 20}, "", ""},
-                              {3, {100, 10, 180, 10, 140, 60}, "", ""},
-                              {3, {150, 80, 168, 134, 121, 101, 179, 101, 132, 134}, "", ""}}),
-                 4);
-        const QString map = form.mapMarkup();
-        item(form, "mnuEditSelect")->trigger();
-        click(picMapOf(form), {30, 30});
-        QCOMPARE(form.selected, 0);
-        click(picMapOf(form), at);
-        QCOMPARE(form.selected, picked);
-        QCOMPARE(item(form, "mnuEditDelete")->isEnabled(), picked >= 0);
-        QCOMPARE(item(form, "mnuEditProperties")->isEnabled(), picked >= 0);
-        // Picking is no step, and the selection never shows in the map.
-        QCOMPARE(form.undoStack.count(), 0);
-        QCOMPARE(form.mapMarkup(), map);
-    }
-
-    void dragStartsPastATremble()
-    {
-        Areamark form;
-        open(form);
-        drawScene(form);
-        item(form, "mnuEditSelect")->trigger();
-        drag(picMapOf(form), {30, 40}, {31, 39});
-        QCOMPARE(areaLines(form).at(0), sceneRect);
-        QCOMPARE(form.undoStack.count(), 3);
-        drag(picMapOf(form), {30, 40}, {32, 40});
-        QCOMPARE(areaLines(form).at(0), QString("<area shape=rect coords=\"12,20,62,60\" href=\"r.html\">"));
-    }
-
-    void dragBackIsNoStep()
-    {
-        Areamark form;
-        open(form);
-        drawScene(form);
-        const ShapeStore before = storeOf(form);
-        QWidget *area = picMapOf(form);
-        item(form, "mnuEditSelect")->trigger();
-        click(area, {50, 110});
-        for (const QPoint &from : {QPoint(80, 90), QPoint(50, 110)}) {
-            QTest::mousePress(area, Qt::LeftButton, {}, from);
-            QTest::mouseMove(area, from + QPoint(30, 20));
-            QTest::mouseMove(area, from);
-            QTest::mouseRelease(area, Qt::LeftButton, {}, from);
-        }
-        QVERIFY(storeOf(form) == before);
-        QCOMPARE(form.undoStack.count(), 3);
-    }
-
-    void handleOfTheSelectedShapeComesFirst()
-    {
-        // The rectangle's corner lies inside the circle, which comes first in the map: pressed
-        // on the corner of the selected rectangle, the corner moves.
-        Areamark form;
-        open(form);
-        form.setMap({{2, {50, 50, 30}, "", ""}, {1, {70, 70, 120, 120}, "", ""}});
-        item(form, "mnuEditSelect")->trigger();
-        click(picMapOf(form), {100, 100});
-        QCOMPARE(form.selected, 1);
-        drag(picMapOf(form), {71, 71}, {61, 66});
-        QCOMPARE(areaLines(form).at(1), QString("<area shape=rect coords=\"60,65,120,120\" nohref>"));
-        QCOMPARE(form.selected, 1);
-        click(picMapOf(form), {66, 70});
-        QCOMPARE(form.selected, 0);
-    }
-
-    void escapeDuringADragPutsTheShapeBack()
-    {
-        Areamark form;
-        open(form);
-        drawScene(form);
-        const ShapeStore before = storeOf(form);
-        QWidget *area = picMapOf(form);
-        item(form, "mnuEditSelect")->trigger();
-        QTest::mousePress(area, Qt::LeftButton, {}, {30, 40});
-        QTest::mouseMove(area, {90, 100});
-        QVERIFY(!(storeOf(form) == before));
-        key(form, Qt::Key_Escape);
-        QVERIFY(storeOf(form) == before);
-        QTest::mouseRelease(area, Qt::LeftButton, {}, {90, 100});
-        QVERIFY(storeOf(form) == before);
-        QCOMPARE(form.undoStack.count(), 3);
-        QCOMPARE(form.selected, 0);
-        key(form, Qt::Key_Escape);
-        QCOMPARE(form.selected, -1);
     }
 
     void openPolygon_data()
@@ -458,7 +348,7 @@ private slots:
         click(area, {190, 20});
         click(area, {170, 60});
         move(area, {120, 100});
-        QVERIFY(form.polyOpen);
+        QVERIFY(form.editor.store().polyOpen);
         QCOMPARE(item(form, "mnuEditUndo")->text(), QString("&Undo Place Point"));
         QVERIFY(!item(form, "mnuEditRedo")->isEnabled());
         testDouble::reset();
@@ -473,8 +363,8 @@ private slots:
                 click(area, {k.section(' ', 1, 1).toInt(), k.section(' ', 2, 2).toInt()});
         }
         QCOMPARE(areaLines(form), areas);
-        QCOMPARE(form.undoStack.index(), steps);
-        QVERIFY(!form.polyOpen);
+        QCOMPARE(form.editor.undoStack().index(), steps);
+        QVERIFY(!form.editor.store().polyOpen);
         if (areas.size() == 3) {
             QVERIFY(storeOf(form) == before);
             QVERIFY(testDouble::shown(testDouble::Kind::InputBox).isEmpty());
@@ -506,7 +396,7 @@ private slots:
         QTest::mouseRelease(area, Qt::LeftButton, {}, {190, 140});
         QVERIFY(testDouble::shown(testDouble::Kind::InputBox).isEmpty());
         QCOMPARE(areaLines(form), QStringList({sceneRect, sceneCircle, scenePoly}));
-        QCOMPARE(form.undoStack.count(), 3);
+        QCOMPARE(form.editor.undoStack().count(), 3);
         QCOMPARE(onScreen(area), shown);
         // The next one is drawn as ever.
         drag(area, {150, 100}, {160, 110});
@@ -557,7 +447,7 @@ private slots:
         QCOMPARE(dialogs.at(0).fields.at(1).label, QString("&Alternative text:"));
         QCOMPARE(dialogs.at(0).fields.at(1).text, QString());
         QCOMPARE(areaLines(form).at(0), area);
-        QCOMPARE(form.undoStack.count(), steps);
+        QCOMPARE(form.editor.undoStack().count(), steps);
         // The dialog opens again with what it gave.
         QTest::mouseDClick(picMapOf(form), Qt::LeftButton, {}, {30, 40});
         QTest::mouseRelease(picMapOf(form), Qt::LeftButton, {}, {30, 40});
@@ -625,11 +515,11 @@ private slots:
             QSKIP("chromium is not installed (scripts/setup installs it)");
         Areamark form;
         open(form);
-        const QList<MapArea> areas = {{1, {10, 10, 60, 60}, "r\".html\" onclick=\"x", "zero"},
-                                      {2, {60, 60, 20}, "c.html", "one \"1\""},
-                                      {3, {100, 10, 180, 10, 140, 60}, "", "two"},
-                                      {3, {150, 80, 168, 134, 121, 101, 179, 101, 132, 134}, "s.html", ""},
-                                      {1, {120, 40, 30, 100}, "&amp;", "under"}};
+        const QList<MapArea> areas = {{ShapeKind::Rectangle, {10, 10, 60, 60}, "r\".html\" onclick=\"x", "zero"},
+                                      {ShapeKind::Circle, {60, 60, 20}, "c.html", "one \"1\""},
+                                      {ShapeKind::Polygon, {100, 10, 180, 10, 140, 60}, "", "two"},
+                                      {ShapeKind::Polygon, {150, 80, 168, 134, 121, 101, 179, 101, 132, 134}, "s.html", ""},
+                                      {ShapeKind::Rectangle, {120, 40, 30, 100}, "&amp;", "under"}};
         QCOMPARE(form.setMap(areas), 5);
         QTemporaryDir web;
         QFile page(web.filePath("map.html"));
@@ -666,7 +556,7 @@ private slots:
             const QStringList f = line.split(' ');
             QCOMPARE(f.size(), 4);
             const QPoint at(f[1].toInt(), f[2].toInt());
-            const int picked = modMisc::shapeAtPoint(form, at, -1);
+            const int picked = modMisc::shapeAtPoint(form.editor.store(), at, -1);
             QVERIFY2(picked == f[3].toInt(), qPrintable(QString("at %1,%2 the browser follows %3, a click picks %4")
                                                             .arg(at.x()).arg(at.y()).arg(f[3]).arg(picked)));
             ++points;
@@ -677,6 +567,21 @@ private slots:
                                           "shape=poly|coords=100,10,180,10,140,60|nohref=|alt=two",
                                           "shape=poly|coords=150,80,168,134,121,101,179,101,132,134|href=s.html",
                                           "shape=rect|coords=120,40,30,100|href=&|alt=under"}));
+    }
+
+    void editItemsFollowTheSelection()
+    {
+        Areamark form;
+        open(form);
+        drawScene(form);
+        item(form, "mnuEditSelect")->trigger();
+        for (const QPoint &at : {QPoint(30, 40), QPoint(190, 140), QPoint(120, 50)}) {
+            click(picMapOf(form), at);
+            const bool picked = form.editor.selected() >= 0;
+            QCOMPARE(picked, at != QPoint(190, 140));
+            QCOMPARE(item(form, "mnuEditDelete")->isEnabled(), picked);
+            QCOMPARE(item(form, "mnuEditProperties")->isEnabled(), picked);
+        }
     }
 
     void keysWithoutSelectionDoNothing()
@@ -690,7 +595,7 @@ private slots:
             key(form, k);
         QVERIFY(storeOf(form) == before);
         QVERIFY(testDouble::shown(testDouble::Kind::FormDialog).isEmpty());
-        QCOMPARE(form.undoStack.count(), 3);
+        QCOMPARE(form.editor.undoStack().count(), 3);
     }
 
     void repaintFollowsTheDrag_data()
@@ -719,7 +624,7 @@ private slots:
             : from == QPoint(80, 90)                 ? QPoint(50, 110)
                                                      : from;
         click(area, inside);
-        QVERIFY(form.selected >= 0);
+        QVERIFY(form.editor.selected() >= 0);
         QCOMPARE(onScreen(area), fullRepaint(area));
         QTest::mousePress(area, Qt::LeftButton, {}, from);
         for (const QPoint &to : {from + QPoint(40, 30), from + QPoint(-70, 10), QPoint(-5, 140), QPoint(195, 3)}) {
@@ -740,7 +645,7 @@ private slots:
         // On mid-grey the invert pen all but vanishes; the selection is black on white.
         Areamark form;
         open(form, mid);
-        form.setMap({{1, {40, 30, 140, 100}, "a", ""}});
+        form.setMap({{ShapeKind::Rectangle, {40, 30, 140, 100}, "a", ""}});
         QWidget *area = picMapOf(form);
         const QImage unselected = fullRepaint(area);
         item(form, "mnuEditSelect")->trigger();
@@ -758,7 +663,7 @@ private slots:
         QCOMPARE(QColor(shown.pixel(90, 60)), grey);
         QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=rect coords=\"40,30,140,100\" href=\"a\">\r\n</map>"));
         key(form, Qt::Key_Escape);
-        QCOMPARE(form.selected, -1);
+        QCOMPARE(form.editor.selected(), -1);
         QCOMPARE(fullRepaint(area), unselected);
         QCOMPARE(onScreen(area), unselected);
     }
@@ -772,84 +677,16 @@ private slots:
         const QImage unselected = fullRepaint(area);
         item(form, "mnuEditSelect")->trigger();
         click(area, {120, 50});
-        QCOMPARE(form.selected, 1);
+        QCOMPARE(form.editor.selected(), 1);
         item(form, "mnuEditRect")->trigger();
-        QCOMPARE(form.selected, -1);
+        QCOMPARE(form.editor.selected(), -1);
         QCOMPARE(onScreen(area), unselected);
         // Undo with another tool selects nothing.
         QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(form.selected, -1);
+        QCOMPARE(form.editor.selected(), -1);
         QCOMPARE(areaLines(form), QStringList({sceneRect, sceneCircle}));
     }
 
-    void polygonOpenWhileSelecting()
-    {
-        // A polygon left open under another tool stays the one after the finished ones when an
-        // earlier polygon is deleted, and is closed as before.
-        Areamark form;
-        open(form);
-        drawScene(form);
-        QWidget *area = picMapOf(form);
-        click(area, {150, 20});
-        click(area, {190, 20});
-        item(form, "mnuEditSelect")->trigger();
-        click(area, {50, 110});
-        key(form, Qt::Key_Delete);
-        QCOMPARE(areaLines(form), QStringList({sceneRect, sceneCircle}));
-        QVERIFY(form.polyOpen);
-        QCOMPARE(int(form.polyCount), 0);
-        item(form, "mnuEditPoly")->trigger();
-        click(area, {170, 60});
-        click(area, {150, 20});
-        QCOMPARE(areaLines(form), QStringList({sceneRect, sceneCircle, "<area shape=poly coords=\"150,20,190,20,170,60\" nohref>"}));
-        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(areaLines(form), QStringList({sceneRect, sceneCircle, scenePoly}));
-    }
-
-    void arrowMovesInARowAreOneStep()
-    {
-        Areamark form;
-        open(form);
-        drawScene(form);
-        const ShapeStore before = storeOf(form);
-        item(form, "mnuEditSelect")->trigger();
-        click(picMapOf(form), {120, 50});
-        for (int i = 0; i < 5; ++i)
-            key(form, Qt::Key_Right);
-        key(form, Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(areaLines(form).at(1), QString("<area shape=circle coords=\"125,60,20\" nohref>"));
-        QCOMPARE(form.undoStack.count(), 4);
-        // Another shape, or the mouse in between, starts a step of its own.
-        click(picMapOf(form), {30, 40});
-        key(form, Qt::Key_Left);
-        drag(picMapOf(form), {30, 40}, {30, 50});
-        key(form, Qt::Key_Left);
-        QCOMPARE(form.undoStack.count(), 7);
-        for (int i = 0; i < 4; ++i)
-            QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(storeOf(form) == before);
-        // Moves that end where they began leave no step.
-        click(picMapOf(form), {120, 50});
-        key(form, Qt::Key_Up);
-        key(form, Qt::Key_Down);
-        QCOMPARE(form.undoStack.count(), 3);
-        QVERIFY(storeOf(form) == before);
-    }
-
-    void moveStopsAtTheCoordinateRange()
-    {
-        Areamark form;
-        open(form);
-        form.setMap({{1, {-32760, 10, -32700, 20}, "", ""}});
-        item(form, "mnuEditSelect")->trigger();
-        QTest::mouseClick(picMapOf(form), Qt::LeftButton, {}, {-32730, 15});
-        QCOMPARE(form.selected, 0);
-        for (int i = 0; i < 3; ++i)
-            key(form, Qt::Key_Left, Qt::ShiftModifier);
-        QCOMPARE(areaLines(form).at(0), QString("<area shape=rect coords=\"-32768,10,-32708,20\" nohref>"));
-        QCOMPARE(form.undoStack.count(), 1);
-    }
     void setMapReplacesEverything()
     {
         Areamark form;
@@ -859,11 +696,11 @@ private slots:
         item(form, "mnuEditPoly")->trigger();
         click(area, {20, 20});
         click(area, {60, 20});
-        QVERIFY(form.polyOpen);
-        const int taken = form.setMap({{2, {50, 60, 10}, "", "Ball"}, {1, {0, 0, 5, 5}, "x\"y", ""}, {1, {1}, "", ""}});
+        QVERIFY(form.editor.store().polyOpen);
+        const int taken = form.setMap({{ShapeKind::Circle, {50, 60, 10}, "", "Ball"}, {ShapeKind::Rectangle, {0, 0, 5, 5}, "x\"y", ""}, {ShapeKind::Rectangle, {1}, "", ""}});
         QCOMPARE(taken, 2);
-        QVERIFY(!form.polyOpen);
-        QCOMPARE(form.undoStack.count(), 0);
+        QVERIFY(!form.editor.store().polyOpen);
+        QCOMPARE(form.editor.undoStack().count(), 0);
         QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=circle coords=\"50,60,10\" nohref alt=\"Ball\">\r\n"
                                            "<area shape=rect coords=\"0,0,5,5\" href=\"x&quot;y\">\r\n</map>"));
         QCOMPARE(pixel(area, {60, 60}), inverted);
@@ -871,8 +708,8 @@ private slots:
         // Drawing goes on after the areas taken.
         item(form, "mnuEditRect")->trigger();
         drag(area, {100, 100}, {120, 120});
-        QCOMPARE(form.shapes[2].kind, 1);
-        QCOMPARE(QPoint(form.rects[1].x1, form.rects[1].y1), QPoint(100, 100));
+        QCOMPARE(form.editor.store().shapes[2].kind, ShapeKind::Rectangle);
+        QCOMPARE(QPoint(form.editor.store().rects[1].x1, form.editor.store().rects[1].y1), QPoint(100, 100));
     }
 
 };

@@ -80,9 +80,10 @@ private slots:
         form.imagePath = path;
         QVERIFY(form.loadPicture());
 
-        const auto *picMap = form.findChild<PictureBox *>("picMap");
+        auto *picMap = form.findChild<PictureBox *>("picMap");
         QCOMPARE(picMap->size(), shown);
-        const QImage &picture = picMap->picture();
+        // What the picture area paints, with no shape over it yet.
+        const QImage picture = picMap->grab().toImage();
         QCOMPARE(picture.size(), shown);
         const int right = shown.width() - 20;
         const int bottom = shown.height() - 20;

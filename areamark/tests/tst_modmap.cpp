@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "modmap.h"
-#include "modmisc.h"
+#include "mapmarkup.h"
 #include "modpage.h"
 
 using namespace modMap;
@@ -18,7 +18,7 @@ QString describe(const QList<MapArea> &areas)
         QStringList numbers;
         for (int n : area.coords)
             numbers.append(QString::number(n));
-        lines.append(QString::number(area.kind) + ' ' + numbers.join(',') + ' '
+        lines.append(QString::number(int(area.kind)) + ' ' + numbers.join(',') + ' '
                      + (area.link.isEmpty() ? QStringLiteral("nohref") : "href=" + area.link)
                      + (area.alt.isEmpty() ? QString() : " alt=" + area.alt));
     }
@@ -305,9 +305,9 @@ private slots:
         store.polys[0][1] = PolyPoint{60, 5, true};
         store.polys[0][2] = PolyPoint{30, 50, true};
         store.rectCount = store.circleCount = store.polyCount = 1;
-        store.shapes[0] = ShapeEntry{1, "a.html?x=1&amp;y=\"2\"", "Say \"hi\""};
-        store.shapes[1] = ShapeEntry{2, QString(), "Kreis ü"};
-        store.shapes[2] = ShapeEntry{3, " ", QString()};
+        store.shapes[0] = ShapeEntry{ShapeKind::Rectangle, "a.html?x=1&amp;y=\"2\"", "Say \"hi\""};
+        store.shapes[1] = ShapeEntry{ShapeKind::Circle, QString(), "Kreis ü"};
+        store.shapes[2] = ShapeEntry{ShapeKind::Polygon, " ", QString()};
         store.shapeCount = 3;
         const QString markup = modMisc::mapMarkup(store, "imapa");
         const modPage::Rewrite written =

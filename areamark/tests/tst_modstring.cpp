@@ -87,31 +87,6 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(modString::replaceChar(text, find, replacement), expected);
     }
-
-    void insertAt_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<qsizetype>("n");
-        QTest::addColumn<QString>("insertion");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("after the reference")
-            << "<img src=\"a.gif\">" << qsizetype(16) << " usemap=\"#imapa\""
-            << "<img src=\"a.gif\" usemap=\"#imapa\">";
-        QTest::newRow("at the start") << "abc" << qsizetype(0) << "x" << "xabc";
-        QTest::newRow("at the end") << "abc" << qsizetype(3) << "x" << "abcx";
-        QTest::newRow("beyond the end") << "abc" << qsizetype(9) << "x" << "abcx";
-        QTest::newRow("negative") << "abc" << qsizetype(-2) << "x" << "xabc";
-        QTest::newRow("past 16-bit positions")
-            << QString(40000, 'a') + "b" << qsizetype(40000) << "x" << QString(40000, 'a') + "xb";
-    }
-    void insertAt()
-    {
-        QFETCH(QString, text);
-        QFETCH(qsizetype, n);
-        QFETCH(QString, insertion);
-        QFETCH(QString, expected);
-        QCOMPARE(modString::insertAt(text, n, insertion), expected);
-    }
 };
 
 QTEST_GUILESS_MAIN(tst_ModString)

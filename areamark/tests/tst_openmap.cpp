@@ -87,7 +87,7 @@ private:
     {
         form.imagePath = current;
         QVERIFY(form.loadPicture());
-        QCOMPARE(form.setMap({{1, {1, 2, 3, 4}, "before.html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Rectangle, {1, 2, 3, 4}, "before.html", ""}}), 1);
     }
 
     void openMap(Areamark &form, const QString &path)
@@ -226,7 +226,7 @@ private slots:
             return;
         }
         QCOMPARE(form.mapMarkup(), markup);
-        QCOMPARE(form.undoStack.count(), 0);
+        QCOMPARE(form.editor.undoStack().count(), 0);
         QVERIFY(form.mapSource);
         QCOMPARE(form.mapSource->pagePath, pagePath);
         QCOMPARE(QFileInfo(form.imagePath).canonicalFilePath().section('/', -2),
@@ -243,12 +243,13 @@ private slots:
         QCOMPARE(form.mapMarkup(), QString("<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"a\">\r\n</map>"));
         QVERIFY(testDouble::messages().isEmpty());
         QVERIFY(item(form, "mnuFileSavePage")->isEnabled());
-        Shape moved = modMisc::shapeAt(form, 0);
-        moved.rect.x1 = 5;
-        modMisc::replaceShape(form, 0, moved);
+        form.editor.chooseTool(Tool::Select);
+        form.editor.press(1, 2, 3);
+        form.editor.release(1, 2, 3);
+        QVERIFY(form.editor.key(Qt::Key_Right, 0).used);
         item(form, "mnuFileSavePage")->trigger();
         QVERIFY(testDouble::messages().isEmpty());
-        QCOMPARE(readAll(pagePath), QByteArray(content).replace("coords=1,2,3,4", "coords=5,2,3,4"));
+        QCOMPARE(readAll(pagePath), QByteArray(content).replace("coords=1,2,3,4", "coords=2,2,4,4"));
     }
 
     void choicesNameThePictures()
@@ -427,7 +428,7 @@ private slots:
             QTest::mousePress(area, Qt::LeftButton, {}, {20, 30});
             QTest::mouseMove(area, {60, 70});
             QTest::mouseRelease(area, Qt::LeftButton, {}, {60, 70});
-            QCOMPARE(form.shapeCount, 4);
+            QCOMPARE(form.editor.store().shapeCount, 4);
         }
         if (!editedMeanwhile.isEmpty())
             QVERIFY(writeAll(pagePath, editedMeanwhile));
@@ -451,9 +452,9 @@ private slots:
         QVERIFY(writeAll(pagePath, page(writtenMap)));
         Areamark form;
         openMap(form, pagePath);
-        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Circle, {9, 9, 9}, "one.html", ""}}), 1);
         item(form, "mnuFileSavePage")->trigger();
-        QCOMPARE(form.setMap({{2, {8, 8, 8}, "", "two"}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Circle, {8, 8, 8}, "", "two"}}), 1);
         item(form, "mnuFileSavePage")->trigger();
         QVERIFY(testDouble::messages().isEmpty());
         QCOMPARE(readAll(pagePath), page("<map name=\"imapa\">\r\n<area shape=circle coords=\"8,8,8\" nohref alt=\"two\">\r\n</map>"));
@@ -483,7 +484,7 @@ private slots:
         QVERIFY(QFile::link(target, link));
         Areamark form;
         openMap(form, link);
-        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Circle, {9, 9, 9}, "one.html", ""}}), 1);
         item(form, "mnuFileSavePage")->trigger();
         QVERIFY(testDouble::messages().isEmpty());
         const QByteArray expected = page("<map name=\"imapa\">\r\n<area shape=circle coords=\"9,9,9\" href=\"one.html\">\r\n</map>");
@@ -510,7 +511,7 @@ private slots:
         Areamark form;
         openMap(form, pagePath);
         // A longer map than the one read, so that the new page passes the size limit.
-        QCOMPARE(form.setMap({{1, {1, 2, 3, 4}, QString(300, 'x') + ".html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Rectangle, {1, 2, 3, 4}, QString(300, 'x') + ".html", ""}}), 1);
         QFile file(pagePath);
         if (setup == "removed")
             QVERIFY(file.remove());
@@ -574,7 +575,7 @@ private slots:
         const QStringList entries = entriesOf(dir.filePath("site"));
         Areamark form;
         openMap(form, pagePath);
-        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Circle, {9, 9, 9}, "one.html", ""}}), 1);
 
         item(form, "mnuFileSavePage")->trigger();
 
@@ -621,7 +622,7 @@ private slots:
         QCOMPARE(paths.size(), names);
         Areamark form;
         openMap(form, diskPage);
-        QCOMPARE(form.setMap({{2, {9, 9, 9}, "one.html", ""}}), 1);
+        QCOMPARE(form.setMap({{ShapeKind::Circle, {9, 9, 9}, "one.html", ""}}), 1);
         QVERIFY(fillBut(disk.filePath("filler"), room));
         const QStringList entries = entriesOf(disk.path());
 

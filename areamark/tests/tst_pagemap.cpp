@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "modmap.h"
-#include "modmisc.h"
+#include "hittest.h"
 #include "modpagemap.h"
 
 using namespace modMap;
@@ -71,14 +71,14 @@ void edit(ShapeStore &store, const QStringList &step)
         modMisc::removeShape(store, step[1].toInt());
     } else if (what == "draw") {
         Shape shape;
-        shape.kind = 1;
+        shape.kind = ShapeKind::Rectangle;
         shape.rect = RectShape{qint16(step[1].toInt()), qint16(step[2].toInt()), qint16(step[3].toInt()),
                                qint16(step[4].toInt()), true};
         shape.link = step[5];
         QVERIFY(modMisc::insertShape(store, store.shapeCount, shape));
     } else if (what == "circle") {
         Shape shape;
-        shape.kind = 2;
+        shape.kind = ShapeKind::Circle;
         shape.circle = CircleShape{qint16(step[1].toInt()), qint16(step[2].toInt()), qint16(step[3].toInt()), true};
         shape.link = step[4];
         QVERIFY(modMisc::insertShape(store, store.shapeCount, shape));

@@ -25,9 +25,17 @@ namespace {
 
 const QByteArray area = "<area shape=rect coords=\"1,2,3,4\" href=\"a.htm\">";
 
-QString markup(const QString &name)
+// The into-HTML command on the chosen page, as the form runs it with a map of the one area;
+// gives the map name the form keeps.
+QString saveIntoPage(const QString &pagePath, const QString &imagePath, const QString &mapName)
 {
-    return "<map name=\"" + name + "\">\r\n" + QString::fromUtf8(area) + "\r\n</map>";
+    Areamark form;
+    form.setMap({{ShapeKind::Rectangle, {1, 2, 3, 4}, "a.htm", ""}});
+    form.imagePath = imagePath;
+    form.mapName = mapName;
+    testDouble::answerFile(pagePath);
+    form.mnuFileSaveHTML_Click();
+    return form.mapName;
 }
 
 // The lines a map adds in front of an end of body.
@@ -233,7 +241,7 @@ private slots:
         if (!answer.isEmpty())
             testDouble::answerMessage(answer == "Yes" ? Answer::Yes : Answer::No);
 
-        const QString kept = modPage::saveIntoPage(pagePath, dir.filePath(imageFile), mapName, markup);
+        const QString kept = saveIntoPage(pagePath, dir.filePath(imageFile), mapName);
 
         QCOMPARE(readAll(pagePath), expected);
         QCOMPARE(kept, expectedName);
@@ -253,8 +261,8 @@ private slots:
         const QString pagePath = dir.filePath("index.htm");
         QVERIFY(writeAll(pagePath, "<img src=\"pic.gif\">\r\n</body>\r\n"));
         const QString image = dir.filePath("pic.gif");
-        const QString first = modPage::saveIntoPage(pagePath, image, "imapa", markup);
-        const QString second = modPage::saveIntoPage(pagePath, image, first, markup);
+        const QString first = saveIntoPage(pagePath, image, "imapa");
+        const QString second = saveIntoPage(pagePath, image, first);
         QCOMPARE(first, QString("imapa"));
         QCOMPARE(second, QString("imapb"));
         QCOMPARE(readAll(pagePath), "<img src=\"pic.gif\" usemap=\"#imapb\" usemap=\"#imapa\">\r\n" + map("imapa")
@@ -318,7 +326,7 @@ private slots:
         });
         const QStringList entries = entriesOf(folder);
 
-        const QString kept = modPage::saveIntoPage(pagePath, folder + "/pic.gif", "imapa", markup);
+        const QString kept = saveIntoPage(pagePath, folder + "/pic.gif", "imapa");
 
         if (verb.isEmpty()) {
             QCOMPARE(kept, QString("imapb"));
@@ -386,7 +394,7 @@ private slots:
             QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
             QCOMPARE(::seteuid(65534), 0);
         }
-        const QString kept = modPage::saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa", markup);
+        const QString kept = saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa");
         if (byNobody)
             QCOMPARE(::seteuid(0), 0);
 
@@ -438,7 +446,7 @@ private slots:
         QVERIFY(fillBut(disk.filePath("filler"), room));
         const QStringList entries = entriesOf(disk.path());
 
-        const QString kept = modPage::saveIntoPage(pagePath, disk.filePath("pic.gif"), "imapa", markup);
+        const QString kept = saveIntoPage(pagePath, disk.filePath("pic.gif"), "imapa");
 
         QCOMPARE(kept, QString("imapa"));
         QCOMPARE(page.size(), 3 * 4096);
@@ -464,7 +472,7 @@ private slots:
         struct rlimit small = limit;
         small.rlim_cur = rlim_t(page.size());
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const QString kept = modPage::saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa", markup);
+        const QString kept = saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa");
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::signal(SIGXFSZ, signal);
 
@@ -490,7 +498,7 @@ private slots:
         const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(pagePath).constData(), MNT_DETACH); });
         const QStringList entries = entriesOf(dir.path());
 
-        QCOMPARE(modPage::saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa", markup), QString("imapa"));
+        QCOMPARE(saveIntoPage(pagePath, dir.filePath("pic.gif"), "imapa"), QString("imapa"));
 
         QVERIFY2(testDouble::messages().isEmpty(), qPrintable(testDouble::messages().join('|')));
         const QByteArray expected = "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n" + map("imapa") + "</body>\r\n";
@@ -508,7 +516,7 @@ private slots:
         QVERIFY(writeAll(target, "<img src=\"pic.gif\">\r\n"));
         QVERIFY(QFile::link(target, link));
         // The reference is looked for from the chosen page's folder, that of the link.
-        modPage::saveIntoPage(link, dir.filePath("pic.gif"), "imapa", markup);
+        saveIntoPage(link, dir.filePath("pic.gif"), "imapa");
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
         QCOMPARE(readAll(target), "<img src=\"pic.gif\" usemap=\"#imapa\">\r\n" + map("imapa"));

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "areamark.h"
-#include "modmisc.h"
+#include "outlines.h"
 #include "testdouble.h"
 #include "picturebox.h"
 
@@ -85,7 +85,7 @@ Scene &scene()
 
 bool holdsAllShapes(benchmark::State &state, const Scene &s)
 {
-    if (s.form->shapeCount == 300)
+    if (s.form->editor.store().shapeCount == 300)
         return true;
     state.SkipWithError("the scene does not hold 300 shapes");
     return false;
@@ -105,14 +105,14 @@ void dragRepaint(benchmark::State &state, std::optional<QRect> area)
     int step = 0;
     for (auto _ : state) {
         ++step;
-        const QRegion before = modMisc::liveRegion(form);
+        const QRegion before = modMisc::liveRegion(form.editor.store());
         form.picMap_MouseMove(1, 0, 1500 + step % 1000, 1200 + step % 700);
-        const QRegion repainted = area ? QRegion(*area) : before + modMisc::liveRegion(form);
+        const QRegion repainted = area ? QRegion(*area) : before + modMisc::liveRegion(form.editor.store());
         s.picMap->render(&target, repainted.boundingRect().topLeft(), repainted);
         benchmark::DoNotOptimize(target.constBits());
     }
-    // Back to 300 finished shapes for the next run: the rectangle is never finished.
-    form.rects[size_t(form.rectCount)].visible = false;
+    // Back to 300 finished shapes for the next run: the rectangle is dropped, never finished.
+    form.picMap_KeyDown(Qt::Key_Escape, 0);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -151,21 +151,21 @@ void dragSelected(benchmark::State &state, int index)
     Areamark &form = *s.form;
     QImage target(4000, 3000, QImage::Format_ARGB32_Premultiplied);
     form.mnuEditSelect_Click();
-    const Shape start = modMisc::shapeAt(form, index);
-    const QPoint grab = start.kind == 1 ? QPoint((start.rect.x1 + start.rect.x2) / 2, (start.rect.y1 + start.rect.y2) / 2)
-        : start.kind == 2               ? QPoint(start.circle.x, start.circle.y + start.circle.r - 2)
+    const Shape start = modMisc::shapeAt(form.editor.store(), index);
+    const QPoint grab = start.kind == ShapeKind::Rectangle ? QPoint((start.rect.x1 + start.rect.x2) / 2, (start.rect.y1 + start.rect.y2) / 2)
+        : start.kind == ShapeKind::Circle               ? QPoint(start.circle.x, start.circle.y + start.circle.r - 2)
                                         : QPoint(start.poly[0].x, start.poly[0].y);
     form.picMap_MouseDown(1, 0, grab.x(), grab.y());
-    if (form.selected != index) {
+    if (form.editor.selected() != index) {
         state.SkipWithError("the press did not pick the shape");
         return;
     }
     int step = 0;
     for (auto _ : state) {
         ++step;
-        const QRegion before = modMisc::shapeRegion(modMisc::shapeAt(form, index));
+        const QRegion before = modMisc::shapeRegion(modMisc::shapeAt(form.editor.store(), index));
         form.picMap_MouseMove(1, 0, grab.x() + 2 + step % 500, grab.y() + 2 + step % 300);
-        const QRegion repainted = before + modMisc::shapeRegion(modMisc::shapeAt(form, index));
+        const QRegion repainted = before + modMisc::shapeRegion(modMisc::shapeAt(form.editor.store(), index));
         s.picMap->render(&target, repainted.boundingRect().topLeft(), repainted);
         benchmark::DoNotOptimize(target.constBits());
     }
@@ -173,7 +173,7 @@ void dragSelected(benchmark::State &state, int index)
     form.picMap_MouseUp(1, 0, grab.x() + 2 + step % 500, grab.y() + 2 + step % 300);
     form.mnuEditUndo_Click();
     form.mnuEditRect_Click();
-    if (!(modMisc::shapeAt(form, index) == start))
+    if (!(modMisc::shapeAt(form.editor.store(), index) == start))
         state.SkipWithError("the undone move did not give the shape back");
 }
 
@@ -207,7 +207,7 @@ void BM_RepaintPictureOnly(benchmark::State &state)
         area->render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }
-    area->setShapeStore(s.form.get());
+    area->setShapeStore(&s.form->editor.store());
 }
 BENCHMARK(BM_RepaintPictureOnly)->Unit(benchmark::kMillisecond);
 

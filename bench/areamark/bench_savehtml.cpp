@@ -8,7 +8,6 @@
 #include <chrono>
 
 #include "modpage.h"
-#include "testdouble.h"
 
 namespace {
 
@@ -107,7 +106,6 @@ BENCHMARK(BM_namesRatio)->Unit(benchmark::kMillisecond);
 // that is flushed to disk before it replaces the page.
 void saveIntoPageIn(benchmark::State &state, const QString &folder)
 {
-    toolkit::testDouble::enable();
     QTemporaryDir dir(folder + "/bench_savehtml-XXXXXX");
     if (!dir.isValid()) {
         state.SkipWithError("no temporary folder");
@@ -123,11 +121,10 @@ void saveIntoPageIn(benchmark::State &state, const QString &folder)
             state.SkipWithError("cannot write the page");
         file.close();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(modPage::saveIntoPage(pagePath, imagePath, "imapa", markup));
+        modPage::IntoPage into;
+        if (!into.prepare(pagePath, imagePath, "imapa", markup) || !into.rewrite().referenceFound || !into.write())
+            state.SkipWithError("the page was not written as it is");
     }
-    if (!toolkit::testDouble::messages().isEmpty())
-        state.SkipWithError("the command showed a message");
-    toolkit::testDouble::disable();
 }
 
 // On the disk of the temporary folder: includes the wait for the disk flush.

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 
 int main(int argc, char **argv)
 {
@@ -47,7 +49,20 @@ int main(int argc, char **argv)
                            "A visited link to drag and drop a color onto"};
     for (int i = 0; i < 3; ++i)
         (new QLabel(lines[i], page))->setGeometry(6, 6 + 18 * i, 230, 16);
-    w.resize(342, 300);
+    // The CSS color row and the pick row below the design's controls.
+    (new QLabel("CSS color", c))->setGeometry(8, 280, 60, 20);
+    (new QLineEdit(c))->setGeometry(70, 280, 150, 20);
+    (new QLabel(c))->setGeometry(226, 280, 110, 20);
+    auto *notations = new QComboBox(c);
+    for (const char *name : {"hex", "rgb", "percent", "hsl", "hwb", "lab", "lch", "oklab", "oklch", "p3"})
+        notations->addItem(name);
+    notations->setGeometry(8, 304, 80, 22);
+    (new QLineEdit(c))->setGeometry(92, 304, 180, 22);
+    (new QPushButton("Copy", c))->setGeometry(276, 304, 60, 22);
+    (new QPushButton("Pick from Screen", c))->setGeometry(8, 332, 120, 24);
+    for (int i = 0; i < 8; ++i)
+        (new QToolButton(c))->setGeometry(132 + 22 * i, 334, 20, 20);
+    w.resize(342, 362);
     w.show();
     return app.exec();
 }

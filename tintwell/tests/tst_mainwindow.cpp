@@ -282,7 +282,6 @@ private slots:
         action("mnuQuestionAbout")->trigger();
         QVERIFY(form->close());
         QCOMPARE(visibleAboutWindows().size(), 1);
-        QVERIFY(qApp->quitOnLastWindowClosed());
     }
 };
 

@@ -13,7 +13,8 @@ private slots:
         QTest::addColumn<bool>("grey");
         QTest::newRow("logo") << ":/pictures/logo.png" << QSize(54, 52) << false;
         QTest::newRow("logo at ratio 2") << ":/pictures/logo@2x.png" << QSize(108, 104) << false;
-        for (int size : {16, 32, 48, 64, 128})
+        // The window icon's sizes; the 48 and 128 pixel ones are installed, not compiled in.
+        for (int size : {16, 32, 64})
             QTest::addRow("window icon %d", size) << QString(":/icons/tintwell-%1.png").arg(size)
                                                   << QSize(size, size) << false;
         // Each box picture at 16 pixels and at 32 for a device pixel ratio of 2.

@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -65,11 +67,9 @@ private slots:
     void himetric()
     {
         // 2540 hundredths of a millimetre make one inch.
-        QCOMPARE(himetricToPixels(2540, 96), 96);
-        QCOMPARE(himetricToPixels(2540, 120), 120);
         QCOMPARE(pixelsToHimetric(96, 96), 2540.0);
-        QCOMPARE(pixelsToTwips(1, 96), 15.0);
-        QCOMPARE(himetricToPixels(pixelsToHimetric(201, 96), 96), 201);
+        QCOMPARE(pixelsToHimetric(120, 120), 2540.0);
+        QCOMPARE(pixelsToHimetric(201, 96), 5318.125);
     }
 
     void colorNumbers_data()
@@ -323,22 +323,99 @@ private slots:
         QCOMPARE(popups[1].at, std::optional<QPoint>(QPoint(40, 30)));
     }
 
-    void modalWindowsAreCounted()
+    void pressOutlivedByAModalWindow_data()
     {
-        const int before = modalWindowsShown();
-        messageBox("Text", Buttons::Ok, Icon::None, "Title");
-        inputBox("Prompt", "Title");
-        colorDialog(nullptr);
-        openFileDialog(nullptr, "All|*.*|");
-        formDialog("Title", {{"&Link:", ""}});
-        choiceBox("Prompt", {"a"}, "Title");
-        swatchBox("Text", "Now", "Suggested", {}, "Title");
-        QCOMPARE(modalWindowsShown(), before + 7);
-        clipboardSetText("no window");
-        beep();
-        QMenu menu;
-        popupMenu(&menu);
-        QCOMPARE(modalWindowsShown(), before + 7);
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<bool>("dragged");
+        QTest::newRow("message box, a button gets its click") << "message" << false;
+        QTest::newRow("input box, a button gets its click") << "input" << false;
+        QTest::newRow("file dialog, a button gets its click") << "file" << false;
+        QTest::newRow("colour dialog, a button gets its click") << "color" << false;
+        QTest::newRow("form dialog, a button gets its click") << "form" << false;
+        QTest::newRow("choice box, a button gets its click") << "choice" << false;
+        QTest::newRow("swatch box, a button gets its click") << "swatch" << false;
+        QTest::newRow("message box, a drag source gets nothing") << "message" << true;
+    }
+    void pressOutlivedByAModalWindow()
+    {
+        // A field that shows a window on losing the focus: a press on another control moves
+        // the focus first, so the window opens while the press is on its way.
+        QFETCH(QString, opens);
+        QFETCH(bool, dragged);
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        auto *target = new QPushButton("target", &window);
+        target->move(0, 40);
+        if (dragged)
+            pressStartsDrag(target);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        struct Opener : QObject
+        {
+            QString opens;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() != QEvent::FocusOut)
+                    return false;
+                if (opens == "message")
+                    messageBox("Out of range", Buttons::Ok, Icon::None, "Title");
+                else if (opens == "input")
+                    inputBox("Prompt", "Title");
+                else if (opens == "file")
+                    openFileDialog(nullptr, "All|*.*|");
+                else if (opens == "color")
+                    colorDialog(nullptr);
+                else if (opens == "form")
+                    formDialog("Title", {{"&Link:", ""}});
+                else if (opens == "swatch")
+                    swatchBox("Text", "Now", "Suggested", {}, "Title");
+                else
+                    choiceBox("Prompt", {"a"}, "Title");
+                return false;
+            }
+        } opener;
+        opener.opens = opens;
+        field->installEventFilter(&opener);
+        int presses = 0;
+        QSignalSpy pressed(target, &QPushButton::pressed);
+        QSignalSpy clicked(target, &QPushButton::clicked);
+        // The release of this press went to the window, which the double stands for.
+        QTest::mousePress(target, Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
+        presses = int(pressed.count());
+        QCOMPARE(testDouble::shown().size(), 1);
+        QCOMPARE(presses, dragged ? 0 : 1);
+        QCOMPARE(clicked.count(), dragged ? 0 : 1);
+        QVERIFY(!target->isDown());
+        // The next press is the user's own again.
+        field->removeEventFilter(&opener);
+        QTest::mousePress(target, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(pressed.count(), presses + 1);
+        QVERIFY(target->isDown());
+        QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(5, 5));
+    }
+
+    void pressThatOpensAModalWindowStaysItsOwn()
+    {
+        // A window opened by the press's own handler comes after the press: the next press,
+        // once the events have run, is a press like any other.
+        QWidget window;
+        auto *target = new QPushButton("target", &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        connect(target, &QPushButton::pressed, target, [] { messageBox("Full", Buttons::Ok, Icon::None, "Title"); },
+                Qt::SingleShotConnection);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(testDouble::messages(), QStringList("Full"));
+        QCoreApplication::processEvents();
+        QSignalSpy clicked(target, &QPushButton::clicked);
+        QTest::mousePress(target, Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
+        QVERIFY(target->isDown());
+        QCOMPARE(clicked.count(), 0);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicked.count(), 1);
     }
 
     void choiceBoxKeys_data()

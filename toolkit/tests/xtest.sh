@@ -19,9 +19,13 @@ xtest_fail() {
 
 XTEST_PIDS=()
 xtest_cleanup() {
-    local pid
+    local pid live
+    # Only what still runs: the number of a process that ended may by now be another test's X
+    # server (process numbers come round again within a minute when many tests run at once).
+    jobs >/dev/null 2>&1
+    live=" $(jobs -p | tr '\n' ' ') "
     for pid in "${XTEST_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null
+        [[ $live == *" $pid "* ]] && kill "$pid" 2>/dev/null
     done
     wait 2>/dev/null
 }

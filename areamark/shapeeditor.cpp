@@ -1,0 +1,538 @@
+// The shape editor: drawing with the rectangle, circle and polygon tools; selecting, dragging,
+// reshaping and nudging with the select tool; the history of changes.
+
+#include "shapeeditor.h"
+
+#include "hittest.h"
+#include "modmisc.h"
+#include "outlines.h"
+
+#include <QUndoCommand>
+
+#include <utility>
+
+namespace {
+
+// How close to an outline or a handle a click must come, in pixels.
+constexpr int pickTolerance = 4;
+
+QString kindName(ShapeKind kind)
+{
+    switch (kind) {
+    case ShapeKind::Rectangle:
+        return QStringLiteral("Rectangle");
+    case ShapeKind::Circle:
+        return QStringLiteral("Circle");
+    default:
+        return QStringLiteral("Polygon");
+    }
+}
+
+} // namespace
+
+// One step of the history. A step made by the mouse is already in the store when it is
+// pushed, so its first redo has nothing left to do. Moves by the arrow keys that follow each
+// other on one shape are one step, as a key held down gives dozens of them.
+class ShapeEditor::Step : public QUndoCommand
+{
+public:
+    Step(ShapeEditor &editor, const QString &text, int index, const std::optional<Shape> &before,
+         const std::optional<Shape> &after, bool done, bool nudge)
+        : QUndoCommand(text), editor(editor), index(index), before(before), after(after), skipRedo(done),
+          nudge(nudge)
+    {
+    }
+
+    int id() const override { return nudge ? 1 : -1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const Step *>(other);
+        if (next->index != index)
+            return false;
+        after = next->after;
+        setObsolete(after == before);
+        return true;
+    }
+
+    void undo() override { editor.applyChange(index, after, before); }
+    void redo() override
+    {
+        if (skipRedo)
+            skipRedo = false;
+        else
+            editor.applyChange(index, before, after);
+    }
+
+private:
+    ShapeEditor &editor;
+    int index;
+    std::optional<Shape> before;
+    std::optional<Shape> after;
+    bool skipRedo;
+    bool nudge;
+};
+
+ShapeEditor::Change ShapeEditor::take()
+{
+    return std::exchange(pending, Change{});
+}
+
+std::optional<Shape> ShapeEditor::selectedShape() const
+{
+    if (selection < 0 || selection >= shapes.shapeCount)
+        return std::nullopt;
+    return modMisc::shapeAt(shapes, selection);
+}
+
+void ShapeEditor::redrawShapes()
+{
+    // The picture area paints the picture and every shape of the store over it. Between two
+    // emptyings of the store only the shapes in progress change, so only their old and new
+    // places need painting.
+    const QRegion live = modMisc::liveRegion(shapes);
+    pending.repaint += live + lastLive;
+    lastLive = live;
+}
+
+bool ShapeEditor::roomFor(ShapeKind kind)
+{
+    // An open polygon already holds a place in the shape list.
+    const int waiting = kind != ShapeKind::Polygon && shapes.polyOpen ? 1 : 0;
+    QString full;
+    if (shapes.shapeCount + waiting >= shapeSlots)
+        full = QStringLiteral("No more shapes: a map holds at most 301 shapes.");
+    else if (kind == ShapeKind::Rectangle && shapes.rectCount >= rectSlots)
+        full = QStringLiteral("No more rectangles: a picture holds at most 101 rectangles.");
+    else if (kind == ShapeKind::Circle && shapes.circleCount >= circleSlots)
+        full = QStringLiteral("No more circles: a picture holds at most 101 circles.");
+    else if (kind == ShapeKind::Polygon && shapes.polyCount >= polySlots)
+        full = QStringLiteral("No more polygons: a picture holds at most 101 polygons.");
+    pending.refusal = full;
+    return full.isEmpty();
+}
+
+ShapeEditor::Change ShapeEditor::press(int button, double x, double y)
+{
+    if (button != 1)
+        return take();
+    releaseAfterDblClick = false;
+    dragKind = ShapeKind::None;
+    const qint16 px = modMisc::toCoordinate(x);
+    const qint16 py = modMisc::toCoordinate(y);
+    if (current == Tool::Select) {
+        selectDown(QPoint(px, py));
+    } else if (current == Tool::Rectangle) {
+        if (roomFor(ShapeKind::Rectangle)) {
+            // Both corners start at the press, so a paint before the first move shows no stale corner.
+            shapes.rects[size_t(shapes.rectCount)] = RectShape{px, py, px, py, true};
+            dragKind = ShapeKind::Rectangle;
+        }
+    } else if (current == Tool::Circle) {
+        if (roomFor(ShapeKind::Circle)) {
+            shapes.circles[size_t(shapes.circleCount)] = CircleShape{px, py, 0, true};
+            dragKind = ShapeKind::Circle;
+        }
+    }
+    return take();
+}
+
+ShapeEditor::Change ShapeEditor::move(int button, double x, double y)
+{
+    const qint16 px = modMisc::toCoordinate(x);
+    const qint16 py = modMisc::toCoordinate(y);
+    if (current == Tool::Select) {
+        if (button == 1 && shapeDrag)
+            dragTo(QPoint(px, py));
+    } else if (button == 1 && current == Tool::Rectangle && dragKind == ShapeKind::Rectangle) {
+        RectShape &r = shapes.rects[size_t(shapes.rectCount)];
+        r.x2 = px;
+        r.y2 = py;
+        redrawShapes();
+    } else if (button == 1 && current == Tool::Circle && dragKind == ShapeKind::Circle) {
+        CircleShape &c = shapes.circles[size_t(shapes.circleCount)];
+        c.r = modMisc::maxDistance(c.x, c.y, px, py);
+        redrawShapes();
+    } else if (shapes.polyOpen && current == Tool::Polygon && button != 1 && button != 2) {
+        PolyPoint &band = shapes.polys[size_t(shapes.polyCount)][size_t(shapes.pointIndex + 1)];
+        band.x = px;
+        band.y = py;
+        redrawShapes();
+    }
+    return take();
+}
+
+ShapeEditor::Change ShapeEditor::release(int button, double x, double y)
+{
+    if (button != 1)
+        return take();
+    if (releaseAfterDblClick) {
+        releaseAfterDblClick = false;
+        return take();
+    }
+    const ShapeKind started = dragKind;
+    dragKind = ShapeKind::None;
+    const qint16 px = modMisc::toCoordinate(x);
+    const qint16 py = modMisc::toCoordinate(y);
+    if (current == Tool::Select) {
+        selectUp(QPoint(px, py));
+    } else if (current == Tool::Rectangle && started == ShapeKind::Rectangle) {
+        RectShape &r = shapes.rects[size_t(shapes.rectCount)];
+        r.x2 = px;
+        r.y2 = py;
+        redrawShapes();
+        ++shapes.rectCount;
+        finish(ShapeKind::Rectangle);
+    } else if (current == Tool::Circle && started == ShapeKind::Circle) {
+        CircleShape &c = shapes.circles[size_t(shapes.circleCount)];
+        c.r = modMisc::maxDistance(c.x, c.y, px, py);
+        redrawShapes();
+        ++shapes.circleCount;
+        finish(ShapeKind::Circle);
+    } else if (current == Tool::Polygon) {
+        PolyShape &points = shapes.polys[size_t(shapes.polyCount)];
+        if (!shapes.polyOpen) {
+            if (!roomFor(ShapeKind::Polygon))
+                return take();
+            points[size_t(shapes.pointIndex)] = PolyPoint{px, py, true};
+            points[size_t(shapes.pointIndex + 1)] = PolyPoint{px, py, false};
+            shapes.polyOpen = true;
+            pending.items = true;
+        } else if (modMisc::isNear(4, px, py, points[0].x, points[0].y)) {
+            closePolygon();
+        } else if (shapes.pointIndex + 1 >= pointSlots - 1) {
+            pending.refusal = QStringLiteral("No more points: a polygon holds at most 40 points.");
+        } else {
+            points[size_t(shapes.pointIndex + 1)] = PolyPoint{px, py, true};
+            redrawShapes();
+            ++shapes.pointIndex;
+            // The new rubber-band point starts where the mouse is.
+            points[size_t(shapes.pointIndex + 1)] = PolyPoint{px, py, false};
+        }
+    }
+    return take();
+}
+
+ShapeEditor::Change ShapeEditor::doubleClick()
+{
+    releaseAfterDblClick = true;
+    if (current == Tool::Polygon && shapes.polyOpen)
+        closePolygon();
+    else if (current == Tool::Select && selection >= 0)
+        pending.properties = true;
+    return take();
+}
+
+void ShapeEditor::closePolygon()
+{
+    shapes.pointIndex = 0;
+    redrawShapes();
+    ++shapes.polyCount;
+    // The polygon stays open until its link is given.
+    finish(ShapeKind::Polygon);
+}
+
+void ShapeEditor::finish(ShapeKind kind)
+{
+    if (shapes.shapeCount < shapeSlots) {
+        pending.finished = kind;
+        return;
+    }
+    // No entry is left for its link: the shape is drawn, but never part of the map.
+    if (kind == ShapeKind::Polygon) {
+        shapes.polyOpen = false;
+        pending.items = true;
+    }
+}
+
+ShapeEditor::Change ShapeEditor::addLink(ShapeKind kind, const QString &link)
+{
+    if (shapes.shapeCount < shapeSlots) {
+        ShapeEntry &entry = shapes.shapes[size_t(shapes.shapeCount)];
+        entry.kind = kind;
+        entry.link = link;
+        ++shapes.shapeCount;
+        const int index = shapes.shapeCount - 1;
+        push(QStringLiteral("Draw"), index, std::nullopt, modMisc::shapeAt(shapes, index), true);
+    }
+    if (kind == ShapeKind::Polygon) {
+        shapes.polyOpen = false;
+        pending.items = true;
+    }
+    return take();
+}
+
+ShapeEditor::Change ShapeEditor::chooseTool(Tool tool)
+{
+    if (tool != Tool::Select) {
+        dropDrag();
+        select(-1);
+    }
+    current = tool;
+    return take();
+}
+
+void ShapeEditor::clear()
+{
+    shapes = ShapeStore{};
+    dragKind = ShapeKind::None;
+    releaseAfterDblClick = false;
+    lastLive = QRegion();
+    shapeDrag = 0;
+    selection = -1;
+    history.clear();
+    pending = Change{};
+}
+
+int ShapeEditor::setMap(const QList<MapArea> &areas)
+{
+    clear();
+    return modMisc::appendAreas(shapes, areas);
+}
+
+void ShapeEditor::setShapes(const ShapeStore &finished)
+{
+    clear();
+    shapes = finished;
+}
+
+void ShapeEditor::setSources(const QList<int> &sources)
+{
+    for (qsizetype i = 0; i < sources.size() && i < shapes.shapeCount; ++i)
+        shapes.shapes[size_t(i)].source = sources[i];
+}
+
+void ShapeEditor::push(const QString &step, int index, const std::optional<Shape> &before,
+                       const std::optional<Shape> &after, bool done, bool nudge)
+{
+    const ShapeKind kind = before ? before->kind : after->kind;
+    history.push(new Step(*this, step + QLatin1Char(' ') + kindName(kind), index, before, after, done, nudge));
+}
+
+void ShapeEditor::applyChange(int index, const std::optional<Shape> &from, const std::optional<Shape> &to)
+{
+    QRegion dirty = selectionRegion();
+    if (from && to)
+        modMisc::replaceShape(shapes, index, *to);
+    else if (to)
+        modMisc::insertShape(shapes, index, *to);
+    else if (from)
+        modMisc::removeShape(shapes, index);
+    for (const std::optional<Shape> &shape : {from, to}) {
+        if (shape)
+            dirty += modMisc::shapeRegion(*shape);
+    }
+    // The shape a step changed is the one selected after it, while the select tool is in use.
+    selection = to && current == Tool::Select ? index : -1;
+    dirty += selectionRegion();
+    pending.repaint += dirty;
+    pending.items = true;
+}
+
+QRegion ShapeEditor::selectionRegion() const
+{
+    const std::optional<Shape> shape = selectedShape();
+    return shape ? modMisc::shapeRegion(*shape) : QRegion();
+}
+
+void ShapeEditor::select(int index)
+{
+    if (index == selection)
+        return;
+    QRegion dirty = selectionRegion();
+    selection = index;
+    dirty += selectionRegion();
+    pending.repaint += dirty;
+    pending.items = true;
+}
+
+void ShapeEditor::selectDown(const QPoint &at)
+{
+    shapeDrag = 0;
+    if (const std::optional<Shape> current = selectedShape()) {
+        const int handle = modMisc::handleAt(*current, at, pickTolerance);
+        if (handle >= 0) {
+            shapeDrag = 1;
+            dragHandle = handle;
+            dragStart = *current;
+            dragAnchor = at;
+            return;
+        }
+    }
+    const int picked = modMisc::shapeAtPoint(shapes, at, pickTolerance);
+    select(picked);
+    if (picked < 0)
+        return;
+    shapeDrag = 1;
+    dragHandle = -1;
+    dragStart = modMisc::shapeAt(shapes, picked);
+    dragAnchor = at;
+}
+
+void ShapeEditor::dragTo(const QPoint &to)
+{
+    // The hand's tremble in a click is not a move.
+    if (shapeDrag == 1
+        && modMisc::isNear(1, qint16(to.x()), qint16(to.y()), qint16(dragAnchor.x()), qint16(dragAnchor.y())))
+        return;
+    shapeDrag = 2;
+    const QPoint delta = to - dragAnchor;
+    const Shape after = dragHandle >= 0
+        ? modMisc::withHandleAt(dragStart, dragHandle, modMisc::handlesOf(dragStart).at(dragHandle) + delta)
+        : modMisc::movedBy(dragStart, delta.x(), delta.y());
+    const Shape before = modMisc::shapeAt(shapes, selection);
+    if (after == before)
+        return;
+    modMisc::replaceShape(shapes, selection, after);
+    pending.repaint += modMisc::shapeRegion(before) + modMisc::shapeRegion(after);
+}
+
+void ShapeEditor::selectUp(const QPoint &at)
+{
+    if (!shapeDrag)
+        return;
+    dragTo(at);
+    const Shape now = modMisc::shapeAt(shapes, selection);
+    // A handle dragged away and back is no step, though a polygon's outline point has moved.
+    if (modMisc::handlesOf(now) == modMisc::handlesOf(dragStart)) {
+        dropDrag();
+        return;
+    }
+    shapeDrag = 0;
+    push(dragHandle >= 0 ? QStringLiteral("Reshape") : QStringLiteral("Move"), selection, dragStart, now, true);
+}
+
+void ShapeEditor::dropDrag()
+{
+    if (!shapeDrag)
+        return;
+    shapeDrag = 0;
+    const Shape now = modMisc::shapeAt(shapes, selection);
+    modMisc::replaceShape(shapes, selection, dragStart);
+    pending.repaint += modMisc::shapeRegion(now) + modMisc::shapeRegion(dragStart);
+}
+
+ShapeEditor::Change ShapeEditor::cancelDrag()
+{
+    dropDrag();
+    return take();
+}
+
+void ShapeEditor::moveSelected(int dx, int dy)
+{
+    const Shape before = modMisc::shapeAt(shapes, selection);
+    const Shape after = modMisc::movedBy(before, dx, dy);
+    if (after != before)
+        push(QStringLiteral("Move"), selection, before, after, false, true);
+}
+
+void ShapeEditor::abandonPolygon()
+{
+    shapes.polys[size_t(shapes.polyCount)] = PolyShape{};
+    shapes.pointIndex = 0;
+    shapes.polyOpen = false;
+    redrawShapes();
+    pending.items = true;
+}
+
+void ShapeEditor::undoPoint()
+{
+    if (shapes.pointIndex == 0) {
+        abandonPolygon();
+        return;
+    }
+    PolyShape &points = shapes.polys[size_t(shapes.polyCount)];
+    points[size_t(shapes.pointIndex + 1)] = PolyPoint{};
+    // The point taken back holds the rubber band until the mouse moves.
+    points[size_t(shapes.pointIndex)].used = false;
+    --shapes.pointIndex;
+    redrawShapes();
+}
+
+ShapeEditor::Change ShapeEditor::undo()
+{
+    // A shape being dragged is finished or dropped first; this key press only drops it.
+    if (shapeDrag)
+        dropDrag();
+    else if (dragKind == ShapeKind::None && shapes.polyOpen)
+        undoPoint();
+    else if (dragKind == ShapeKind::None)
+        history.undo();
+    return take();
+}
+
+ShapeEditor::Change ShapeEditor::redo()
+{
+    if (shapeDrag)
+        dropDrag();
+    else if (dragKind == ShapeKind::None && !shapes.polyOpen)
+        history.redo();
+    return take();
+}
+
+ShapeEditor::Change ShapeEditor::deleteSelected()
+{
+    dropDrag();
+    if (selection >= 0)
+        push(QStringLiteral("Delete"), selection, modMisc::shapeAt(shapes, selection), std::nullopt, false);
+    return take();
+}
+
+ShapeEditor::Change ShapeEditor::setProperties(const QString &link, const QString &alt)
+{
+    dropDrag();
+    if (const std::optional<Shape> before = selectedShape()) {
+        Shape after = *before;
+        after.link = link;
+        after.alt = alt;
+        if (after != *before)
+            push(QStringLiteral("Change Properties of"), selection, *before, after, false);
+    }
+    return take();
+}
+
+ShapeEditor::Change ShapeEditor::key(int keyCode, int shift)
+{
+    if (keyCode == Qt::Key_Escape) {
+        pending.used = true;
+        if (shapeDrag) {
+            dropDrag();
+        } else if (dragKind != ShapeKind::None) {
+            // The rectangle or circle being dragged is dropped; its release makes nothing.
+            (dragKind == ShapeKind::Rectangle ? shapes.rects[size_t(shapes.rectCount)].visible
+                                              : shapes.circles[size_t(shapes.circleCount)].visible) = false;
+            dragKind = ShapeKind::None;
+            redrawShapes();
+        } else if (shapes.polyOpen) {
+            abandonPolygon();
+        } else if (selection >= 0) {
+            select(-1);
+        } else {
+            pending.used = false;
+        }
+        return take();
+    }
+    if (current != Tool::Select || selection < 0)
+        return take();
+    const int step = (shift & 1) ? 10 : 1;
+    int dx = 0, dy = 0;
+    switch (keyCode) {
+    case Qt::Key_Left:
+        dx = -step;
+        break;
+    case Qt::Key_Right:
+        dx = step;
+        break;
+    case Qt::Key_Up:
+        dy = -step;
+        break;
+    case Qt::Key_Down:
+        dy = step;
+        break;
+    default:
+        return take();
+    }
+    pending.used = true;
+    if (!shapeDrag)
+        moveSelected(dx, dy);
+    return take();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// The shape editor: the shape store with the current tool, the selection, the shape being drawn
+// or dragged and the history of changes. It takes the mouse and the keys in picture coordinates
+// and tells what each of them changed; it shows nothing itself, so the window shows the changes
+// and asks what needs asking.
+
+#include "shapestore.h"
+
+#include <QPoint>
+#include <QRegion>
+#include <QString>
+#include <QUndoStack>
+
+#include <optional>
+
+// The tools of the Edit menu, with the numbers the shape kinds share.
+enum class Tool { None = 0, Rectangle = 1, Circle = 2, Polygon = 3, Select = 4 };
+
+class ShapeEditor
+{
+public:
+    // What one input did.
+    struct Change
+    {
+        QRegion repaint;                        // the picture pixels to paint again
+        bool items = false;                     // the selection or the polygon in progress changed
+        ShapeKind finished = ShapeKind::None;   // a shape is finished and waits for its link
+        QString refusal;                        // the store is full: the message that says so
+        bool properties = false;                // the selected shape was double-clicked
+        bool used = false;                      // the key had a meaning here
+    };
+
+    ShapeEditor() = default;
+    ShapeEditor(const ShapeEditor &) = delete;
+    ShapeEditor &operator=(const ShapeEditor &) = delete;
+
+    const ShapeStore &store() const { return shapes; }
+    Tool tool() const { return current; }
+    // The selected shape's place in the shape list, or -1.
+    int selected() const { return selection; }
+    std::optional<Shape> selectedShape() const;
+    // The changes to the shapes; emptied with the store.
+    const QUndoStack &undoStack() const { return history; }
+
+    // The mouse on the picture, with the button bits 1 left, 2 right, 4 middle: a press and a
+    // release give the button that changed, a move the buttons held.
+    Change press(int button, double x, double y);
+    Change move(int button, double x, double y);
+    Change release(int button, double x, double y);
+    // Stands for the second press of a double click with the left button.
+    Change doubleClick();
+    // A key pressed on the picture; shift bit 1 is the Shift key.
+    Change key(int keyCode, int shift);
+
+    // The link given to the shape that a change reported finished: the shape becomes the next
+    // entry of the list and a step of the history.
+    Change addLink(ShapeKind kind, const QString &link);
+    Change chooseTool(Tool tool);
+    // A polygon in progress takes back its last point first.
+    Change undo();
+    Change redo();
+    Change deleteSelected();
+    Change setProperties(const QString &link, const QString &alt);
+    // A shape being dragged goes back where the drag began.
+    Change cancelDrag();
+
+    // Empties the store and its history.
+    void clear();
+    // The areas become the shapes, in their order, after emptying the store; returns how many
+    // were taken.
+    int setMap(const QList<MapArea> &areas);
+    // The finished shapes of the given store become the shapes, after emptying the store.
+    void setShapes(const ShapeStore &finished);
+    // The page area each shape now stands for, in list order; the history keeps the ones it holds.
+    void setSources(const QList<int> &sources);
+
+private:
+    class Step;
+
+    Change take();
+    void redrawShapes();
+    bool roomFor(ShapeKind kind);
+    void closePolygon();
+    void finish(ShapeKind kind);
+    void abandonPolygon();
+    void undoPoint();
+    void select(int index);
+    QRegion selectionRegion() const;
+    void selectDown(const QPoint &at);
+    void selectUp(const QPoint &at);
+    void dragTo(const QPoint &to);
+    void dropDrag();
+    void moveSelected(int dx, int dy);
+    void push(const QString &step, int index, const std::optional<Shape> &before,
+              const std::optional<Shape> &after, bool done, bool nudge = false);
+    void applyChange(int index, const std::optional<Shape> &from, const std::optional<Shape> &to);
+
+    ShapeStore shapes;
+    Tool current = Tool::None;
+    int selection = -1;
+    QUndoStack history;
+    Change pending;                       // what the input being handled has changed so far
+
+    ShapeKind dragKind = ShapeKind::None; // the rectangle or circle a left press has started
+    bool releaseAfterDblClick = false;    // the release that ends a double click places nothing
+    QRegion lastLive;                     // where the shapes in progress were at the last redraw
+    int shapeDrag = 0;                    // select tool: 1 pressed on a shape, 2 dragging it
+    int dragHandle = -1;                  // the handle being dragged, -1 when the whole shape moves
+    Shape dragStart;                      // the dragged shape as it was at the press
+    QPoint dragAnchor;                    // where the press was
+};

@@ -1,0 +1,316 @@
+// The shape store's operations: shapes by their place in the list, put in, taken out, changed,
+// moved and reshaped, with the slots of each kind kept in list order.
+
+#include "shapestore.h"
+
+#include <QPoint>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace modMisc {
+
+namespace {
+
+constexpr int int16Min = std::numeric_limits<qint16>::min();
+constexpr int int16Max = std::numeric_limits<qint16>::max();
+
+qint16 &countOf(ShapeStore &store, ShapeKind kind)
+{
+    return kind == ShapeKind::Rectangle ? store.rectCount
+        : kind == ShapeKind::Circle     ? store.circleCount
+                                        : store.polyCount;
+}
+
+int slotsOf(ShapeKind kind)
+{
+    return kind == ShapeKind::Rectangle ? rectSlots : kind == ShapeKind::Circle ? circleSlots : polySlots;
+}
+
+// Makes room at slot; the slot after the count (a shape in progress) moves up with the rest
+// while the array has room for it.
+template <typename Array>
+void openSlot(Array &cells, int slot, int count)
+{
+    const int last = std::min(count, int(cells.size()) - 2);
+    if (last >= slot)
+        std::move_backward(cells.begin() + slot, cells.begin() + last + 1, cells.begin() + last + 2);
+}
+
+template <typename Array>
+void closeSlot(Array &cells, int slot, int count)
+{
+    const int last = std::min(count, int(cells.size()) - 1);
+    std::move(cells.begin() + slot + 1, cells.begin() + last + 1, cells.begin() + slot);
+    cells[size_t(last)] = {};
+}
+
+// The entry at index, whose shape is in the given slot of its kind.
+Shape shapeInSlot(const ShapeStore &store, int index, int slot)
+{
+    const ShapeEntry &entry = store.shapes[size_t(index)];
+    Shape shape;
+    shape.kind = entry.kind;
+    shape.link = entry.link;
+    shape.alt = entry.alt;
+    shape.source = entry.source;
+    if (entry.kind == ShapeKind::Rectangle)
+        shape.rect = store.rects[size_t(slot)];
+    else if (entry.kind == ShapeKind::Circle)
+        shape.circle = store.circles[size_t(slot)];
+    else if (entry.kind == ShapeKind::Polygon)
+        shape.poly = store.polys[size_t(slot)];
+    return shape;
+}
+
+bool fitsInt16(int value)
+{
+    return value >= int16Min && value <= int16Max;
+}
+
+qint16 clampedCoordinate(int value)
+{
+    return qint16(std::clamp(value, int16Min, int16Max));
+}
+
+// The largest move towards (dx, dy) that keeps every value within 16 bits.
+int limitedMove(int delta, int low, int high)
+{
+    return std::clamp(delta, int16Min - low, int16Max - high);
+}
+
+void growRange(int value, int &low, int &high)
+{
+    low = std::min(low, value);
+    high = std::max(high, value);
+}
+
+// The slot of its kind that the entry at index describes.
+int kindSlot(const ShapeStore &store, int index)
+{
+    const ShapeKind kind = store.shapes[size_t(index)].kind;
+    int slot = 0;
+    for (int i = 0; i < index; ++i) {
+        if (store.shapes[size_t(i)].kind == kind)
+            ++slot;
+    }
+    return slot;
+}
+
+int placedPoints(const PolyShape &points)
+{
+    int n = 0;
+    while (n < pointSlots && points[size_t(n)].used)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+Shape shapeAt(const ShapeStore &store, int index)
+{
+    return shapeInSlot(store, index, kindSlot(store, index));
+}
+
+QList<Shape> allShapes(const ShapeStore &store)
+{
+    QList<Shape> all;
+    all.reserve(store.shapeCount);
+    int next[4] = {0, 0, 0, 0};
+    for (int i = 0; i < store.shapeCount; ++i) {
+        const int kind = std::clamp(int(store.shapes[size_t(i)].kind), 0, 3);
+        all.append(shapeInSlot(store, i, next[kind]++));
+    }
+    return all;
+}
+
+void replaceShape(ShapeStore &store, int index, const Shape &shape)
+{
+    ShapeEntry &entry = store.shapes[size_t(index)];
+    entry.link = shape.link;
+    entry.alt = shape.alt;
+    const size_t slot = size_t(kindSlot(store, index));
+    if (entry.kind == ShapeKind::Rectangle)
+        store.rects[slot] = shape.rect;
+    else if (entry.kind == ShapeKind::Circle)
+        store.circles[slot] = shape.circle;
+    else if (entry.kind == ShapeKind::Polygon)
+        store.polys[slot] = shape.poly;
+}
+
+bool insertShape(ShapeStore &store, int index, const Shape &shape)
+{
+    if (shape.kind == ShapeKind::None || int(shape.kind) > 3 || index < 0 || index > store.shapeCount)
+        return false;
+    qint16 &count = countOf(store, shape.kind);
+    // An open polygon holds its place in the list and among the polygons.
+    const int pending = store.polyOpen ? 1 : 0;
+    if (store.shapeCount + pending >= shapeSlots
+        || count + (shape.kind == ShapeKind::Polygon ? pending : 0) >= slotsOf(shape.kind))
+        return false;
+    int slot = 0;
+    for (int i = 0; i < index; ++i) {
+        if (store.shapes[size_t(i)].kind == shape.kind)
+            ++slot;
+    }
+    if (shape.kind == ShapeKind::Rectangle) {
+        openSlot(store.rects, slot, count);
+        store.rects[size_t(slot)] = shape.rect;
+    } else if (shape.kind == ShapeKind::Circle) {
+        openSlot(store.circles, slot, count);
+        store.circles[size_t(slot)] = shape.circle;
+    } else {
+        openSlot(store.polys, slot, count);
+        store.polys[size_t(slot)] = shape.poly;
+    }
+    ++count;
+    openSlot(store.shapes, index, store.shapeCount);
+    store.shapes[size_t(index)] = ShapeEntry{shape.kind, shape.link, shape.alt, shape.source};
+    ++store.shapeCount;
+    return true;
+}
+
+void removeShape(ShapeStore &store, int index)
+{
+    if (index < 0 || index >= store.shapeCount)
+        return;
+    const ShapeKind kind = store.shapes[size_t(index)].kind;
+    const int slot = kindSlot(store, index);
+    qint16 &count = countOf(store, kind);
+    if (kind == ShapeKind::Rectangle)
+        closeSlot(store.rects, slot, count);
+    else if (kind == ShapeKind::Circle)
+        closeSlot(store.circles, slot, count);
+    else
+        closeSlot(store.polys, slot, count);
+    --count;
+    closeSlot(store.shapes, index, store.shapeCount - 1);
+    --store.shapeCount;
+}
+
+int appendAreas(ShapeStore &store, const QList<MapArea> &areas)
+{
+    int taken = 0;
+    for (const MapArea &area : areas) {
+        const QList<int> &c = area.coords;
+        if (!std::all_of(c.begin(), c.end(), fitsInt16))
+            continue;
+        Shape shape;
+        shape.kind = area.kind;
+        shape.link = area.link;
+        shape.alt = area.alt;
+        if (area.kind == ShapeKind::Rectangle && c.size() == 4) {
+            shape.rect = RectShape{qint16(c[0]), qint16(c[1]), qint16(c[2]), qint16(c[3]), true};
+        } else if (area.kind == ShapeKind::Circle && c.size() == 3 && c[2] >= 0) {
+            shape.circle = CircleShape{qint16(c[0]), qint16(c[1]), qint16(c[2]), true};
+        } else if (area.kind == ShapeKind::Polygon && !c.isEmpty() && c.size() % 2 == 0
+                   && c.size() <= 2 * (pointSlots - 1)) {
+            const int points = int(c.size()) / 2;
+            for (int j = 0; j < points; ++j)
+                shape.poly[size_t(j)] = PolyPoint{qint16(c[2 * j]), qint16(c[2 * j + 1]), true};
+            // The outline runs through the point after the placed ones: at the first point it
+            // closes the polygon as the map does.
+            shape.poly[size_t(points)] = PolyPoint{qint16(c[0]), qint16(c[1]), false};
+        } else {
+            continue;
+        }
+        if (insertShape(store, store.shapeCount, shape))
+            ++taken;
+    }
+    return taken;
+}
+
+QPolygon mapPolygon(const PolyShape &points)
+{
+    QPolygon polygon;
+    for (int j = 0, n = placedPoints(points); j < n; ++j)
+        polygon << QPoint(points[size_t(j)].x, points[size_t(j)].y);
+    return polygon;
+}
+
+QPolygon rectCorners(const RectShape &r)
+{
+    return QPolygon({QPoint(r.x1, r.y1), QPoint(r.x2, r.y1), QPoint(r.x2, r.y2), QPoint(r.x1, r.y2)});
+}
+
+QList<QPoint> handlesOf(const Shape &shape)
+{
+    switch (shape.kind) {
+    case ShapeKind::Rectangle:
+        return rectCorners(shape.rect).toList();
+    case ShapeKind::Circle:
+        return {QPoint(shape.circle.x + shape.circle.r, shape.circle.y)};
+    case ShapeKind::Polygon:
+        return mapPolygon(shape.poly).toList();
+    default:
+        return {};
+    }
+}
+
+Shape movedBy(const Shape &shape, int dx, int dy)
+{
+    Shape moved = shape;
+    int lowX = int16Max, highX = int16Min, lowY = int16Max, highY = int16Min;
+    if (shape.kind == ShapeKind::Rectangle) {
+        for (int x : {shape.rect.x1, shape.rect.x2})
+            growRange(x, lowX, highX);
+        for (int y : {shape.rect.y1, shape.rect.y2})
+            growRange(y, lowY, highY);
+    } else if (shape.kind == ShapeKind::Circle) {
+        growRange(shape.circle.x, lowX, highX);
+        growRange(shape.circle.y, lowY, highY);
+    } else if (shape.kind == ShapeKind::Polygon) {
+        // The point after the placed ones goes along, as the outline runs through it.
+        for (int j = 0, n = std::min(placedPoints(shape.poly) + 1, pointSlots); j < n; ++j) {
+            growRange(shape.poly[size_t(j)].x, lowX, highX);
+            growRange(shape.poly[size_t(j)].y, lowY, highY);
+        }
+    }
+    if (lowX > highX)
+        return moved;
+    dx = limitedMove(dx, lowX, highX);
+    dy = limitedMove(dy, lowY, highY);
+    if (shape.kind == ShapeKind::Rectangle) {
+        moved.rect.x1 = qint16(shape.rect.x1 + dx);
+        moved.rect.x2 = qint16(shape.rect.x2 + dx);
+        moved.rect.y1 = qint16(shape.rect.y1 + dy);
+        moved.rect.y2 = qint16(shape.rect.y2 + dy);
+    } else if (shape.kind == ShapeKind::Circle) {
+        moved.circle.x = qint16(shape.circle.x + dx);
+        moved.circle.y = qint16(shape.circle.y + dy);
+    } else {
+        for (int j = 0, n = std::min(placedPoints(shape.poly) + 1, pointSlots); j < n; ++j) {
+            moved.poly[size_t(j)].x = qint16(shape.poly[size_t(j)].x + dx);
+            moved.poly[size_t(j)].y = qint16(shape.poly[size_t(j)].y + dy);
+        }
+    }
+    return moved;
+}
+
+Shape withHandleAt(const Shape &shape, int handle, const QPoint &point)
+{
+    Shape changed = shape;
+    const qint16 x = clampedCoordinate(point.x());
+    const qint16 y = clampedCoordinate(point.y());
+    if (shape.kind == ShapeKind::Rectangle) {
+        RectShape &r = changed.rect;
+        (handle == 0 || handle == 3 ? r.x1 : r.x2) = x;
+        (handle == 0 || handle == 1 ? r.y1 : r.y2) = y;
+    } else if (shape.kind == ShapeKind::Circle) {
+        const double distance = std::hypot(double(x) - shape.circle.x, double(y) - shape.circle.y);
+        changed.circle.r = qint16(std::min(std::nearbyint(distance), double(int16Max)));
+    } else if (shape.kind == ShapeKind::Polygon && handle >= 0 && handle < placedPoints(shape.poly)) {
+        PolyShape &points = changed.poly;
+        points[size_t(handle)].x = x;
+        points[size_t(handle)].y = y;
+        // The outline runs through the point after the placed ones; at the first point it
+        // closes the polygon as the map does.
+        const int after = placedPoints(points);
+        if (after < pointSlots)
+            points[size_t(after)] = PolyPoint{points[0].x, points[0].y, false};
+    }
+    return changed;
+}
+
+} // namespace modMisc
