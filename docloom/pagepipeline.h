@@ -12,8 +12,8 @@
 namespace modMain {
 
 // Renders and writes pages on several threads, each thread rendering the pages it writes: on a
-// run again most pages are only read back and compared, and a thread that waits on the file
-// system for one page renders the next meanwhile, so no side waits on the other. Pages of one
+// run again most pages are only read back and compared, and while one thread waits on the file
+// system the others render, so no fixed share of threads waits on the rest. Pages of one
 // path are written by one thread in the order they were added, so the later page wins as in a
 // run of one page after the other; what became of each page reaches the report in that order
 // too. Pages travel in batches, so threads wake once for many pages; at most `window` pages
