@@ -17,8 +17,11 @@ function(kit_add_tests)
             target_compile_definitions(${test} PRIVATE ${arg_DEFINITIONS})
         endif()
         add_test(NAME ${test} COMMAND ${test})
+        # Settings the windows keep go to a folder of the test's own, not the user's.
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                     "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${test}.config")
         if(arg_OFFSCREEN)
-            set_tests_properties(${test} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=offscreen)
         endif()
     endforeach()
 endfunction()

@@ -5,7 +5,7 @@ xtest_require xclip
 
 # The program reads its data beside itself: run a copy beside the test data.
 work=$(mktemp -d)
-trap 'xtest_cleanup; rm -rf "$work"' EXIT
+trap 'xtest_exit; rm -rf "$work"' EXIT
 cp "$1" "$work/tintwell"
 cp "$2"/color_names.txt "$2"/netscape.pal "$2"/windows.pal "$work/"
 

@@ -29,7 +29,15 @@ xtest_cleanup() {
     done
     wait 2>/dev/null
 }
-trap xtest_cleanup EXIT
+# The settings the programs keep go to a folder of the test's own, never the user's, so that no
+# run sees what an earlier one left.
+XTEST_CONFIG=$(mktemp -d)
+export XDG_CONFIG_HOME="$XTEST_CONFIG"
+xtest_exit() {
+    xtest_cleanup
+    rm -rf "$XTEST_CONFIG"
+}
+trap xtest_exit EXIT
 
 # Starts an X server of its own on a free display and exports DISPLAY; XTEST_SCREENS gives
 # other screens than one of 1280 x 1024.
