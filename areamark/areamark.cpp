@@ -1,12 +1,19 @@
 #include "areamark.h"
 
+#include "arealist.h"
+#include "outlines.h"
 #include "maker.h"
+#include "mapcheck.h"
 #include "mapmarkup.h"
 #include "modmisc.h"
 #include "picturebox.h"
 #include "toolkit.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -15,11 +22,16 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -36,6 +48,24 @@ const QString openFilter =
 const QString tipDrop = QStringLiteral("The place to drag & drop a picture");
 const QString tipDraw = QStringLiteral("The place to draw a shape");
 const QString tipPopup = QStringLiteral("The place where right-click opens the Edit popup menu");
+
+// The zoom's steps, from 1/8 to 8 times; the fit to the window lies between them.
+constexpr double zoomSteps[] = {0.125, 0.25, 0.5, 1, 2, 4, 8};
+constexpr double minZoom = 0.125;
+constexpr double maxZoom = 8;
+
+// "200%", "12.5%": a tenth of a percent at most.
+QString zoomText(double zoom)
+{
+    return QString::number(std::round(zoom * 1000) / 10, 'f', 1).remove(QRegularExpression("\\.0$"))
+        + QLatin1Char('%');
+}
+
+// Where the panels' places and visibility are kept between runs.
+QString settingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/areamark.conf");
+}
 
 // Sizes in 1/1440 inch.
 constexpr double startWidth = 3672;
@@ -105,8 +135,30 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
     picMap->setFocusPolicy(Qt::StrongFocus);
     picMapScroll->setFocusPolicy(Qt::NoFocus);
     picMap->installEventFilter(this);
+    picMapScroll->viewport()->installEventFilter(this);
+
+    // The list of areas stands beside the picture; where and whether, the last run says.
+    lstAreaPanel = new AreaList;
+    lstAreaPanel->setObjectName("lstAreaPanel");
+    dockAreas = new QDockWidget(QStringLiteral("Areas"), this);
+    dockAreas->setObjectName("dockAreas");
+    dockAreas->setWidget(lstAreaPanel);
+    dockAreas->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::RightDockWidgetArea, dockAreas);
+    dockAreas->hide();
+    connect(lstAreaPanel, &AreaList::rowChosen, this, &Areamark::areaChosen);
+    connect(lstAreaPanel, &AreaList::moveUp, this, [this] { moveArea(-1); });
+    connect(lstAreaPanel, &AreaList::moveDown, this, [this] { moveArea(1); });
+    connect(lstAreaPanel, &AreaList::deleteArea, this, &Areamark::mnuEditDelete_Click);
+    connect(lstAreaPanel, &AreaList::properties, this, &Areamark::mnuEditProperties_Click);
+    connect(dockAreas, &QDockWidget::visibilityChanged, this, [this](bool shown) {
+        if (shown)
+            showAreas();
+    });
 
     createMenus();
+    const QSettings settings(settingsPath(), QSettings::IniFormat);
+    restoreState(settings.value(QStringLiteral("window/state")).toByteArray());
 
     resize(toolkit::twipsToPixels(startWidth), toolkit::twipsToPixels(startHeight));
     if (const QScreen *screen = this->screen()) {
@@ -186,11 +238,41 @@ void Areamark::createMenus()
     mnuEditDelete->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
     mnuEditProperties = addItem(mnuEdit, "mnuEditProperties", "Pr&operties...", &Areamark::mnuEditProperties_Click);
     mnuEditProperties->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    mnuEditDummy3 = mnuEdit->addSeparator();
+    mnuEditDummy3->setObjectName("mnuEditDummy3");
+    mnuEditCopySvg = addItem(mnuEdit, "mnuEditCopySvg", "Copy as S&VG", &Areamark::mnuEditCopySvg_Click,
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    mnuEditCheckMap = addItem(mnuEdit, "mnuEditCheckMap", "Check &Map...", &Areamark::mnuEditCheckMap_Click);
     const QUndoStack *history = &editor.undoStack();
     connect(history, &QUndoStack::indexChanged, this, &Areamark::updateEditItems);
     connect(history, &QUndoStack::canUndoChanged, this, &Areamark::updateEditItems);
     connect(history, &QUndoStack::canRedoChanged, this, &Areamark::updateEditItems);
     updateEditItems();
+
+    mnuView = menuBar()->addMenu("&View");
+    mnuView->setObjectName("mnuView");
+    mnuView->setAccessibleName("View");
+    mnuViewZoomIn = addItem(mnuView, "mnuViewZoomIn", "Zoom &In", &Areamark::mnuViewZoomIn_Click);
+    mnuViewZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    mnuViewZoomOut = addItem(mnuView, "mnuViewZoomOut", "Zoom &Out", &Areamark::mnuViewZoomOut_Click,
+                             QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    mnuViewActualSize = addItem(mnuView, "mnuViewActualSize", "&Actual Size", &Areamark::mnuViewActualSize_Click,
+                                QKeySequence(Qt::CTRL | Qt::Key_0));
+    mnuViewFit = addItem(mnuView, "mnuViewFit", "&Fit to Window", &Areamark::mnuViewFit_Click,
+                         QKeySequence(Qt::CTRL | Qt::Key_9));
+    for (QAction *item : mnuView->actions())
+        item->setEnabled(false);
+    mnuViewDummy1 = mnuView->addSeparator();
+    mnuViewDummy1->setObjectName("mnuViewDummy1");
+    mnuViewAreas = dockAreas->toggleViewAction();
+    mnuViewAreas->setObjectName("mnuViewAreas");
+    mnuViewAreas->setText(QStringLiteral("&Areas"));
+    mnuView->addAction(mnuViewAreas);
+    // Shown from the menu, the list takes the keys, so that it can be used without the mouse.
+    connect(mnuViewAreas, &QAction::triggered, this, [this](bool shown) {
+        if (shown)
+            lstAreaPanel->setFocus();
+    });
 
     mnuHelp = menuBar()->addMenu("&?");
     mnuHelp->setObjectName("mnuHelp");
@@ -242,7 +324,7 @@ void Areamark::setSaveMapEnabled(bool on)
 
 void Areamark::setEditEnabled(bool on)
 {
-    for (QAction *item : {mnuEditRect, mnuEditCircle, mnuEditPoly, mnuEditSelect})
+    for (QAction *item : {mnuEditRect, mnuEditCircle, mnuEditPoly, mnuEditSelect, mnuEditCopySvg, mnuEditCheckMap})
         item->setEnabled(on);
 }
 
@@ -266,6 +348,11 @@ bool Areamark::askYesNo(const QString &text)
 
 bool Areamark::loadPicture()
 {
+    // Qt's own limit stops at about 5800 x 5800 pixels; photos of today run to 8000 x 6000 and
+    // more. The limit stays, to turn away a file that claims a size no screen shows.
+    constexpr int pictureMegabytes = 1024;
+    if (QImageReader::allocationLimit() < pictureMegabytes)
+        QImageReader::setAllocationLimit(pictureMegabytes);
     QImageReader reader(imagePath);
     reader.setAutoTransform(true);   // a photo turned as its Exif data says, as browsers show it
     const QImage image = reader.read();
@@ -281,6 +368,10 @@ bool Areamark::loadPicture()
     picMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     picMapScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     resizeToPicture(image.size());
+    for (QAction *item : {mnuViewZoomIn, mnuViewZoomOut, mnuViewActualSize, mnuViewFit})
+        item->setEnabled(true);
+    titleBase = title;
+    showInitialZoom(image.size());
     setSaveMapEnabled(true);
     clearShapes();
     mnuEdit->menuAction()->setEnabled(true);
@@ -318,14 +409,16 @@ void Areamark::clearShapes()
 int Areamark::setMap(const QList<MapArea> &areas)
 {
     clearShapes();
-    return editor.setMap(areas);
+    const int taken = editor.setMap(areas);
+    updateEditItems();
+    return taken;
 }
 
 void Areamark::showChange(const ShapeEditor::Change &change)
 {
     picMap->setSelection(editor.selected());
     if (!change.repaint.isEmpty())
-        picMap->update(change.repaint);
+        picMap->updatePicture(change.repaint);
     if (change.items)
         updateEditItems();
     if (!change.refusal.isEmpty())
@@ -399,6 +492,19 @@ bool Areamark::picMap_KeyDown(int keyCode, int shift)
 
 bool Areamark::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel && (watched == picMap || watched == picMapScroll->viewport())) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int turn = wheel->angleDelta().y();
+            if (turn != 0 && !shownPath.isEmpty()) {
+                const QPointF at = static_cast<QWidget *>(watched)->mapTo(picMapScroll->viewport(), wheel->position());
+                stepZoom(turn > 0 ? 1 : -1, at);
+            }
+            return true;
+        }
+    }
+    if (watched == picMap && panEvent(event))
+        return true;
     if (watched == picMap && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (picMap_KeyDown(key->key(), key->modifiers() & Qt::ShiftModifier ? 1 : 0))
@@ -437,6 +543,43 @@ void Areamark::updateEditItems()
     }
     mnuEditDelete->setEnabled(editor.selected() >= 0);
     mnuEditProperties->setEnabled(editor.selected() >= 0);
+    showAreas();
+}
+
+void Areamark::showAreas()
+{
+    if (dockAreas->isVisible())
+        lstAreaPanel->showAreas(editor.store(), editor.selected());
+}
+
+void Areamark::areaChosen(int index)
+{
+    if (index >= 0 && editor.tool() != Tool::Select) {
+        if (editor.tool() == Tool::None)
+            return;
+        chooseTool(Tool::Select);
+    }
+    showChange(editor.selectShape(index));
+    if (const std::optional<Shape> shape = editor.selectedShape()) {
+        // The shape comes into view, as much of it as the view holds.
+        const QRectF place = QRectF(modMisc::shapeRegion(*shape).boundingRect());
+        const QPointF centre = picMap->toScreen(place.center());
+        const QSizeF half = QSizeF(picMap->toScreen(QPointF(place.width(), place.height())).x() / 2 + 10,
+                                   picMap->toScreen(QPointF(place.width(), place.height())).y() / 2 + 10);
+        picMapScroll->ensureVisible(int(centre.x()), int(centre.y()), int(half.width()), int(half.height()));
+    }
+}
+
+void Areamark::moveArea(int by)
+{
+    showChange(editor.moveInList(by));
+}
+
+void Areamark::closeEvent(QCloseEvent *event)
+{
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("window/state"), saveState());
+    QMainWindow::closeEvent(event);
 }
 
 void Areamark::mnuEditUndo_Click()
@@ -502,6 +645,31 @@ void Areamark::mnuFileSaveClipboard_Click()
     toolkit::clipboardSetText(mapMarkup());
 }
 
+void Areamark::mnuEditCopySvg_Click()
+{
+    if (picMap->picture().isNull())
+        return;
+    toolkit::clipboardClear();
+    toolkit::clipboardSetText(
+        modMisc::svgMarkup(editor.store(), picMap->pictureSize(), QFileInfo(shownPath).fileName()));
+}
+
+void Areamark::mnuEditCheckMap_Click()
+{
+    const QList<modMisc::MapFault> faults = modMisc::checkMap(editor.store(), picMap->picture().size());
+    if (faults.isEmpty()) {
+        showMessage(QStringLiteral("No problems found."));
+        return;
+    }
+    QStringList lines;
+    for (const modMisc::MapFault &fault : faults)
+        lines << fault.text;
+    const std::optional<int> chosen =
+        toolkit::choiceBox(QStringLiteral("Problems of the map; choose one to select its area:"), lines, title);
+    if (chosen && *chosen >= 0 && *chosen < faults.size())
+        areaChosen(faults.at(*chosen).index);
+}
+
 void Areamark::mnuFileExit_Click()
 {
     close();
@@ -515,4 +683,141 @@ void Areamark::mnuHelpInfo_Click()
 void Areamark::mnuHelpAbout_Click()
 {
     showMessage(aboutText());
+}
+
+double Areamark::zoom() const
+{
+    return picMap->zoom();
+}
+
+double Areamark::fitZoom() const
+{
+    if (picMap->picture().isNull())
+        return 1;
+    const QSize picture = picMap->pictureSize();
+    const QSize room = picMapScroll->maximumViewportSize();
+    const double fit = std::min(double(room.width()) / picture.width(), double(room.height()) / picture.height());
+    return std::clamp(fit, minZoom, maxZoom);
+}
+
+QPointF Areamark::viewCentre() const
+{
+    const QWidget *view = picMapScroll->viewport();
+    return QPointF(view->width() / 2.0, view->height() / 2.0);
+}
+
+void Areamark::showInitialZoom(const QSize &size)
+{
+    // A photo larger than the screen is shown whole; smaller pictures at their own size.
+    const QScreen *screen = this->screen();
+    const QSize room = screen ? screen->availableGeometry().size() : size;
+    fitted = size.width() > room.width() || size.height() > room.height();
+    showZoom(fitted ? fitZoom() : 1);
+}
+
+void Areamark::showZoom(double zoom)
+{
+    zoomAbout(zoom, viewCentre());
+}
+
+void Areamark::zoomAbout(double zoom, const QPointF &viewPoint)
+{
+    zoom = std::clamp(zoom, minZoom, maxZoom);
+    const QPointF picturePoint = picMap->toPicture(viewPoint - QPointF(picMap->pos()));
+    picMap->setZoom(zoom);
+    // Handles and the pick tolerance keep their size on the screen.
+    editor.setTolerance(int(std::floor(4 / zoom + 1e-9)));
+    const QPointF shown = picMap->toScreen(picturePoint) - viewPoint;
+    picMapScroll->horizontalScrollBar()->setValue(int(std::lround(shown.x())));
+    picMapScroll->verticalScrollBar()->setValue(int(std::lround(shown.y())));
+    setWindowTitle(zoom == 1 ? titleBase : titleBase + QStringLiteral(" - ") + zoomText(zoom));
+}
+
+void Areamark::stepZoom(int direction, const QPointF &viewPoint)
+{
+    // The fit is one of the steps, so that zooming out from a close look comes back to it.
+    QList<double> steps(std::begin(zoomSteps), std::end(zoomSteps));
+    steps.append(fitZoom());
+    std::sort(steps.begin(), steps.end());
+    const double now = zoom();
+    double next = now;
+    if (direction > 0) {
+        const auto found = std::find_if(steps.begin(), steps.end(), [now](double z) { return z > now * (1 + 1e-9); });
+        if (found != steps.end())
+            next = *found;
+    } else {
+        const auto found = std::find_if(steps.rbegin(), steps.rend(), [now](double z) { return z < now * (1 - 1e-9); });
+        if (found != steps.rend())
+            next = *found;
+    }
+    fitted = false;
+    zoomAbout(next, viewPoint);
+}
+
+void Areamark::mnuViewZoomIn_Click()
+{
+    stepZoom(1, viewCentre());
+}
+
+void Areamark::mnuViewZoomOut_Click()
+{
+    stepZoom(-1, viewCentre());
+}
+
+void Areamark::mnuViewActualSize_Click()
+{
+    fitted = false;
+    showZoom(1);
+}
+
+void Areamark::mnuViewFit_Click()
+{
+    fitted = true;
+    showZoom(fitZoom());
+}
+
+void Areamark::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (fitted && !shownPath.isEmpty())
+        showZoom(fitZoom());
+}
+
+bool Areamark::panEvent(QEvent *event)
+{
+    // Space held down in the select tool: the left button drags the picture in its view.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Space || editor.tool() != Tool::Select)
+            return false;
+        if (!key->isAutoRepeat())
+            spaceHeld = type == QEvent::KeyPress;
+        if (!spaceHeld && panning) {
+            panning = false;
+            picMap->unsetCursor();
+        }
+        return true;
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && spaceHeld
+        && editor.tool() == Tool::Select) {
+        panning = true;
+        panFrom = mouse->globalPosition();
+        panScroll = QPoint(picMapScroll->horizontalScrollBar()->value(), picMapScroll->verticalScrollBar()->value());
+        picMap->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    if (!panning)
+        return false;
+    const QPointF moved = mouse->globalPosition() - panFrom;
+    picMapScroll->horizontalScrollBar()->setValue(panScroll.x() - int(std::lround(moved.x())));
+    picMapScroll->verticalScrollBar()->setValue(panScroll.y() - int(std::lround(moved.y())));
+    if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        panning = false;
+        picMap->unsetCursor();
+    }
+    return true;
 }

@@ -9,7 +9,9 @@
 
 #include <optional>
 
+class AreaList;
 class PictureBox;
+class QDockWidget;
 class QAction;
 class QMenu;
 class QMimeData;
@@ -70,9 +72,23 @@ public:
     void mnuFileExit_Click();
     void mnuHelpInfo_Click();
     void mnuHelpAbout_Click();
+    void mnuEditCopySvg_Click();
+    void mnuEditCheckMap_Click();
+    void mnuViewZoomIn_Click();
+    void mnuViewZoomOut_Click();
+    void mnuViewActualSize_Click();
+    void mnuViewFit_Click();
+
+    // The screen pixels a picture pixel takes; 1 at 100%.
+    double zoom() const;
+    // Shows the picture at the zoom, keeping the picture point under the given point of the
+    // picture area's view where it is.
+    void zoomAbout(double zoom, const QPointF &viewPoint);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -95,6 +111,19 @@ private:
     void showAtPageSize(const QSize &size);
 
     void updateEditItems();
+    // The zoom at which the whole picture fits the view, within the zoom's limits.
+    double fitZoom() const;
+    void showZoom(double zoom);
+    // Shows a picture just loaded at 100%, or fitted to the window when it is larger than the
+    // screen at the given size.
+    void showInitialZoom(const QSize &size);
+    void stepZoom(int direction, const QPointF &viewPoint);
+    QPointF viewCentre() const;
+    bool panEvent(QEvent *event);
+    // The list of areas shows the store as it is now.
+    void showAreas();
+    void areaChosen(int index);
+    void moveArea(int by);
 
     PictureBox *picMap = nullptr;
     QScrollArea *picMapScroll = nullptr;
@@ -119,6 +148,18 @@ private:
     QAction *mnuEditDummy2 = nullptr;
     QAction *mnuEditDelete = nullptr;
     QAction *mnuEditProperties = nullptr;
+    QAction *mnuEditDummy3 = nullptr;
+    QAction *mnuEditCopySvg = nullptr;
+    QAction *mnuEditCheckMap = nullptr;
+    QMenu *mnuView = nullptr;
+    QAction *mnuViewZoomIn = nullptr;
+    QAction *mnuViewZoomOut = nullptr;
+    QAction *mnuViewActualSize = nullptr;
+    QAction *mnuViewFit = nullptr;
+    QAction *mnuViewDummy1 = nullptr;
+    QAction *mnuViewAreas = nullptr;
+    QDockWidget *dockAreas = nullptr;
+    AreaList *lstAreaPanel = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpInfo = nullptr;
     QAction *mnuHelpAbout = nullptr;
@@ -126,4 +167,10 @@ private:
     QString shownPath;                // the picture on the screen, kept when a load fails
     bool starting = false;            // the window is being built: messages wait for it to show
     QStringList startMessages;
+    bool fitted = false;              // the zoom follows the window's size
+    QString titleBase;                // the window's title at 100%; other zooms follow it
+    bool spaceHeld = false;           // Space is down on the picture area: the select tool pans
+    bool panning = false;
+    QPointF panFrom;                  // where the panning press was, on the screen
+    QPoint panScroll;                 // the scroll bars' values at that press
 };

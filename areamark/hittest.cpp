@@ -40,6 +40,8 @@ bool insidePolygon(const QPolygon &polygon, const QPoint &point)
     return polygon.size() >= 3 && polygon.containsPoint(point, Qt::OddEvenFill);
 }
 
+} // namespace
+
 bool contains(const Shape &shape, const QPoint &p)
 {
     switch (shape.kind) {
@@ -70,8 +72,6 @@ double distanceToOutline(const Shape &shape, const QPoint &p)
         return std::numeric_limits<double>::max();
     }
 }
-
-} // namespace
 
 int handleAt(const Shape &shape, const QPoint &point, int tolerance)
 {

@@ -8,6 +8,10 @@ class QPoint;
 
 namespace modMisc {
 
+// Whether a click at the point follows the shape's link, as a browser's image map has it.
+bool contains(const Shape &shape, const QPoint &p);
+// How far the point lies from the shape's outline.
+double distanceToOutline(const Shape &shape, const QPoint &p);
 // The handle within tolerance of the point on both axes (the last one drawn, which lies on
 // top), or -1.
 int handleAt(const Shape &shape, const QPoint &point, int tolerance);

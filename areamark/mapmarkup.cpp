@@ -3,6 +3,12 @@
 
 #include "mapmarkup.h"
 
+#include <QPoint>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace modMisc {
 
 namespace {
@@ -48,6 +54,18 @@ QString polyCoords(const PolyShape &points)
     return text;
 }
 
+// A shape in the SVG: invisible, but taking the pointer over its whole inside, as an area does.
+QString svgShape(const QString &element, const QString &attributes)
+{
+    return QLatin1Char('<') + element + QLatin1Char(' ') + attributes
+        + QLatin1String(" fill=\"none\" pointer-events=\"all\"/>");
+}
+
+QString quotedNumber(int value)
+{
+    return QLatin1Char('"') + QString::number(value) + QLatin1Char('"');
+}
+
 } // namespace
 
 QString mapMarkup(const ShapeStore &store, const QString &mapName)
@@ -82,6 +100,57 @@ QString mapMarkup(const ShapeStore &store, const QString &mapName)
     }
     // A full list leaves no empty entry to end the map, so the end tag follows the last area.
     return text + QLatin1String("</map>");
+}
+
+QString svgMarkup(const ShapeStore &store, const QSize &picture, const QString &imageName)
+{
+    const QString w = QString::number(picture.width()), h = QString::number(picture.height());
+    QStringList lines;
+    lines << QStringLiteral("<!-- The picture and its links scale together with the width the svg is given; "
+                            "style=\"max-width: 100%; height: auto\" shrinks it to its container as an img "
+                            "would. Set width (in CSS or as the attribute) to size it; the height follows. -->")
+          << QLatin1String("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ") + w + QLatin1Char(' ') + h
+                 + QLatin1String("\" width=\"") + w + QLatin1String("\" height=\"") + h
+                 + QLatin1String("\" style=\"max-width: 100%; height: auto\">")
+          << QLatin1String("<image href=\"") + attributeValue(imageName) + QLatin1String("\" width=\"") + w
+                 + QLatin1String("\" height=\"") + h + QLatin1String("\" preserveAspectRatio=\"none\"/>");
+    // Where areas overlap, a map follows the first; in an SVG the last drawn lies on top, so the
+    // areas come last to first.
+    const QList<Shape> shapes = allShapes(store);
+    for (auto shape = shapes.rbegin(); shape != shapes.rend(); ++shape) {
+        QString element;
+        if (shape->kind == ShapeKind::Rectangle) {
+            const RectShape &r = shape->rect;
+            element = svgShape(QStringLiteral("rect"),
+                               QLatin1String("x=") + quotedNumber(std::min(r.x1, r.x2)) + QLatin1String(" y=")
+                                   + quotedNumber(std::min(r.y1, r.y2)) + QLatin1String(" width=")
+                                   + quotedNumber(std::abs(r.x2 - r.x1)) + QLatin1String(" height=")
+                                   + quotedNumber(std::abs(r.y2 - r.y1)));
+        } else if (shape->kind == ShapeKind::Circle) {
+            const CircleShape &c = shape->circle;
+            element = svgShape(QStringLiteral("circle"), QLatin1String("cx=") + quotedNumber(c.x)
+                                   + QLatin1String(" cy=") + quotedNumber(c.y) + QLatin1String(" r=")
+                                   + quotedNumber(c.r));
+        } else {
+            QString points;
+            for (const QPoint &point : mapPolygon(shape->poly)) {
+                if (!points.isEmpty())
+                    points += QLatin1Char(' ');
+                points += QString::number(point.x()) + QLatin1Char(',') + QString::number(point.y());
+            }
+            element = svgShape(QStringLiteral("polygon"), QLatin1String("points=\"") + points + QLatin1Char('"'));
+        }
+        if (shape->link.isEmpty()) {
+            lines << element;
+            continue;
+        }
+        QString link = QLatin1String("<a href=\"") + attributeValue(shape->link) + QLatin1Char('"');
+        if (!shape->alt.isEmpty())
+            link += QLatin1String(" aria-label=\"") + attributeValue(shape->alt) + QLatin1Char('"');
+        lines << link + QLatin1Char('>') + element + QLatin1String("</a>");
+    }
+    lines << QStringLiteral("</svg>");
+    return lines.join(QLatin1String("\r\n"));
 }
 
 } // namespace modMisc

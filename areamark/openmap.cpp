@@ -163,15 +163,17 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
 
 void Areamark::showAtPageSize(const QSize &size)
 {
-    const QImage &natural = picMap->picture();
-    // The map's coordinates are the page's pixels: the picture is shown at the page's size, so
-    // that what is drawn lies where the browser shows it. A size no screen shows is left alone.
+    const QImage natural = picMap->picture();
+    // The map's coordinates are the page's pixels: at 100% the picture is shown at the page's
+    // size, so that what is drawn lies where the browser shows it, and zooming in shows the
+    // picture's own pixels. A size no screen shows is left alone.
     if (size == natural.size() || qint64(size.width()) * size.height() > qint64(8192) * 8192)
         return;
-    picMap->setPicture(natural.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    picMap->setPicture(natural, size);
     resizeToPicture(size);
-    setWindowTitle(title + QStringLiteral(" (shown at the page's size, ") + QString::number(size.width())
-                   + QStringLiteral(" x ") + QString::number(size.height()) + QLatin1Char(')'));
+    titleBase = title + QStringLiteral(" (shown at the page's size, ") + QString::number(size.width())
+        + QStringLiteral(" x ") + QString::number(size.height()) + QLatin1Char(')');
+    showInitialZoom(size);
 }
 
 void Areamark::mnuFileSavePage_Click()

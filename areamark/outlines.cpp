@@ -9,6 +9,7 @@
 #include <QPolygon>
 #include <QRect>
 #include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -96,16 +97,36 @@ int lastPixel(double to)
 
 // The outline of a rectangle covers the columns x-1 and x at each vertical edge x, and the
 // rows y-1 and y at each horizontal edge y.
-QRect rectOutline(const RectShape &r)
+QRect rectOutline(const RectShape &r, double zoom = 1)
 {
-    const int left = std::min(r.x1, r.x2), right = std::max(r.x1, r.x2);
-    const int top = std::min(r.y1, r.y2), bottom = std::max(r.y1, r.y2);
+    const auto at = [zoom](int v) { return zoom == 1 ? v : int(std::lround(v * zoom)); };
+    const int left = at(std::min(r.x1, r.x2)), right = at(std::max(r.x1, r.x2));
+    const int top = at(std::min(r.y1, r.y2)), bottom = at(std::max(r.y1, r.y2));
     return QRect(QPoint(left - 1, top - 1), QPoint(right, bottom));
 }
 
 QRect circleOutline(const CircleShape &c)
 {
     return QRect(QPoint(c.x - c.r - 1, c.y - c.r - 1), QPoint(c.x + c.r + 1, c.y + c.r + 1));
+}
+
+// A circle on the screen: its centre and radius scaled, the pen as wide as at 100%.
+struct ShownCircle
+{
+    double x;
+    double y;
+    double r;
+};
+
+ShownCircle shownCircle(const CircleShape &c, double zoom)
+{
+    return ShownCircle{c.x * zoom, c.y * zoom, c.r * zoom};
+}
+
+QRect shownCircleOutline(const ShownCircle &c)
+{
+    return QRect(QPoint(int(std::floor(c.x - c.r)) - 2, int(std::floor(c.y - c.r)) - 2),
+                 QPoint(int(std::ceil(c.x + c.r)) + 2, int(std::ceil(c.y + c.r)) + 2));
 }
 
 // Segment ends reach 1 pixel past their points, and the pen 1 pixel to either side.
@@ -132,9 +153,23 @@ QRect polyPointsBounds(const PolyShape &points)
     return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-2, -2, 2, 2);
 }
 
-void drawRect(const Target &target, const RectShape &r)
+QRect scaled(const QRect &rect, double zoom)
 {
-    const QRect full = rectOutline(r);
+    return QRect(QPoint(int(std::floor(rect.left() * zoom)), int(std::floor(rect.top() * zoom))),
+                 QPoint(int(std::ceil((rect.right() + 1) * zoom)), int(std::ceil((rect.bottom() + 1) * zoom))));
+}
+
+QPolygonF scaled(QPolygonF polygon, double zoom)
+{
+    if (zoom != 1) {
+        for (QPointF &point : polygon)
+            point *= zoom;
+    }
+    return polygon;
+}
+
+void drawRect(const Target &target, const QRect &full)
+{
     const QRect inner = full.adjusted(2, 2, -2, -2);
     const QRect shown = full & target.bounds();
     for (int y = shown.top(); y <= shown.bottom(); ++y) {
@@ -147,7 +182,7 @@ void drawRect(const Target &target, const RectShape &r)
     }
 }
 
-void drawCircle(const Target &target, const CircleShape &c)
+void drawCircle(const Target &target, const ShownCircle &c)
 {
     const double outer = double(c.r) + 1;
     const double inner = double(c.r) - 1;
@@ -215,7 +250,7 @@ void segmentSpans(QPointF p, QPointF q, int top, int bottom, std::vector<Span> &
     }
 }
 
-void drawPolyline(const Target &target, const QPolygon &outline)
+void drawPolyline(const Target &target, const QPolygonF &outline)
 {
     std::vector<Span> spans;
     for (int i = 0; i + 1 < outline.size(); ++i)
@@ -289,18 +324,21 @@ QRegion shapeRegion(const Shape &shape)
     return region;
 }
 
-void drawSelection(QPainter &painter, const Shape &shape)
+void drawSelection(QPainter &painter, const Shape &shape, double zoom)
 {
+    // The outline follows the zoom; the pens and the handles keep their size on the screen.
+    const QTransform toScreen = QTransform::fromScale(zoom, zoom);
+    const auto at = [zoom](int v) { return zoom == 1 ? v : int(std::lround(v * zoom)); };
     painter.save();
     const auto outline = [&](const QPen &pen) {
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         if (shape.kind == ShapeKind::Rectangle) {
-            painter.drawPolygon(rectCorners(shape.rect));
+            painter.drawPolygon(toScreen.map(rectCorners(shape.rect)));
         } else if (shape.kind == ShapeKind::Circle) {
-            painter.drawEllipse(QPoint(shape.circle.x, shape.circle.y), shape.circle.r, shape.circle.r);
+            painter.drawEllipse(QPoint(at(shape.circle.x), at(shape.circle.y)), at(shape.circle.r), at(shape.circle.r));
         } else {
-            const QPolygon map = mapPolygon(shape.poly);
+            const QPolygon map = toScreen.map(mapPolygon(shape.poly));
             if (map.size() > 1)
                 painter.drawPolygon(map);
         }
@@ -309,7 +347,7 @@ void drawSelection(QPainter &painter, const Shape &shape)
     outline(QPen(Qt::black, 1));
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::white);
-    for (const QPoint &handle : handlesOf(shape))
+    for (const QPoint &handle : toScreen.map(QPolygon(handlesOf(shape))))
         painter.drawRect(QRect(handle - QPoint(handleHalf, handleHalf), QSize(2 * handleHalf, 2 * handleHalf)));
     painter.restore();
 }
@@ -332,7 +370,7 @@ QRegion liveRegion(const ShapeStore &store)
     return region;
 }
 
-void drawShapes(QImage &image, const QPoint &origin, const ShapeStore &store)
+void drawShapes(QImage &image, const QPoint &origin, const ShapeStore &store, double zoom)
 {
     const Target target(image, origin);
     // Shapes outside the painted part cost nothing.
@@ -341,20 +379,29 @@ void drawShapes(QImage &image, const QPoint &origin, const ShapeStore &store)
     const int lastRect = std::min<int>(store.rectCount, rectSlots - 1);
     for (int i = 0; i <= lastRect; ++i) {
         const RectShape &r = store.rects[size_t(i)];
-        if (r.visible && rectOutline(r).intersects(reach))
-            drawRect(target, r);
+        if (!r.visible)
+            continue;
+        const QRect full = rectOutline(r, zoom);
+        if (full.intersects(reach))
+            drawRect(target, full);
     }
     const int lastCircle = std::min<int>(store.circleCount, circleSlots - 1);
     for (int i = 0; i <= lastCircle; ++i) {
         const CircleShape &c = store.circles[size_t(i)];
-        if (c.visible && circleOutline(c).intersects(reach))
-            drawCircle(target, c);
+        if (!c.visible)
+            continue;
+        const ShownCircle shown = shownCircle(c, zoom);
+        if (shownCircleOutline(shown).intersects(reach))
+            drawCircle(target, shown);
     }
     const int lastPoly = std::min<int>(store.polyCount, polySlots - 1);
     for (int i = 0; i <= lastPoly; ++i) {
         const PolyShape &points = store.polys[size_t(i)];
-        if (points[0].used && polyPointsBounds(points).intersects(reach))
-            drawPolyline(target, polyOutline(points));
+        if (!points[0].used)
+            continue;
+        const QRect bounds = polyPointsBounds(points);
+        if (zoom == 1 ? bounds.intersects(reach) : scaled(bounds, zoom).adjusted(-2, -2, 2, 2).intersects(reach))
+            drawPolyline(target, scaled(QPolygonF(polyOutline(points)), zoom));
     }
 }
 

@@ -9,7 +9,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -46,8 +49,9 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
     setForegroundRole(QPalette::WindowText);
 }
 
-void PictureBox::setPicture(const QImage &image)
+void PictureBox::setPicture(const QImage &image, const QSize &size)
 {
+    places = size.isValid() ? size : image.size();
     if (image.hasAlphaChannel()) {
         // Transparent parts show the window background, as on an empty area.
         QImage opaque(image.size(), QImage::Format_RGB32);
@@ -59,8 +63,72 @@ void PictureBox::setPicture(const QImage &image)
     } else {
         shown = image.convertToFormat(QImage::Format_RGB32);
     }
-    setFixedSize(shown.size());
+    scale = 0;
+    setZoom(1);
+}
+
+void PictureBox::setZoom(double zoom)
+{
+    if (zoom == scale)
+        return;
+    scale = zoom;
+    const QSize screen = shownSize();
+    reduced = !shown.isNull() && screen != shown.size() && screen.width() <= shown.width()
+            && screen.height() <= shown.height()
+        ? shown.scaled(shownSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32)
+        : QImage();
+    if (!shown.isNull())
+        setFixedSize(shownSize());
     update();
+}
+
+QSize PictureBox::shownSize() const
+{
+    return QSize(std::max(1, int(std::lround(places.width() * scale))),
+                 std::max(1, int(std::lround(places.height() * scale))));
+}
+
+QPointF PictureBox::toPicture(const QPointF &point) const
+{
+    return point / scale;
+}
+
+QPointF PictureBox::toScreen(const QPointF &point) const
+{
+    return point * scale;
+}
+
+void PictureBox::updatePicture(const QRegion &region)
+{
+    update(shownRegion(region));
+}
+
+QRegion PictureBox::shownRegion(const QRegion &region) const
+{
+    if (scale == 1)
+        return region;
+    // The pens and the handles keep their screen size, so they reach past the scaled pixels.
+    QRegion shownRegion;
+    const int m = modMisc::screenReach;
+    for (const QRect &rect : region) {
+        shownRegion += QRect(QPoint(int(std::floor(rect.left() * scale)) - m, int(std::floor(rect.top() * scale)) - m),
+                             QPoint(int(std::ceil((rect.right() + 1) * scale)) + m,
+                                    int(std::ceil((rect.bottom() + 1) * scale)) + m));
+    }
+    return shownRegion;
+}
+
+double PictureBox::pictureX(const QMouseEvent *event) const
+{
+    // The picture pixel under the pointer; at 100% the position as it comes.
+    const double x = event->position().x();
+    return scale == 1 ? x : std::floor(x / scale + 1e-9);
+}
+
+double PictureBox::pictureY(const QMouseEvent *event) const
+{
+    const double y = event->position().y();
+    return scale == 1 ? y : std::floor(y / scale + 1e-9);
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
@@ -70,7 +138,7 @@ void PictureBox::paintEvent(QPaintEvent *event)
         paintPart(painter, rect & this->rect());
     // Over everything, once: the painter keeps to the region being painted.
     if (shapes && selection >= 0 && selection < shapes->shapeCount)
-        modMisc::drawSelection(painter, modMisc::shapeAt(*shapes, selection));
+        modMisc::drawSelection(painter, modMisc::shapeAt(*shapes, selection), scale);
 }
 
 void PictureBox::paintPart(QPainter &painter, const QRect &area)
@@ -86,35 +154,65 @@ void PictureBox::paintPart(QPainter &painter, const QRect &area)
         scratch = QImage(roundUp(size.width()), roundUp(size.height()), QImage::Format_RGB32);
     }
     QImage part(scratch.bits(), area.width(), area.height(), scratch.bytesPerLine(), QImage::Format_RGB32);
-    if (shown.isNull()) {
+    if (shown.isNull())
         part.fill(palette().color(QPalette::Window));
-    } else {
-        const size_t rowBytes = size_t(area.width()) * 4;
-        const qsizetype left = qsizetype(area.left()) * 4;
-        for (int y = 0; y < area.height(); ++y)
-            std::memcpy(part.scanLine(y), shown.constScanLine(area.top() + y) + left, rowBytes);
-    }
+    else
+        copyPicture(part, area);
     if (shapes)
-        modMisc::drawShapes(part, area.topLeft(), *shapes);
+        modMisc::drawShapes(part, area.topLeft(), *shapes, scale);
     painter.drawImage(area.topLeft(), part);
+}
+
+void PictureBox::copyPicture(QImage &part, const QRect &area) const
+{
+    if (size() == shown.size() || !reduced.isNull()) {
+        const QImage &source = reduced.isNull() ? shown : reduced;
+        const QRect inside = area & source.rect();
+        if (inside != area)
+            part.fill(palette().color(QPalette::Window));
+        const size_t rowBytes = size_t(inside.width()) * 4;
+        const qsizetype left = qsizetype(inside.left()) * 4;
+        const int dx = inside.left() - area.left();
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            std::memcpy(reinterpret_cast<quint32 *>(part.scanLine(y - area.top())) + dx,
+                        source.constScanLine(y) + left, rowBytes);
+        }
+        return;
+    }
+    // Enlarged: each screen pixel shows the picture pixel under it, without smoothing, so that
+    // every pixel can be seen and placed.
+    const double across = double(shown.width()) / places.width(), down = double(shown.height()) / places.height();
+    std::vector<int> columns(size_t(area.width()));
+    for (int x = 0; x < area.width(); ++x)
+        columns[size_t(x)] = std::min(shown.width() - 1, int(std::floor(((area.left() + x) / scale + 1e-9) * across)));
+    int lastRow = -1;
+    for (int y = 0; y < area.height(); ++y) {
+        auto *out = reinterpret_cast<quint32 *>(part.scanLine(y));
+        const int row = std::min(shown.height() - 1, int(std::floor(((area.top() + y) / scale + 1e-9) * down)));
+        if (row == lastRow) {
+            std::memcpy(out, part.constScanLine(y - 1), size_t(area.width()) * 4);
+            continue;
+        }
+        lastRow = row;
+        const auto *in = reinterpret_cast<const quint32 *>(shown.constScanLine(row));
+        for (int x = 0; x < area.width(); ++x)
+            out[x] = in[columns[size_t(x)]];
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
-    emit mouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), event->position().x(),
-                   event->position().y());
+    emit mouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), pictureX(event), pictureY(event));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
-    emit mouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), event->position().x(),
-                   event->position().y());
+    emit mouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()), pictureX(event), pictureY(event));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    emit mouseUp(buttonBits(event->button()), shiftBits(event->modifiers()), event->position().x(),
-                 event->position().y());
+    emit mouseUp(buttonBits(event->button()), shiftBits(event->modifiers()), pictureX(event), pictureY(event));
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)

@@ -13,8 +13,6 @@
 
 namespace {
 
-// How close to an outline or a handle a click must come, in pixels.
-constexpr int pickTolerance = 4;
 
 QString kindName(ShapeKind kind)
 {
@@ -70,6 +68,24 @@ private:
     std::optional<Shape> after;
     bool skipRedo;
     bool nudge;
+};
+
+// A shape moved to another place of the list: where areas overlap, the first one wins.
+class ShapeEditor::Reorder : public QUndoCommand
+{
+public:
+    Reorder(ShapeEditor &editor, const QString &text, int from, int to)
+        : QUndoCommand(text), editor(editor), from(from), to(to)
+    {
+    }
+
+    void undo() override { editor.applyMove(to, from); }
+    void redo() override { editor.applyMove(from, to); }
+
+private:
+    ShapeEditor &editor;
+    int from;
+    int to;
 };
 
 ShapeEditor::Change ShapeEditor::take()
@@ -197,7 +213,7 @@ ShapeEditor::Change ShapeEditor::release(int button, double x, double y)
             points[size_t(shapes.pointIndex + 1)] = PolyPoint{px, py, false};
             shapes.polyOpen = true;
             pending.items = true;
-        } else if (modMisc::isNear(4, px, py, points[0].x, points[0].y)) {
+        } else if (modMisc::isNear(qint16(pickTolerance), px, py, points[0].x, points[0].y)) {
             closePolygon();
         } else if (shapes.pointIndex + 1 >= pointSlots - 1) {
             pending.refusal = QStringLiteral("No more points: a polygon holds at most 40 points.");
@@ -488,6 +504,36 @@ ShapeEditor::Change ShapeEditor::setProperties(const QString &link, const QStrin
             push(QStringLiteral("Change Properties of"), selection, *before, after, false);
     }
     return take();
+}
+
+ShapeEditor::Change ShapeEditor::selectShape(int index)
+{
+    dropDrag();
+    if (current == Tool::Select && index >= -1 && index < shapes.shapeCount)
+        select(index);
+    pending.items = true;
+    return take();
+}
+
+ShapeEditor::Change ShapeEditor::moveInList(int by)
+{
+    dropDrag();
+    const int to = selection + by;
+    if (selection >= 0 && to >= 0 && to < shapes.shapeCount && by != 0)
+        history.push(new Reorder(*this, by < 0 ? QStringLiteral("Move Area Up") : QStringLiteral("Move Area Down"),
+                                 selection, to));
+    return take();
+}
+
+void ShapeEditor::applyMove(int from, int to)
+{
+    const Shape shape = modMisc::shapeAt(shapes, from);
+    modMisc::removeShape(shapes, from);
+    modMisc::insertShape(shapes, to, shape);
+    // The outline is where it was; what changes is which one lies first, and the selection.
+    pending.repaint += selectionRegion() + modMisc::shapeRegion(shape);
+    selection = current == Tool::Select ? to : -1;
+    pending.items = true;
 }
 
 ShapeEditor::Change ShapeEditor::key(int keyCode, int shift)

@@ -64,6 +64,15 @@ public:
     Change setProperties(const QString &link, const QString &alt);
     // A shape being dragged goes back where the drag began.
     Change cancelDrag();
+    // Selects the shape by its place in the list (-1 for none); the select tool must be in use.
+    Change selectShape(int index);
+    // The selected shape changes places with the one before (by -1) or after it (by 1) in the
+    // list, and stays selected.
+    Change moveInList(int by);
+
+    // How close to an outline, a handle or a polygon's first point a click must come, in picture
+    // pixels: 4 screen pixels at the zoom the picture is shown at.
+    void setTolerance(int pixels) { pickTolerance = pixels; }
 
     // Empties the store and its history.
     void clear();
@@ -77,6 +86,7 @@ public:
 
 private:
     class Step;
+    class Reorder;
 
     Change take();
     void redrawShapes();
@@ -95,9 +105,11 @@ private:
     void push(const QString &step, int index, const std::optional<Shape> &before,
               const std::optional<Shape> &after, bool done, bool nudge = false);
     void applyChange(int index, const std::optional<Shape> &from, const std::optional<Shape> &to);
+    void applyMove(int from, int to);
 
     ShapeStore shapes;
     Tool current = Tool::None;
+    int pickTolerance = 4;
     int selection = -1;
     QUndoStack history;
     Change pending;                       // what the input being handled has changed so far

@@ -86,7 +86,7 @@ QByteArray enclosed(const QByteArray &items)
 
 int defaultThreads()
 {
-    // Three writers and three renderers keep a disk busy; more only crowd a shared machine.
+    // Six threads that each render and write keep a disk busy; more only crowd a shared machine.
     return std::clamp(QThread::idealThreadCount(), 1, 6);
 }
 
@@ -194,15 +194,11 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
 {
     RunReport report;
     report.onWritten = options.onWritten;
-    // What killed runs left beside the pages goes before any page is written; the look over
-    // the help folder also tells how many files are there.
-    std::future<qint64> leftovers = std::async(options.threads == 1 ? std::launch::deferred : std::launch::async,
-                                               [&baseFolder] {
-                                                   qint64 others = 0;
-                                                   toolkit::removeHiddenCopies(baseFolder + QStringLiteral("/help"),
-                                                                               &others);
-                                                   return others;
-                                               });
+    // What killed runs left beside the pages goes before any page is written.
+    std::future<int> leftovers = std::async(options.threads == 1 ? std::launch::deferred : std::launch::async,
+                                            [&baseFolder] {
+                                                return toolkit::removeHiddenCopies(baseFolder + QStringLiteral("/help"));
+                                            });
     const QByteArray page = readTemplate(baseFolder + QStringLiteral("/tool/help.tpl"), options, report);
     const QByteArray indexTemplate = readTemplate(baseFolder + QStringLiteral("/tool/help_index.tpl"), options, report);
     const std::optional<QString> searchPath = searchTemplateOf(baseFolder);
@@ -241,18 +237,11 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
             check->checkNesting(topics, count.files - 1, count.nodes);
         }
     }
-    const qint64 filesThere = leftovers.get();
+    leftovers.get();
     // The pages are written one after the other, or rendered and written on threads.
     std::optional<PagePipeline> pipeline;
     if (threads > 1) {
-        // Writing many small files waits on the file system more than on the processor; half
-        // the threads write, half render. Pages that are mostly there already are read back
-        // to be compared, each a few calls to the system for a page rendered from memory:
-        // two thirds of the threads compare.
-        const bool rerun = filesThere >= qint64(topics.size() + elements.size()) / 2;
-        const int writers = std::max(1, rerun ? threads - threads / 3 : threads / 2);
-        pipeline.emplace(ids, page, baseFolder + QStringLiteral("/help"), threads - writers, writers, 256,
-                         options.written, report);
+        pipeline.emplace(ids, page, baseFolder + QStringLiteral("/help"), threads, 1024, options.written, report);
     }
     // The search index takes a walk of its own, beside the pages.
     std::future<QByteArray> searchIndex;

@@ -28,6 +28,13 @@ struct RunReport
     std::function<void(const QString &path)> onWritten;   // told of each file written, in order
 
     void noteWritten(toolkit::WriteOutcome outcome, const QString &path);
+    // Whether noteWritten needs the path for that outcome: most pages of a run again hold their
+    // bytes already, and their paths are not made.
+    bool needsPath(toolkit::WriteOutcome outcome) const
+    {
+        return outcome == toolkit::WriteOutcome::Failed ? unwritten == 0
+                                                        : outcome == toolkit::WriteOutcome::Written && onWritten;
+    }
     bool succeeded() const { return allRead && unwritten == 0; }
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -200,9 +201,26 @@ namespace {
 // The file's text in a buffer the document can take over, so the text is held once.
 char *readForDocument(QFile &file, size_t &size)
 {
+    const auto allocate = pugi::get_memory_allocation_function();
+    const qint64 expected = file.isSequential() ? 0 : file.size();
+    if (expected > 0 && quint64(expected) < std::numeric_limits<size_t>::max() / 2) {
+        // Straight into the document's buffer: a copy of a large file costs more than parsing it.
+        // A byte more than the size tells a file that grew meanwhile, which is read as it comes.
+        auto *buffer = static_cast<char *>(allocate(size_t(expected) + 1));
+        if (!buffer)
+            return nullptr;
+        const qint64 got = file.read(buffer, expected + 1);
+        if (got >= 0 && got <= expected) {
+            size = size_t(got);
+            return buffer;
+        }
+        pugi::get_memory_deallocation_function()(buffer);
+        if (!file.seek(0))
+            return nullptr;
+    }
     const QByteArray text = file.readAll();
     size = size_t(text.size());
-    auto *buffer = static_cast<char *>(pugi::get_memory_allocation_function()(std::max<size_t>(size, 1)));
+    auto *buffer = static_cast<char *>(allocate(std::max<size_t>(size, 1)));
     if (buffer)
         std::memcpy(buffer, text.constData(), size);
     return buffer;

@@ -18,31 +18,28 @@ struct PagePipeline::Job
     pugi::xml_node node;
     bool isDefault = false;
     size_t writer = 0;
-    QByteArray page;
     toolkit::WriteOutcome outcome = toolkit::WriteOutcome::Failed;
 };
 
 struct PagePipeline::Batch
 {
     std::vector<Job> jobs;
-    bool rendered = false;
     size_t writersLeft = 0;
 };
 
 namespace {
-constexpr size_t pagesPerBatch = 32;
+// Each thread's share of a batch; fewer pages would wake the threads for too little work.
+constexpr size_t pagesPerThread = 32;
 } // namespace
 
 PagePipeline::PagePipeline(const modXml::IdIndex &ids, const QByteArray &pageTemplate, const QString &helpFolder,
-                           int renderers, int writers, int window, std::atomic<qint64> *written,
+                           int workers, int window, std::atomic<qint64> *written,
                            RunReport &report)
     : ids(ids), pageTemplate(pageTemplate), helpFolder(helpFolder), nativeFolder(QFile::encodeName(helpFolder)),
-      batchSize(pagesPerBatch),
-      window(std::max<size_t>(2, size_t(std::max(1, window)) / pagesPerBatch)), written(written), report(report),
-      writeQueues(size_t(std::max(1, writers)))
+      batchSize(pagesPerThread * size_t(std::max(1, workers))),
+      window(std::max<size_t>(2, size_t(std::max(1, window)) / batchSize)), written(written), report(report),
+      writeQueues(size_t(std::max(1, workers)))
 {
-    for (int i = 0; i < std::max(1, renderers); ++i)
-        threads.emplace_back(&PagePipeline::render, this);
     for (size_t i = 0; i < writeQueues.size(); ++i)
         threads.emplace_back(&PagePipeline::write, this, i);
 }
@@ -85,9 +82,8 @@ void PagePipeline::submit()
         ++inFlight;
         for (auto &queue : writeQueues)
             queue.push_back(batch);
-        renderQueue.push_back(std::move(batch));
     }
-    toRender.notify_one();
+    toWrite.notify_all();
     reportWritten(false);
 }
 
@@ -100,33 +96,10 @@ void PagePipeline::reportWritten(bool all)
                 return;
         }
         for (const Job &job : unreported.front()->jobs)
-            report.noteWritten(job.outcome, helpFolder + QLatin1Char('/') + QFile::decodeName(job.name));
+            report.noteWritten(job.outcome, report.needsPath(job.outcome)
+                                                ? helpFolder + QLatin1Char('/') + QFile::decodeName(job.name)
+                                                : QString());
         unreported.pop_front();
-    }
-}
-
-void PagePipeline::render()
-{
-    for (;;) {
-        std::shared_ptr<Batch> batch;
-        {
-            std::unique_lock lock(mutex);
-            toRender.wait(lock, [this] { return !renderQueue.empty() || closing; });
-            if (renderQueue.empty())
-                return;
-            batch = std::move(renderQueue.front());
-            renderQueue.pop_front();
-        }
-        for (Job &job : batch->jobs) {
-            if (job.safe)
-                job.page = renderHelpPage(ids, job.topic, job.element, job.attribute, job.node, pageTemplate,
-                                          job.isDefault);
-        }
-        {
-            const std::lock_guard lock(mutex);
-            batch->rendered = true;
-        }
-        toWrite.notify_all();
     }
 }
 
@@ -139,7 +112,7 @@ void PagePipeline::write(size_t writer)
         std::shared_ptr<Batch> batch;
         {
             std::unique_lock lock(mutex);
-            toWrite.wait(lock, [&] { return (!queue.empty() && queue.front()->rendered) || (closing && queue.empty()); });
+            toWrite.wait(lock, [&] { return !queue.empty() || closing; });
             if (queue.empty())
                 return;
             batch = std::move(queue.front());
@@ -151,8 +124,11 @@ void PagePipeline::write(size_t writer)
                 continue;
             path.truncate(folderLength);
             path += job.name;
-            job.outcome = job.safe ? modMisc::writeWholeFile(path, job.page) : toolkit::WriteOutcome::Failed;
-            job.page.clear();
+            if (job.safe) {
+                const QByteArray page = renderHelpPage(ids, job.topic, job.element, job.attribute, job.node,
+                                                       pageTemplate, job.isDefault);
+                job.outcome = modMisc::writeWholeFile(path, page);
+            }
             ++done;
         }
         if (written)
@@ -177,7 +153,6 @@ void PagePipeline::finish()
         const std::lock_guard lock(mutex);
         closing = true;
     }
-    toRender.notify_all();
     toWrite.notify_all();
     for (std::thread &thread : threads)
         thread.join();

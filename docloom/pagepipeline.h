@@ -11,8 +11,10 @@
 
 namespace modMain {
 
-// Renders pages on some threads while others write the ones already rendered. Pages of one
-// path are written by one writer in the order they were added, so the later page wins as in a
+// Renders and writes pages on several threads, each thread rendering the pages it writes: on a
+// run again most pages are only read back and compared, and while one thread waits on the file
+// system the others render, so no fixed share of threads waits on the rest. Pages of one
+// path are written by one thread in the order they were added, so the later page wins as in a
 // run of one page after the other; what became of each page reaches the report in that order
 // too. Pages travel in batches, so threads wake once for many pages; at most `window` pages
 // wait between being added and being reported, so memory does not grow with the pages.
@@ -21,7 +23,7 @@ class PagePipeline
 public:
     // Pages go into the folder helpFolder ("/" separated).
     PagePipeline(const modXml::IdIndex &ids, const QByteArray &pageTemplate, const QString &helpFolder,
-                 int renderers, int writers, int window, std::atomic<qint64> *written, RunReport &report);
+                 int workers, int window, std::atomic<qint64> *written, RunReport &report);
     ~PagePipeline();
 
     // Queues the page; waits while the window is full. An unsafe page is not rendered, and
@@ -35,7 +37,6 @@ private:
     struct Job;
     struct Batch;
     void submit();
-    void render();
     void write(size_t writer);
     // Notes the pages of the batches written so far, in the order they were added.
     void reportWritten(bool all);
@@ -52,8 +53,7 @@ private:
     std::deque<std::shared_ptr<Batch>> unreported;   // in the order added
 
     std::mutex mutex;
-    std::condition_variable roomToAdd, toRender, toWrite;
-    std::deque<std::shared_ptr<Batch>> renderQueue;
+    std::condition_variable roomToAdd, toWrite;
     std::vector<std::deque<std::shared_ptr<Batch>>> writeQueues;
     size_t inFlight = 0;            // batches
     bool closing = false;

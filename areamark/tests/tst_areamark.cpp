@@ -134,8 +134,8 @@ private slots:
             names << action->menu()->objectName();
             QVERIFY(!action->menu()->accessibleName().isEmpty());
         }
-        QCOMPARE(captions, QStringList({"&File", "&Edit", "&?"}));
-        QCOMPARE(names, QStringList({"mnuFile", "mnuEdit", "mnuHelp"}));
+        QCOMPARE(captions, QStringList({"&File", "&Edit", "&View", "&?"}));
+        QCOMPARE(names, QStringList({"mnuFile", "mnuEdit", "mnuView", "mnuHelp"}));
         QStringList fileItems;
         for (QAction *action : form.findChild<QMenu *>("mnuFile")->actions())
             fileItems << action->objectName() + (action->isSeparator() ? "-" : action->text());
@@ -266,6 +266,10 @@ private slots:
         const QRect available = form.screen()->availableGeometry();
         QVERIFY(available.contains(form.frameGeometry()));
         QWidget *area = picMapOf(form);
+        // It opens whole in the window; at its own size it scrolls.
+        QVERIFY(form.zoom() < 1);
+        QVERIFY(area->width() <= available.width() && area->height() <= available.height());
+        item(form, "mnuViewActualSize")->trigger();
         QCOMPARE(area->size(), QSize(1500, 1200));
         auto *scroll = form.findChild<QScrollArea *>();
         QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);

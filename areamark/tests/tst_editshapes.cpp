@@ -161,13 +161,14 @@ private slots:
         QCOMPARE(items, QStringList({"mnuEditRect &Rectangle", "mnuEditCircle &Circle", "mnuEditPoly &Polygon",
                                      "mnuEditSelect &Select", "mnuEditDummy1-", "mnuEditUndo &Undo",
                                      "mnuEditRedo R&edo", "mnuEditDummy2-", "mnuEditDelete &Delete",
-                                     "mnuEditProperties Pr&operties..."}));
+                                     "mnuEditProperties Pr&operties...", "mnuEditDummy3-",
+                                     "mnuEditCopySvg Copy as S&VG", "mnuEditCheckMap Check &Map..."}));
         QSet<QChar> keys;
         for (QAction *action : form.findChild<QMenu *>("mnuEdit")->actions()) {
             if (!action->isSeparator())
                 keys.insert(action->text().at(action->text().indexOf('&') + 1).toLower());
         }
-        QCOMPARE(keys.size(), 8);
+        QCOMPARE(keys.size(), 10);
         QCOMPARE(item(form, "mnuEditUndo")->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
         QCOMPARE(item(form, "mnuEditRedo")->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));

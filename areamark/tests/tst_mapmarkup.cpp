@@ -103,6 +103,45 @@ private slots:
         QCOMPARE(modMisc::mapMarkup(store, mapName), expected);
     }
 
+    void svgMarkup_data()
+    {
+        QTest::addColumn<ShapeStore>("store");
+        QTest::addColumn<QString>("expected");
+        const QString comment = "<!-- The picture and its links scale together with the width the svg is given; "
+                                "style=\"max-width: 100%; height: auto\" shrinks it to its container as an img "
+                                "would. Set width (in CSS or as the attribute) to size it; the height follows. -->";
+        const QString head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 320 240\" width=\"320\" "
+                             "height=\"240\" style=\"max-width: 100%; height: auto\">";
+        const QString image = "<image href=\"a &quot;b&quot;.jpg\" width=\"320\" height=\"240\" "
+                              "preserveAspectRatio=\"none\"/>";
+        const QString shape = " fill=\"none\" pointer-events=\"all\"/>";
+
+        QTest::newRow("no shapes") << ShapeStore{} << lines({comment, head, image, "</svg>"});
+
+        ShapeStore example;
+        addRect(example, 110, 80, 10, 20, "folder/file.html");
+        example.shapes[0].alt = "Say \"hi\"";
+        addCircle(example, 200, 150, 40, "");
+        example.shapes[1].alt = "Not a link";
+        addPoly(example, {{5, 5}, {60, 5}, {30, 50}}, "#anchor");
+        addPoly(example, {{7, 9}}, "one.html");
+        QTest::newRow("last area first, rectangle corners in order, alt as label")
+            << example
+            << lines({comment, head, image, "<a href=\"one.html\"><polygon points=\"7,9\"" + shape + "</a>",
+                      "<a href=\"#anchor\"><polygon points=\"5,5 60,5 30,50\"" + shape + "</a>",
+                      "<circle cx=\"200\" cy=\"150\" r=\"40\"" + shape,
+                      "<a href=\"folder/file.html\" aria-label=\"Say &quot;hi&quot;\"><rect x=\"10\" y=\"20\" "
+                      "width=\"100\" height=\"60\"" + shape + "</a>",
+                      "</svg>"});
+    }
+
+    void svgMarkup()
+    {
+        QFETCH(ShapeStore, store);
+        QFETCH(QString, expected);
+        QCOMPARE(modMisc::svgMarkup(store, {320, 240}, "a \"b\".jpg"), expected);
+    }
+
     void mapMarkupFullList()
     {
         ShapeStore store;

@@ -284,6 +284,44 @@ private slots:
                               "beach-in-the-evening-light.png in http://example.org/" + folder + " (map \"two\", 1 area)"}));
     }
 
+    // Zoomed in from the page's size, the picture shows its own pixels, and what is drawn is
+    // still in the page's pixels.
+    void zoomedFromThePageSize()
+    {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        for (int y = 0; y < 300; ++y)
+            image.setPixel(201, y, qRgb(0, 0, 255));
+        QVERIFY(image.save(dir.filePath("site/img/large.png")));
+        const QByteArray content = "<p><img src=img/large.png width=200 height=150 usemap=#m></p>\r\n<map name=m>\r\n"
+                                   "</map>\r\n";
+        QVERIFY(writeAll(pagePath, content));
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        openMap(form, pagePath);
+        QCOMPARE(form.zoom(), 1.0);
+        // A window smaller than the picture, so that the fit lies below 100%.
+        form.resize(180, 150);
+        QTest::keySequence(&form, QKeySequence(Qt::CTRL | Qt::Key_Equal));
+        QCOMPARE(form.windowTitle(), QString("Areamark (shown at the page's size, 200 x 150) - 200%"));
+        auto *area = form.findChild<QWidget *>("picMap");
+        QCOMPARE(area->size(), QSize(400, 300));
+        // The one blue column of the picture, which the page's size alone would lose.
+        const QImage onScreen = area->grab().toImage();
+        QCOMPARE(QColor(onScreen.pixel(201, 100)), QColor(Qt::blue));
+        QCOMPARE(QColor(onScreen.pixel(200, 100)), QColor(Qt::red));
+
+        testDouble::answerInput("new.html");
+        QTest::mousePress(area, Qt::LeftButton, {}, {40, 60});
+        QTest::mouseMove(area, {120, 140});
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {120, 140});
+        item(form, "mnuFileSavePage")->trigger();
+        QVERIFY(testDouble::messages().isEmpty());
+        QCOMPARE(readAll(pagePath), QByteArray(content).replace(
+                                        "</map>", "<area shape=rect coords=\"20,30,60,70\" href=\"new.html\">\r\n</map>"));
+    }
+
     // The map's coordinates are in the page's pixels: the picture is shown at the size the page
     // gives it, so that a shape drawn lies where the browser shows the picture under it.
     void shownAtThePageSize_data()

@@ -1,9 +1,12 @@
 // Repainting the picture area while a rectangle is drawn, or a selected shape dragged, over a
-// 4000 x 3000 picture that already holds 300 finished shapes.
+// 4000 x 3000 picture that already holds 300 finished shapes, at 100% and zoomed; opening a photo
+// larger than the screen.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QImageReader>
 #include <QImage>
 #include <QRegion>
 #include <QTemporaryDir>
@@ -11,6 +14,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -77,6 +81,8 @@ Scene &scene()
         made.form = std::make_unique<Areamark>();
         made.form->imagePath = path;
         made.form->loadPicture();
+        // The picture's own pixels: a picture larger than the screen opens fitted.
+        made.form->mnuViewActualSize_Click();
         drawShapes(*made.form);
         made.picMap = made.form->findChild<QWidget *>("picMap");
     }
@@ -139,16 +145,18 @@ void BM_DragRepaintWholePicture(benchmark::State &state)
 }
 BENCHMARK(BM_DragRepaintWholePicture)->Unit(benchmark::kMillisecond);
 
-// One step of dragging the selected shape with the select tool: the shape moves in the store
-// and its old and new places are repainted, handles and selection included. Shape 165 is a
+// One step of dragging the selected shape with the select tool at the zoom: the shape moves in
+// the store and its old and new places are repainted, handles and selection included. Shape 165 is a
 // rectangle of 255 x 150 pixels in the middle of the picture, 166 a circle of radius 75 beside
 // it, 167 a polygon of 8 points below them.
-void dragSelected(benchmark::State &state, int index)
+void dragSelected(benchmark::State &state, int index, double zoom = 1)
 {
     Scene &s = scene();
     if (!holdsAllShapes(state, s))
         return;
     Areamark &form = *s.form;
+    auto *area = static_cast<PictureBox *>(s.picMap);
+    form.zoomAbout(zoom, QPointF(0, 0));
     QImage target(4000, 3000, QImage::Format_ARGB32_Premultiplied);
     form.mnuEditSelect_Click();
     const Shape start = modMisc::shapeAt(form.editor.store(), index);
@@ -165,14 +173,16 @@ void dragSelected(benchmark::State &state, int index)
         ++step;
         const QRegion before = modMisc::shapeRegion(modMisc::shapeAt(form.editor.store(), index));
         form.picMap_MouseMove(1, 0, grab.x() + 2 + step % 500, grab.y() + 2 + step % 300);
-        const QRegion repainted = before + modMisc::shapeRegion(modMisc::shapeAt(form.editor.store(), index));
-        s.picMap->render(&target, repainted.boundingRect().topLeft(), repainted);
+        const QRegion repainted =
+            area->shownRegion(before + modMisc::shapeRegion(modMisc::shapeAt(form.editor.store(), index)));
+        area->render(&target, repainted.boundingRect().topLeft(), repainted);
         benchmark::DoNotOptimize(target.constBits());
     }
     // The scene as it was for the next run: the move is undone.
     form.picMap_MouseUp(1, 0, grab.x() + 2 + step % 500, grab.y() + 2 + step % 300);
     form.mnuEditUndo_Click();
     form.mnuEditRect_Click();
+    form.zoomAbout(1, QPointF(0, 0));
     if (!(modMisc::shapeAt(form.editor.store(), index) == start))
         state.SkipWithError("the undone move did not give the shape back");
 }
@@ -210,6 +220,86 @@ void BM_RepaintPictureOnly(benchmark::State &state)
     area->setShapeStore(&s.form->editor.store());
 }
 BENCHMARK(BM_RepaintPictureOnly)->Unit(benchmark::kMillisecond);
+
+// At 800%, one step of the wheel or the scroll bar: the part of the picture a full-HD view
+// shows is painted again, where the shapes lie thickest.
+void BM_ScrollStepAt800(benchmark::State &state)
+{
+    Scene &s = scene();
+    if (!holdsAllShapes(state, s))
+        return;
+    auto *area = static_cast<PictureBox *>(s.picMap);
+    s.form->zoomAbout(8, QPointF(0, 0));
+    QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        // Over a rectangle's corner, a circle and a polygon near the picture's middle.
+        const QPoint at(8 * 1990 + (step % 20) * 40, 8 * 1430 + (step % 20) * 24);
+        ++step;
+        const QRect visible(at, QSize(1920, 1080));
+        area->render(&target, QPoint(), QRegion(visible));
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    s.form->zoomAbout(1, QPointF(0, 0));
+}
+BENCHMARK(BM_ScrollStepAt800)->Unit(benchmark::kMillisecond);
+
+// At the fit to a full-HD view, one step of dragging a selected rectangle: its old and new places
+// on the screen are painted again.
+void BM_DragSelectedAtFit(benchmark::State &state)
+{
+    dragSelected(state, 165, std::min(1920.0 / 4000, 1080.0 / 3000));
+}
+BENCHMARK(BM_DragSelectedAtFit)->Unit(benchmark::kMillisecond);
+
+// An 8000 x 6000 photo: opened, fitted and painted whole, against reading it alone.
+QString bigJpeg()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath("photo.jpg");
+    if (!QFile::exists(path)) {
+        QImage image(8000, 6000, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb((x / 7) & 0xFF, (y / 5) & 0xFF, ((x + y) / 11) & 0xFF);
+        }
+        QImageReader::setAllocationLimit(1024);
+        image.save(path, "JPEG", 90);
+    }
+    return path;
+}
+
+void BM_ReadJpeg8000(benchmark::State &state)
+{
+    const QString path = bigJpeg();
+    QImageReader::setAllocationLimit(1024);
+    for (auto _ : state) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ReadJpeg8000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenJpeg8000Fitted(benchmark::State &state)
+{
+    const QString path = bigJpeg();
+    Areamark form;
+    form.resize(1920, 1080);
+    auto *area = form.findChild<PictureBox *>("picMap");
+    QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        form.imagePath = path;
+        form.loadPicture();
+        area->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    if (form.zoom() >= 1)
+        state.SkipWithError("the photo did not open fitted");
+}
+BENCHMARK(BM_OpenJpeg8000Fitted)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,0 +1,51 @@
+#pragma once
+
+// The list of areas: a panel beside the picture with one row for each area of the map in its
+// order, and the buttons that reorder, remove and change them.
+
+#include "shapestore.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QPushButton;
+class QTreeWidget;
+
+namespace modMisc {
+
+// The row of a shape: its kind and place ("Rectangle 10,20 - 110,80"), its link or "(no link)",
+// its alternative text.
+QStringList areaRow(const Shape &shape);
+
+} // namespace modMisc
+
+class AreaList : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AreaList(QWidget *parent = nullptr);
+
+    // Shows the areas of the store with the one at selected (-1 for none) as the current row.
+    void showAreas(const ShapeStore &store, int selected);
+
+signals:
+    // A row was chosen by the user; -1 when none is.
+    void rowChosen(int index);
+    void moveUp();
+    void moveDown();
+    void deleteArea();
+    void properties();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateButtons();
+
+    QTreeWidget *rows = nullptr;
+    QPushButton *upButton = nullptr;
+    QPushButton *downButton = nullptr;
+    QPushButton *deleteButton = nullptr;
+    QPushButton *propertiesButton = nullptr;
+    bool filling = false;
+};

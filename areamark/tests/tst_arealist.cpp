@@ -1,0 +1,254 @@
+#include <QDockWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "areamark.h"
+#include "formtest.h"
+#include "scene.h"
+#include "testdouble.h"
+
+using namespace toolkit;
+using namespace formTest;
+
+namespace {
+
+QStringList rowsOf(Areamark &form)
+{
+    QStringList texts;
+    auto *list = form.findChild<QTreeWidget *>("lstAreas");
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = list->topLevelItem(i);
+        texts << row->text(0) + " | " + row->text(1) + " | " + row->text(2);
+    }
+    return texts;
+}
+
+int currentRow(Areamark &form)
+{
+    auto *list = form.findChild<QTreeWidget *>("lstAreas");
+    return list->currentItem() && list->currentItem()->isSelected() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
+}
+
+void press(Areamark &form, const char *button)
+{
+    QPushButton *found = form.findChild<QPushButton *>(button);
+    QVERIFY(found && found->isEnabled());
+    found->click();
+}
+
+const QString rowRect = "Rectangle 10,20 - 60,60 | r.html | ";
+const QString rowCircle = "Circle 120,50 radius 20 | (no link) | ";
+const QString rowPoly = "Polygon 20,90 - 80,90 - 50,130 | #p | ";
+
+} // namespace
+
+class tst_AreaList : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+    QString plain;
+
+    // The scene of three shapes drawn on a shown window, with the list of areas shown.
+    void openScene(Areamark &form)
+    {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.imagePath = plain;
+        QVERIFY(form.loadPicture());
+        item(form, "mnuViewAreas")->trigger();
+        QVERIFY(form.findChild<QDockWidget *>("dockAreas")->isVisible());
+        QWidget *area = picMapOf(form);
+        testDouble::answerInput("r.html");
+        testDouble::answerInput("");
+        testDouble::answerInput("#p");
+        drag(area, {10, 20}, {60, 60});
+        item(form, "mnuEditCircle")->trigger();
+        drag(area, {120, 50}, {140, 50});
+        item(form, "mnuEditPoly")->trigger();
+        for (const QPoint &at : {QPoint(20, 90), QPoint(80, 90), QPoint(50, 130), QPoint(21, 91)})
+            click(area, at);
+        QCOMPARE(rowsOf(form), QStringList({rowRect, rowCircle, rowPoly}));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/areamark.conf");
+        plain = dir.filePath("plain.png");
+        savePicture(plain, {200, 150}, QColor(0x40, 0x80, 0xC0));
+    }
+
+    void init()
+    {
+        testDouble::enable();
+    }
+
+    void hiddenAtFirst()
+    {
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!form.findChild<QDockWidget *>("dockAreas")->isVisible());
+        QVERIFY(item(form, "mnuViewAreas")->isCheckable());
+        QVERIFY(!item(form, "mnuViewAreas")->isChecked());
+    }
+
+    void selectionBothWays()
+    {
+        Areamark form;
+        openScene(form);
+        auto *list = form.findChild<QTreeWidget *>("lstAreas");
+        list->setCurrentItem(list->topLevelItem(1));
+        QCOMPARE(form.editor.tool(), Tool::Select);
+        QVERIFY(item(form, "mnuEditSelect")->isChecked());
+        QCOMPARE(form.editor.selected(), 1);
+        click(picMapOf(form), {30, 40});
+        QCOMPARE(form.editor.selected(), 0);
+        QCOMPARE(currentRow(form), 0);
+        QTest::keyClick(picMapOf(form), Qt::Key_Escape);
+        QCOMPARE(currentRow(form), -1);
+    }
+
+    void rowScrollsShapeIntoView()
+    {
+        const QString large = dir.filePath("large.png");
+        savePicture(large, {3000, 2400}, QColor(0x40, 0x80, 0xC0));
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.imagePath = large;
+        QVERIFY(form.loadPicture());
+        item(form, "mnuViewActualSize")->trigger();
+        item(form, "mnuViewAreas")->trigger();
+        form.setMap({{ShapeKind::Rectangle, {10, 10, 50, 50}, "a.html", ""},
+                     {ShapeKind::Circle, {2500, 2000, 30}, "b.html", ""}});
+        auto *list = form.findChild<QTreeWidget *>("lstAreas");
+        QCOMPARE(list->topLevelItemCount(), 2);
+        list->setCurrentItem(list->topLevelItem(1));
+        auto *scroll = form.findChild<QScrollArea *>("picMapScroll");
+        const QRect view(QPoint(scroll->horizontalScrollBar()->value(), scroll->verticalScrollBar()->value()),
+                         scroll->viewport()->size());
+        QVERIFY(view.contains(QRect(2470, 1970, 61, 61)));
+    }
+
+    void panelSteps_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("undoText");
+        QTest::newRow("move up") << 1 << "cmdAreaUp" << QStringList({rowCircle, rowRect, rowPoly})
+                                 << "&Undo Move Area Up";
+        QTest::newRow("move down") << 1 << "cmdAreaDown" << QStringList({rowRect, rowPoly, rowCircle})
+                                   << "&Undo Move Area Down";
+        QTest::newRow("delete") << 2 << "cmdAreaDelete" << QStringList({rowRect, rowCircle}) << "&Undo Delete Polygon";
+        QTest::newRow("properties") << 0 << "cmdAreaProperties"
+                                    << QStringList({"Rectangle 10,20 - 60,60 | s.html | Shop", rowCircle, rowPoly})
+                                    << "&Undo Change Properties of Rectangle";
+    }
+
+    void panelSteps()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, button);
+        QFETCH(QStringList, after);
+        QFETCH(QString, undoText);
+        Areamark form;
+        openScene(form);
+        const QString map = form.mapMarkup();
+        auto *list = form.findChild<QTreeWidget *>("lstAreas");
+        list->setCurrentItem(list->topLevelItem(row));
+        testDouble::answerForm(QStringList({"s.html", "Shop"}));
+        press(form, qPrintable(button));
+        QCOMPARE(rowsOf(form), after);
+        QCOMPARE(item(form, "mnuEditUndo")->text(), undoText);
+        if (button != "cmdAreaDelete") {
+            // The area keeps its selection in its new place.
+            QCOMPARE(rowsOf(form).at(currentRow(form)), rowsOf(form).at(form.editor.selected()));
+            QCOMPARE(after.at(form.editor.selected()).section(' ', 0, 0), rowsOf(form).at(form.editor.selected()).section(' ', 0, 0));
+        }
+        item(form, "mnuEditUndo")->trigger();
+        QCOMPARE(rowsOf(form), QStringList({rowRect, rowCircle, rowPoly}));
+        QCOMPARE(form.mapMarkup(), map);
+        item(form, "mnuEditRedo")->trigger();
+        QCOMPARE(rowsOf(form), after);
+    }
+
+    void movedAreaComesFirstInMap()
+    {
+        Areamark form;
+        openScene(form);
+        auto *list = form.findChild<QTreeWidget *>("lstAreas");
+        list->setCurrentItem(list->topLevelItem(2));
+        press(form, "cmdAreaUp");
+        press(form, "cmdAreaUp");
+        QCOMPARE(scene::areaLines(form.mapMarkup()), QStringList({scene::poly, scene::rect, scene::circle}));
+    }
+
+    void byKeyboard()
+    {
+        Areamark form;
+        openScene(form);
+        auto *list = form.findChild<QTreeWidget *>("lstAreas");
+        item(form, "mnuViewAreas")->trigger();
+        item(form, "mnuViewAreas")->trigger();
+        QCOMPARE(QApplication::focusWidget(), list);
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(form.editor.selected(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(form.editor.selected(), 1);
+        QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(rowsOf(form), QStringList({rowCircle, rowRect, rowPoly}));
+        QCOMPARE(form.editor.selected(), 0);
+        QCOMPARE(currentRow(form), 0);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(rowsOf(form), QStringList({rowRect, rowPoly}));
+        testDouble::answerForm(QStringList({"k.html", ""}));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(form.editor.selected(), 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(testDouble::shown(testDouble::Kind::FormDialog).size(), 1);
+        QCOMPARE(rowsOf(form).at(1), QString("Polygon 20,90 - 80,90 - 50,130 | k.html | "));
+        QCOMPARE(testDouble::shown(testDouble::Kind::FormDialog).size(), 1);
+    }
+
+    void keptBetweenRuns()
+    {
+        {
+            Areamark form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            item(form, "mnuViewAreas")->trigger();
+            auto *dock = form.findChild<QDockWidget *>("dockAreas");
+            form.addDockWidget(Qt::LeftDockWidgetArea, dock);
+            QVERIFY(dock->isVisible());
+            form.close();
+        }
+        Areamark again;
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        auto *dock = again.findChild<QDockWidget *>("dockAreas");
+        QVERIFY(dock->isVisible());
+        QVERIFY(item(again, "mnuViewAreas")->isChecked());
+        QCOMPARE(again.dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+        QVERIFY(dock->x() < picMapOf(again)->mapTo(&again, QPoint(0, 0)).x());
+        dock->hide();
+        again.close();
+        Areamark hidden;
+        hidden.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hidden));
+        QVERIFY(!hidden.findChild<QDockWidget *>("dockAreas")->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_AreaList)
+#include "tst_arealist.moc"
