@@ -171,8 +171,8 @@ int run(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Prints each CSS COLOR in NOTATION, one line per color, in order; - reads colors one "
-                       "per line from standard input. Without arguments, opens the color picker's window. "
-                       "See tintwell(1)."));
+                       "per line from standard input. With --pick, picks one color from the screen instead. "
+                       "Without arguments, opens the color picker's window. See tintwell(1)."));
     const QCommandLineOption formatOption(
         {QStringLiteral("f"), QStringLiteral("format")},
         "The notation: " + notationList() + QStringLiteral(", or all (one line each). Default: hex."),
@@ -181,7 +181,11 @@ int run(const QStringList &arguments)
                                         QStringLiteral("Print this help and exit."));
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Print the version and exit."));
-    parser.addOptions({formatOption, helpOption, versionOption});
+    // Listed for the help alone: a command line with --pick never reaches this parser.
+    const QCommandLineOption pickOption(QStringLiteral("pick"),
+                                        QStringLiteral("Pick one color from the screen, print it in NOTATION and "
+                                                       "put the same text on the clipboard."));
+    parser.addOptions({formatOption, pickOption, helpOption, versionOption});
     parser.addPositionalArgument(QStringLiteral("COLOR"),
                                  QStringLiteral("A CSS color, such as oklch(62.8% 0.2577 29.23); - reads colors from standard input."),
                                  QStringLiteral("COLOR..."));
