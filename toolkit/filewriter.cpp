@@ -476,10 +476,8 @@ bool isHiddenCopyName(QByteArrayView fileName)
     return fileName.size() > 1 + copySuffix.size() && fileName.startsWith('.') && fileName.endsWith(copySuffix);
 }
 
-int removeHiddenCopies(const QString &folder, qint64 *others)
+int removeHiddenCopies(const QString &folder)
 {
-    if (others)
-        *others = 0;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return 0;
@@ -488,8 +486,6 @@ int removeHiddenCopies(const QString &folder, qint64 *others)
         if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && isHiddenCopyName(entry->d_name)
             && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
             ++removed;
-        else if (others)
-            ++*others;
     }
     ::closedir(dir);
     return removed;

@@ -66,7 +66,6 @@ QByteArray hiddenCopyName(QByteArrayView fileName);
 // Whether a name is one that hiddenCopyName gives, for removing what a killed run left.
 bool isHiddenCopyName(QByteArrayView fileName);
 // Removes from the folder every copy that runs killed while writing left; returns how many.
-// others, when given, receives the number of the folder's other entries.
-int removeHiddenCopies(const QString &folder, qint64 *others = nullptr);
+int removeHiddenCopies(const QString &folder);
 
 } // namespace toolkit
