@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace modMisc {
 
 FileText readWholeFile(const QString &path)
@@ -34,6 +38,13 @@ toolkit::WriteOutcome writeWholeFile(const QByteArray &name, const QByteArray &c
     return toolkit::writeFile(name, contents, "\r\n", toolkit::Durability::Written, true, &lastWasNew);
 }
 
+toolkit::WriteOutcome writeWholeFile(const toolkit::WriteFolder &folder, const QByteArray &name,
+                                     const QByteArray &contents)
+{
+    thread_local bool lastWasNew = false;
+    return toolkit::writeFile(folder, name, contents, "\r\n", toolkit::Durability::Written, true, &lastWasNew);
+}
+
 std::optional<QString> parentFolder(const QString &path)
 {
     QString folder = path;
@@ -45,22 +56,63 @@ std::optional<QString> parentFolder(const QString &path)
     return folder.left(separator);
 }
 
+namespace {
+
+// The first place at or after from where needle (of two bytes or more) starts. Pages are
+// filled by many replacements each, over text where "<" and "[" come every few bytes: the
+// places where the needle's first and its last byte both match are found sixteen at a time,
+// and only those few are compared whole. No table is built, so short texts cost no setup.
+size_t findFrom(std::string_view text, std::string_view needle, size_t from)
+{
+    const size_t length = needle.size();
+    if (text.size() < length || from > text.size() - length)
+        return std::string_view::npos;
+    const char *data = text.data();
+    const char first = needle.front();
+    const char last = needle.back();
+    const size_t end = text.size() - length + 1;    // where a match may no longer start
+    auto matchesAt = [&](size_t at) {
+        return std::memcmp(data + at + 1, needle.data() + 1, length - 2) == 0;
+    };
+    size_t at = from;
+#ifdef __SSE2__
+    const __m128i firsts = _mm_set1_epi8(first);
+    const __m128i lasts = _mm_set1_epi8(last);
+    for (; at + 16 <= end; at += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + length - 1));
+        auto candidates = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, firsts), _mm_cmpeq_epi8(ends, lasts))));
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const size_t candidate = at + size_t(__builtin_ctz(candidates));
+            if (matchesAt(candidate))
+                return candidate;
+        }
+    }
+#endif
+    for (; at < end; ++at) {
+        if (data[at] == first && data[at + length - 1] == last && matchesAt(at))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
 void replaceAll(QByteArray &text, QByteArrayView before, QByteArrayView after)
 {
     if (before.isEmpty())
         return;
-    // Pages are filled by many replacements each. string_view::find looks for the first byte
-    // with memchr, far quicker on these short texts than a matcher that first builds tables.
     const std::string_view source(text.constData(), size_t(text.size()));
     const std::string_view needle(before.data(), size_t(before.size()));
-    // In HTML a "<" starts every few bytes, so markup needles do better with memmem, which
-    // looks at pairs of bytes.
-    const bool markup = needle.front() == '<' && needle.size() > 1;
     auto find = [&](size_t from) {
-        if (!markup)
-            return source.find(needle, from);
-        const void *hit = memmem(source.data() + from, source.size() - from, needle.data(), needle.size());
-        return hit ? size_t(static_cast<const char *>(hit) - source.data()) : std::string_view::npos;
+        if (needle.size() == 1) {
+            const void *hit = from < source.size() ? std::memchr(source.data() + from, needle.front(),
+                                                                 source.size() - from)
+                                                   : nullptr;
+            return hit ? size_t(static_cast<const char *>(hit) - source.data()) : std::string_view::npos;
+        }
+        return findFrom(source, needle, from);
     };
     size_t hit = find(0);
     if (hit == std::string_view::npos)

@@ -141,6 +141,19 @@ private slots:
             << QByteArray("<p><b>a<br /></b><br /></p>");
         QTest::newRow("no match") << QByteArray("<p>") << QByteArray("<br/>") << QByteArray("x") << QByteArray("<p>");
         QTest::newRow("to nothing") << QByteArray("a[k]b") << QByteArray("[k]") << QByteArray() << QByteArray("ab");
+        // Long texts are searched sixteen bytes at a time: matches across those blocks, in the
+        // last bytes, and near misses with the right first and last byte.
+        const QByteArray filler(37, '.');
+        QTest::newRow("across blocks and at the end")
+            << QByteArray("<b/>" + filler + "<br/>" + filler + "<b r>" + filler + "<br/><br/>" + filler + "<br/>")
+            << QByteArray("<br/>") << QByteArray("|")
+            << QByteArray("<b/>" + filler + "|" + filler + "<b r>" + filler + "||" + filler + "|");
+        QTest::newRow("two-byte needle, last byte") << QByteArray(filler + "ab" + filler + "ab") << QByteArray("ab")
+                                                    << QByteArray("c") << QByteArray(filler + "c" + filler + "c");
+        QTest::newRow("one byte") << QByteArray(filler + "]" + filler + "]") << QByteArray("]") << QByteArray("]!")
+                                  << QByteArray(filler + "]!" + filler + "]!");
+        QTest::newRow("needle longer than the text") << QByteArray("[a") << QByteArray("[a]") << QByteArray("x")
+                                                     << QByteArray("[a");
     }
     void replaceAll()
     {
