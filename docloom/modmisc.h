@@ -27,6 +27,9 @@ FileText readWholeFile(const QString &path);
 toolkit::WriteOutcome writeWholeFile(const QString &path, const QByteArray &contents);
 // The same for a path already in the file system's encoding.
 toolkit::WriteOutcome writeWholeFile(const QByteArray &nativePath, const QByteArray &contents);
+// The same for the file named name in the folder.
+toolkit::WriteOutcome writeWholeFile(const toolkit::WriteFolder &folder, const QByteArray &name,
+                                     const QByteArray &contents);
 
 // The folder that holds the path ("/" separated; one trailing "/" is ignored), or nothing when
 // the path holds no separator. "/usr" gives the empty text, which stands for the root.

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <sched.h>
+
 #include <algorithm>
 
 
@@ -106,8 +108,9 @@ void PagePipeline::reportWritten(bool all)
 void PagePipeline::write(size_t writer)
 {
     std::deque<std::shared_ptr<Batch>> &queue = writeQueues[writer];
-    QByteArray path = nativeFolder + '/';
-    const qsizetype folderLength = path.size();
+    // Open files of the thread's own: opening and closing a page then waits on no other thread.
+    ::unshare(CLONE_FILES);
+    const toolkit::WriteFolder folder(nativeFolder);
     for (;;) {
         std::shared_ptr<Batch> batch;
         {
@@ -122,12 +125,10 @@ void PagePipeline::write(size_t writer)
         for (Job &job : batch->jobs) {
             if (job.writer != writer)
                 continue;
-            path.truncate(folderLength);
-            path += job.name;
             if (job.safe) {
                 const QByteArray page = renderHelpPage(ids, job.topic, job.element, job.attribute, job.node,
                                                        pageTemplate, job.isDefault);
-                job.outcome = modMisc::writeWholeFile(path, page);
+                job.outcome = modMisc::writeWholeFile(folder, job.name, page);
             }
             ++done;
         }

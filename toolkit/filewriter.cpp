@@ -118,21 +118,22 @@ quint64 nameHash(QByteArrayView name)
     return hash;
 }
 
-// Gives the copy with no name yet the name: directly where the process may (root), else
-// through the process's view of its open files, a path lookup slower by half.
-bool linkCopy(int fd, const char *to)
+// Gives the copy with no name yet the name (relative to the folder `at`): directly where the
+// process may (root), else through the thread's view of its open files, a path lookup slower
+// by half. The thread's view, not the process's: a thread may keep open files of its own.
+bool linkCopy(int fd, const char *to, int at = AT_FDCWD)
 {
     static std::atomic<bool> direct{true};
     if (direct) {
-        if (::linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0)
+        if (::linkat(fd, "", at, to, AT_EMPTY_PATH) == 0)
             return true;
         if (errno != ENOENT && errno != EPERM)
             return false;
         direct = false;
     }
-    char self[40];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    return ::linkat(AT_FDCWD, self, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0;
+    char self[48];
+    std::snprintf(self, sizeof self, "/proc/thread-self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, at, to, AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool notSupported(int error)
@@ -162,9 +163,10 @@ public:
     }
 
     bool open(const QByteArray &path);
-    bool findFile(const QByteArray &path);
+    // With a folder open, the file is first looked for by its name there.
+    bool findFile(const QByteArray &path, int folderFd = -1, const QByteArray &name = {});
     bool prepare();
-    bool createNew(const QByteArray &path, Pieces bytes);
+    bool createNew(const QByteArray &path, Pieces bytes, int folderFd = -1, const QByteArray &name = {});
     bool holds(Pieces bytes) const
     {
         return readable && !special && fileHolds(page, st.st_size, bytes);
@@ -209,13 +211,15 @@ private:
 
 // Opens the file, following symbolic links one by one, so that a link that points nowhere yet
 // names the file to make.
-bool FileWriter::Files::findFile(const QByteArray &path)
+bool FileWriter::Files::findFile(const QByteArray &path, int folderFd, const QByteArray &name)
 {
     // Opened for reading only: a file that holds its bytes already is not even opened for
     // writing, so watchers of the folder see nothing happen to it.
     target = path;
+    constexpr int reading = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     for (int links = 0;; ++links) {
-        page = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        page = links == 0 && folderFd >= 0 ? ::openat(folderFd, name.constData(), reading)
+                                           : ::open(target.constData(), reading);
         if (page >= 0)
             break;
         if (errno == ENOENT)
@@ -308,16 +312,21 @@ bool FileWriter::Files::prepare()
 }
 
 // Makes the file as a new one, when there is none; false, and nothing changed, otherwise.
-bool FileWriter::Files::createNew(const QByteArray &path, Pieces bytes)
+bool FileWriter::Files::createNew(const QByteArray &path, Pieces bytes, int folderFd, const QByteArray &name)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : path.first(std::max<qsizetype>(slash, 1));
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    int fd = -1;
+    if (folderFd >= 0) {
+        fd = ::openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    } else {
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : path.first(std::max<qsizetype>(slash, 1));
+        fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    }
     if (fd < 0)
         return false;
     const bool made = writeAll(fd, bytes, true)
                       && (durability == Durability::Written || (::fdatasync(fd) == 0 && fdHolds(fd, bytes)))
-                      && linkCopy(fd, path.constData());
+                      && (folderFd >= 0 ? linkCopy(fd, name.constData(), folderFd) : linkCopy(fd, path.constData()));
     ::close(fd);
     return made;
 }
@@ -442,21 +451,48 @@ QString FileWriter::reason() const
     return text;
 }
 
+WriteOutcome FileWriter::writeIn(int folderFd, const QByteArray &name, const QByteArray &path, QByteArrayView first,
+                                 QByteArrayView second, Durability durability, bool skipUnchanged, bool *expectNew)
+{
+    const Pieces bytes{first, second};
+    Files files(durability, false);
+    if (expectNew && *expectNew && files.createNew(path, bytes, folderFd, name))
+        return WriteOutcome::Written;
+    // Compared before any copy is made: most pages of a run again hold their text already.
+    const bool found = files.findFile(path, folderFd, name);
+    if (expectNew)
+        *expectNew = !files.existed();
+    if (skipUnchanged && files.holds(bytes))
+        return WriteOutcome::Unchanged;
+    if (found && files.prepare() && files.write(bytes))
+        return WriteOutcome::Written;
+    return WriteOutcome::Failed;
+}
+
+WriteFolder::WriteFolder(const QByteArray &path)
+    : folderPath(path), fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+WriteFolder::~WriteFolder()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+WriteOutcome writeFile(const WriteFolder &folder, const QByteArray &name, QByteArrayView first, QByteArrayView second,
+                       Durability durability, bool skipUnchanged, bool *expectNew)
+{
+    const QByteArray path = folder.folderPath + '/' + name;
+    if (folder.fd < 0 || name.isEmpty() || name.contains('/'))
+        return FileWriter::writeIn(-1, {}, path, first, second, durability, skipUnchanged, expectNew);
+    return FileWriter::writeIn(folder.fd, name, path, first, second, durability, skipUnchanged, expectNew);
+}
+
 WriteOutcome writeFile(const QByteArray &path, QByteArrayView first, QByteArrayView second, Durability durability,
                        bool skipUnchanged, bool *expectNew)
 {
-    FileWriter::Files files(durability, false);
-    if (expectNew && *expectNew && files.createNew(path, {first, second}))
-        return WriteOutcome::Written;
-    // Compared before any copy is made: most pages of a run again hold their text already.
-    const bool found = files.findFile(path);
-    if (expectNew)
-        *expectNew = !files.existed();
-    if (skipUnchanged && files.holds({first, second}))
-        return WriteOutcome::Unchanged;
-    if (found && files.prepare() && files.write({first, second}))
-        return WriteOutcome::Written;
-    return WriteOutcome::Failed;
+    return FileWriter::writeIn(-1, {}, path, first, second, durability, skipUnchanged, expectNew);
 }
 
 QByteArray hiddenCopyName(QByteArrayView fileName)

@@ -23,6 +23,8 @@ enum class Durability {
 // What a write in one call did.
 enum class WriteOutcome { Written, Unchanged, Failed };
 
+class WriteFolder;
+
 class FileWriter
 {
 public:
@@ -47,6 +49,11 @@ public:
 private:
     class Files;
     friend WriteOutcome writeFile(const QByteArray &, QByteArrayView, QByteArrayView, Durability, bool, bool *);
+    friend WriteOutcome writeFile(const WriteFolder &, const QByteArray &, QByteArrayView, QByteArrayView, Durability,
+                                  bool, bool *);
+    // writeFile, the file looked up by its name in the folder folderFd where that is not -1.
+    static WriteOutcome writeIn(int folderFd, const QByteArray &name, const QByteArray &path, QByteArrayView first,
+                                QByteArrayView second, Durability durability, bool skipUnchanged, bool *expectNew);
     Durability durability;
     std::unique_ptr<Files> files;
 };
@@ -58,6 +65,28 @@ private:
 // whether the file was new, as a guess for the next file.
 WriteOutcome writeFile(const QByteArray &path, QByteArrayView first, QByteArrayView second, Durability durability,
                        bool skipUnchanged, bool *expectNew = nullptr);
+
+// A folder that many files are written into, open while it lives: each file is then looked up
+// by its name from the folder instead of by its path from the root. Where the folder cannot
+// be opened, files go by their paths. The path is in the file system's encoding.
+class WriteFolder
+{
+public:
+    explicit WriteFolder(const QByteArray &path);
+    ~WriteFolder();
+    WriteFolder(const WriteFolder &) = delete;
+    WriteFolder &operator=(const WriteFolder &) = delete;
+
+private:
+    friend WriteOutcome writeFile(const WriteFolder &, const QByteArray &, QByteArrayView, QByteArrayView, Durability,
+                                  bool, bool *);
+    const QByteArray folderPath;
+    const int fd;
+};
+
+// writeFile for the file named name (no "/") in the folder.
+WriteOutcome writeFile(const WriteFolder &folder, const QByteArray &name, QByteArrayView first, QByteArrayView second,
+                       Durability durability, bool skipUnchanged, bool *expectNew = nullptr);
 
 // The name of the copy of a file named fileName while it gets its name, in the same folder:
 // "." + fileName + ".part", shortened with a hash of the name where that would be too long,

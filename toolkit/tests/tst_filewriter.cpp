@@ -10,6 +10,9 @@
 #include "tests/filetests.h"
 
 #include <csignal>
+#include <thread>
+
+#include <sched.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -147,6 +150,55 @@ private slots:
         QVERIFY(!other.open(folder + "/new.htm") || !other.write("x"));
         QVERIFY(!other.reason().isEmpty());
         QCOMPARE(entriesOf(folder), QStringList{"index.htm"});
+    }
+
+    // Files looked up by name in an open folder, also from a thread with open files of its own.
+    void writesInFolder_data()
+    {
+        QTest::addColumn<QByteArray>("before");   // "(none)": no file; "(link)": a link to a file elsewhere
+        QTest::addColumn<bool>("expectNew");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<bool>("sameInode");
+        const int written = int(WriteOutcome::Written), unchanged = int(WriteOutcome::Unchanged);
+        QTest::newRow("new") << QByteArray("(none)") << false << written << false;
+        QTest::newRow("new, expected new") << QByteArray("(none)") << true << written << false;
+        QTest::newRow("holds the bytes") << QByteArray("new page\r\n") << false << unchanged << true;
+        QTest::newRow("holds the bytes, expected new") << QByteArray("new page\r\n") << true << unchanged << true;
+        QTest::newRow("other bytes") << QByteArray("old page, longer than the new\r\n") << true << written << false;
+        QTest::newRow("a link") << QByteArray("(link)") << false << written << false;
+    }
+    void writesInFolder()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, expectNew);
+        QFETCH(int, outcome);
+        QFETCH(bool, sameInode);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("help"));
+        const QString path = dir.filePath("help/page.htm");
+        const QString elsewhere = dir.filePath("elsewhere.htm");
+        if (before == "(link)") {
+            QVERIFY(writeAll(elsewhere, "old"));
+            QVERIFY(QFile::link(elsewhere, path));
+        } else if (before != "(none)") {
+            QVERIFY(writeAll(path, before));
+        }
+        const ino_t inode = inodeOf(path);
+        WriteOutcome got = WriteOutcome::Failed;
+        std::thread([&] {
+            ::unshare(CLONE_FILES);
+            const WriteFolder folder(QFile::encodeName(dir.filePath("help")));
+            bool guess = expectNew;
+            got = writeFile(folder, "page.htm", "new page", "\r\n", Durability::Written, true, &guess);
+        }).join();
+        QCOMPARE(int(got), outcome);
+        QCOMPARE(readAll(path), QByteArray("new page\r\n"));
+        QCOMPARE(inodeOf(path) == inode, sameInode);
+        if (before == "(link)") {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(readAll(elsewhere), QByteArray("new page\r\n"));
+        }
+        QCOMPARE(entriesOf(dir.filePath("help")), QStringList{"page.htm"});
     }
 
     void leftoverCopyGoes()
