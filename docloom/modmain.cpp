@@ -220,13 +220,12 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
         return report;
     const int threads = options.threads > 0 ? options.threads : defaultThreads();
     const std::launch aside = threads > 1 ? std::launch::async : std::launch::deferred;
-    // The id index and the topic walk each take a pass over the document; both come before
-    // the first page, so with threads to spare they go side by side.
-    std::future<modXml::IdIndex> indexing = std::async(aside,
-                                                       [&document] { return modXml::indexIds(document); });
-    std::vector<pugi::xml_node> elements;
-    const std::vector<modXml::TopicElements> topics = modXml::topicsWithElements(document, elements);
-    const modXml::IdIndex ids = indexing.get();
+    // Every page waits for the topics and the ids: the pass over the document that finds them
+    // goes in parts side by side.
+    const modXml::DocumentIndex documentIndex = modXml::indexDocument(document, threads);
+    const std::vector<modXml::TopicElements> &topics = documentIndex.topics;
+    const std::vector<pugi::xml_node> &elements = documentIndex.elements;
+    const modXml::IdIndex &ids = documentIndex.ids;
     std::optional<RunCheck> check;
     if (options.total || options.check) {
         const PageCount count = countPages(topics, elements);

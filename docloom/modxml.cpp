@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
+#include <future>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -397,43 +398,6 @@ std::vector<pugi::xml_node> children(pugi::xml_node node, const char *name)
     return found;
 }
 
-std::vector<TopicElements> topicsWithElements(const pugi::xml_document &document,
-                                              std::vector<pugi::xml_node> &elements)
-{
-    std::vector<TopicElements> topics;
-    std::vector<size_t> open;      // topics around the node, innermost last
-    auto leave = [&](pugi::xml_node n) {
-        if (isElement(n, "topic")) {
-            topics[open.back()].last = elements.size();
-            open.pop_back();
-        }
-    };
-    const pugi::xml_node root = document;
-    pugi::xml_node node = root.first_child();
-    while (node) {
-        if (isElement(node, "topic")) {
-            topics.push_back({node, elements.size(), elements.size(), open.empty() ? size_t(-1) : open.back()});
-            open.push_back(topics.size() - 1);
-        } else if (!open.empty() && isElement(node, "element")) {
-            elements.push_back(node);
-        }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        leave(node);
-        while (node != root && !node.next_sibling()) {
-            node = node.parent();
-            if (node != root)
-                leave(node);
-        }
-        if (node == root)
-            break;
-        node = node.next_sibling();
-    }
-    return topics;
-}
-
 LineTable::LineTable(const QByteArray &text)
 {
     starts.push_back(0);
@@ -455,16 +419,156 @@ int LineTable::lineOf(pugi::xml_node node) const
     return offset < 0 ? 0 : lineAt(qsizetype(offset));
 }
 
-IdIndex indexIds(const pugi::xml_document &document)
+namespace {
+
+// Topics enclosing a part from outside it; resolved when the parts are joined.
+constexpr size_t enclosingOutside = size_t(-2);
+
+// What a run of siblings and everything below them hold, in document order. Element indices
+// count from the part's first element; a topic's enclosing topic is an index in the part, or
+// enclosingOutside for the topic around the part.
+struct Part
 {
+    std::vector<TopicElements> topics;
+    std::vector<pugi::xml_node> elements;
     IdIndex ids;
-    walk(document, [&ids](pugi::xml_node n) {
+};
+
+// Walks the siblings from `from` up to `to` (a null node: to the last) with their subtrees.
+// Elements count inside a topic only; inTopic says whether one encloses the siblings.
+Part walkPart(pugi::xml_node from, pugi::xml_node to, bool inTopic, bool withIds)
+{
+    Part part;
+    std::vector<size_t> open;      // topics of the part around the node, innermost last
+    auto enter = [&](pugi::xml_node n) {
         if (n.type() != pugi::node_element)
             return;
-        if (pugi::xml_attribute id = n.attribute("id"))
-            ids.try_emplace(id.value(), n);
-    });
-    return ids;
+        if (isElement(n, "topic")) {
+            const size_t enclosing = !open.empty() ? open.back() : inTopic ? enclosingOutside : size_t(-1);
+            part.topics.push_back({n, part.elements.size(), part.elements.size(), enclosing});
+            open.push_back(part.topics.size() - 1);
+        } else if ((inTopic || !open.empty()) && isElement(n, "element")) {
+            part.elements.push_back(n);
+        }
+        if (withIds) {
+            if (pugi::xml_attribute id = n.attribute("id"))
+                part.ids.try_emplace(id.value(), n);
+        }
+    };
+    auto leave = [&](pugi::xml_node n) {
+        if (isElement(n, "topic")) {
+            part.topics[open.back()].last = part.elements.size();
+            open.pop_back();
+        }
+    };
+    for (pugi::xml_node top = from; top && top != to; top = top.next_sibling()) {
+        pugi::xml_node node = top;
+        for (;;) {
+            enter(node);
+            if (const pugi::xml_node child = node.first_child()) {
+                node = child;
+                continue;
+            }
+            for (;;) {
+                leave(node);
+                if (node == top)
+                    break;
+                if (const pugi::xml_node next = node.next_sibling()) {
+                    node = next;
+                    break;
+                }
+                node = node.parent();
+            }
+            if (node == top)
+                break;
+        }
+    }
+    return part;
+}
+
+// Appends a part walked after everything in the index so far; outside stands for the topic
+// around the part.
+void join(DocumentIndex &index, Part &&part, size_t outside)
+{
+    const size_t topicBase = index.topics.size();
+    const size_t elementBase = index.elements.size();
+    for (TopicElements &topic : part.topics) {
+        topic.first += elementBase;
+        topic.last += elementBase;
+        if (topic.enclosing == enclosingOutside)
+            topic.enclosing = outside;
+        else if (topic.enclosing != size_t(-1))
+            topic.enclosing += topicBase;
+        index.topics.push_back(topic);
+    }
+    index.elements.insert(index.elements.end(), part.elements.begin(), part.elements.end());
+    // An id that an earlier part holds already stays with the earlier element.
+    index.ids.merge(part.ids);
+}
+
+DocumentIndex indexOf(const pugi::xml_document &document, int threads, bool withIds)
+{
+    DocumentIndex index;
+    const pugi::xml_node root = document.document_element();
+    if (!root || threads <= 1 || !root.first_child()) {
+        join(index, walkPart(document.first_child(), pugi::xml_node(), false, withIds), size_t(-1));
+        return index;
+    }
+    // The root's children go in parts of about the same length; what stands around the root
+    // (declaration, comments) and the root's own tag are walked here.
+    join(index, walkPart(document.first_child(), root, false, withIds), size_t(-1));
+    const bool rootIsTopic = isElement(root, "topic");
+    if (rootIsTopic)
+        index.topics.push_back({root, 0, 0, size_t(-1)});
+    const size_t rootTopic = rootIsTopic ? index.topics.size() - 1 : size_t(-1);
+    if (withIds) {
+        if (pugi::xml_attribute id = root.attribute("id"))
+            index.ids.try_emplace(id.value(), root);
+    }
+    std::vector<pugi::xml_node> starts{root.first_child()};
+    const ptrdiff_t begin = root.first_child().offset_debug();
+    const ptrdiff_t end = root.last_child().offset_debug();
+    if (begin >= 0 && end > begin) {
+        const ptrdiff_t share = (end - begin) / threads + 1;
+        for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+            const ptrdiff_t at = child.offset_debug();
+            if (at >= begin + share * ptrdiff_t(starts.size()))
+                starts.push_back(child);
+        }
+    }
+    std::vector<std::future<Part>> parts;
+    for (size_t i = 1; i < starts.size(); ++i) {
+        const pugi::xml_node to = i + 1 < starts.size() ? starts[i + 1] : pugi::xml_node();
+        parts.push_back(std::async(std::launch::async, walkPart, starts[i], to, rootIsTopic, withIds));
+    }
+    join(index, walkPart(starts[0], starts.size() > 1 ? starts[1] : pugi::xml_node(), rootIsTopic, withIds),
+         rootTopic);
+    for (std::future<Part> &part : parts)
+        join(index, part.get(), rootTopic);
+    if (rootIsTopic)
+        index.topics[rootTopic].last = index.elements.size();
+    join(index, walkPart(root.next_sibling(), pugi::xml_node(), false, withIds), size_t(-1));
+    return index;
+}
+
+} // namespace
+
+std::vector<TopicElements> topicsWithElements(const pugi::xml_document &document,
+                                              std::vector<pugi::xml_node> &elements)
+{
+    DocumentIndex index = indexOf(document, 1, false);
+    elements = std::move(index.elements);
+    return std::move(index.topics);
+}
+
+IdIndex indexIds(const pugi::xml_document &document)
+{
+    return indexOf(document, 1, true).ids;
+}
+
+DocumentIndex indexDocument(const pugi::xml_document &document, int threads)
+{
+    return indexOf(document, threads, true);
 }
 
 pugi::xml_node linkSource(const IdIndex &ids, pugi::xml_node node)

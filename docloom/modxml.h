@@ -84,6 +84,17 @@ private:
 using IdIndex = std::unordered_map<std::string, pugi::xml_node>;
 IdIndex indexIds(const pugi::xml_document &document);
 
+// The topics with their elements and the id index from one pass over the document. With more
+// than one thread, the root element's children are walked in parts side by side (balanced by
+// their length in the text); the results are those of one walk in document order.
+struct DocumentIndex
+{
+    std::vector<TopicElements> topics;
+    std::vector<pugi::xml_node> elements;
+    IdIndex ids;
+};
+DocumentIndex indexDocument(const pugi::xml_document &document, int threads);
+
 // The node that lends its description and sample to this one: the target of its link, or the
 // node itself when it has no link, the link names no id or holds an apostrophe.
 pugi::xml_node linkSource(const IdIndex &ids, pugi::xml_node node);

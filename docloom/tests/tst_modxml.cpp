@@ -220,6 +220,63 @@ private slots:
         QCOMPARE(seen, QStringList({"A:a,b,c", "B:b", "C:"}));
     }
 
+    // Parts walked side by side give what one walk gives: topics with their elements and
+    // enclosing topics, and each id with its first element.
+    void indexDocumentInParts_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QByteArray topics = "<?xml version='1.0'?>\n<!-- before -->\n<syntax>\n<element name='outside' id='o'/>\n";
+        for (int t = 0; t < 12; ++t) {
+            const QByteArray n = QByteArray::number(t);
+            topics += "<topic name='T" + n + "' id='t" + n + "'>\n";
+            for (int e = 0; e < 5; ++e)
+                topics += "  <element name='e" + QByteArray::number(e) + "' id='" + (e == 2 ? "shared" : "e" + n)
+                          + "'><attribute name='a'/></element>\n";
+            if (t % 4 == 1)
+                topics += "  <topic name='inner" + n + "'><g><element name='deep'/></g></topic>\n";
+            topics += "</topic>\n";
+        }
+        topics += "</syntax>\n<!-- after -->\n";
+        QTest::newRow("topics side by side, an id in many") << topics;
+        QByteArray rootTopic = "<topic name='root'>";
+        for (int t = 0; t < 9; ++t)
+            rootTopic += "<element name='r" + QByteArray::number(t) + "'/><topic name='n" + QByteArray::number(t)
+                         + "'><element name='x' id='x'/></topic>text";
+        QTest::newRow("the root is a topic") << rootTopic + "</topic>";
+        QTest::newRow("one child") << QByteArray("<syntax><topic name='A'><element name='a'/></topic></syntax>");
+        QTest::newRow("no children") << QByteArray("<syntax id='s'/>");
+    }
+    void indexDocumentInParts()
+    {
+        QFETCH(QByteArray, xml);
+        pugi::xml_document document;
+        parsed(document, xml.constData());
+        auto described = [](const modXml::DocumentIndex &index) {
+            QStringList lines;
+            for (const modXml::TopicElements &topic : index.topics) {
+                QStringList names;
+                for (size_t i = topic.first; i < topic.last; ++i)
+                    names << QString::number(index.elements[i].offset_debug());
+                lines << QString::number(topic.topic.offset_debug()) + " in "
+                             + (topic.enclosing == size_t(-1) ? QStringLiteral("-")
+                                                              : QString::number(topic.enclosing))
+                             + ": " + names.join(',');
+            }
+            lines << QString::number(index.elements.size());
+            QStringList ids;
+            for (const auto &[id, node] : index.ids)
+                ids << QString::fromStdString(id) + "=" + QString::number(node.offset_debug());
+            ids.sort();
+            return lines + ids;
+        };
+        const QStringList whole = described(modXml::indexDocument(document, 1));
+        std::vector<pugi::xml_node> elements;
+        QCOMPARE(modXml::topicsWithElements(document, elements).size(),
+                 modXml::indexDocument(document, 1).topics.size());
+        for (int threads : {2, 3, 5, 16})
+            QCOMPARE(described(modXml::indexDocument(document, threads)), whole);
+    }
+
     void plainWellFormed_data()
     {
         QTest::addColumn<QByteArray>("xml");
