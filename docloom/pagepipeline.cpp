@@ -19,19 +19,20 @@ struct PagePipeline::Job
     QByteArray topic, element, attribute;
     pugi::xml_node node;
     bool isDefault = false;
-    size_t writer = 0;
+    size_t order = 0;       // in the batch, as added
     toolkit::WriteOutcome outcome = toolkit::WriteOutcome::Failed;
 };
 
 struct PagePipeline::Batch
 {
-    std::vector<Job> jobs;
+    std::vector<std::vector<Job>> shares;   // each thread's pages, in the order added
+    size_t pages = 0;
     size_t writersLeft = 0;
 };
 
 namespace {
 // Each thread's share of a batch; fewer pages would wake the threads for too little work.
-constexpr size_t pagesPerThread = 32;
+constexpr size_t pagesPerThread = 128;
 } // namespace
 
 PagePipeline::PagePipeline(const modXml::IdIndex &ids, const QByteArray &pageTemplate, const QString &helpFolder,
@@ -39,7 +40,7 @@ PagePipeline::PagePipeline(const modXml::IdIndex &ids, const QByteArray &pageTem
                            RunReport &report)
     : ids(ids), pageTemplate(pageTemplate), helpFolder(helpFolder), nativeFolder(QFile::encodeName(helpFolder)),
       batchSize(pagesPerThread * size_t(std::max(1, workers))),
-      window(std::max<size_t>(2, size_t(std::max(1, window)) / batchSize)), written(written), report(report),
+      window(std::max<size_t>(2, size_t(std::max(1, window)) / batchSize)), written(written), runReport(report),
       writeQueues(size_t(std::max(1, workers)))
 {
     for (size_t i = 0; i < writeQueues.size(); ++i)
@@ -57,9 +58,12 @@ void PagePipeline::add(const QByteArray &name, bool safe, const QByteArray &topi
 {
     if (!filling) {
         filling = std::make_shared<Batch>();
-        filling->jobs.reserve(batchSize);
+        filling->shares.resize(writeQueues.size());
+        for (std::vector<Job> &share : filling->shares)
+            share.reserve(pagesPerThread + pagesPerThread / 4);
     }
-    Job &job = filling->jobs.emplace_back();
+    // One path always goes to the same writer, which keeps its pages in order.
+    Job &job = filling->shares[qHash(name) % writeQueues.size()].emplace_back();
     job.name = name;
     job.safe = safe;
     job.topic = topic;
@@ -67,9 +71,8 @@ void PagePipeline::add(const QByteArray &name, bool safe, const QByteArray &topi
     job.attribute = attribute;
     job.node = node;
     job.isDefault = isDefault;
-    // One path always goes to the same writer, which keeps its pages in order.
-    job.writer = qHash(name) % writeQueues.size();
-    if (filling->jobs.size() == batchSize)
+    job.order = filling->pages++;
+    if (filling->pages == batchSize)
         submit();
 }
 
@@ -89,6 +92,23 @@ void PagePipeline::submit()
     reportWritten(false);
 }
 
+void PagePipeline::report(const Batch &batch)
+{
+    // Most pages of a run again hold their bytes already and need no more than a count.
+    std::vector<const Job *> noted;
+    for (const std::vector<Job> &share : batch.shares) {
+        for (const Job &job : share) {
+            if (job.outcome != toolkit::WriteOutcome::Unchanged)
+                noted.push_back(&job);
+        }
+    }
+    std::sort(noted.begin(), noted.end(), [](const Job *a, const Job *b) { return a->order < b->order; });
+    for (const Job *job : noted)
+        runReport.noteWritten(job->outcome, runReport.needsPath(job->outcome)
+                                                ? helpFolder + QLatin1Char('/') + QFile::decodeName(job->name)
+                                                : QString());
+}
+
 void PagePipeline::reportWritten(bool all)
 {
     while (!unreported.empty()) {
@@ -97,10 +117,7 @@ void PagePipeline::reportWritten(bool all)
             if (unreported.front()->writersLeft > 0)
                 return;
         }
-        for (const Job &job : unreported.front()->jobs)
-            report.noteWritten(job.outcome, report.needsPath(job.outcome)
-                                                ? helpFolder + QLatin1Char('/') + QFile::decodeName(job.name)
-                                                : QString());
+        report(*unreported.front());
         unreported.pop_front();
     }
 }
@@ -112,28 +129,27 @@ void PagePipeline::write(size_t writer)
     ::unshare(CLONE_FILES);
     const toolkit::WriteFolder folder(nativeFolder);
     for (;;) {
-        std::shared_ptr<Batch> batch;
+        Batch *batch = nullptr;
         {
             std::unique_lock lock(mutex);
             toWrite.wait(lock, [&] { return !queue.empty() || closing; });
             if (queue.empty())
                 return;
-            batch = std::move(queue.front());
+            // The batch stays in the list of those to report until this thread is done with it,
+            // so it is freed where its pages were made.
+            batch = queue.front().get();
             queue.pop_front();
         }
-        qint64 done = 0;
-        for (Job &job : batch->jobs) {
-            if (job.writer != writer)
-                continue;
+        std::vector<Job> &share = batch->shares[writer];
+        for (Job &job : share) {
             if (job.safe) {
                 const QByteArray page = renderHelpPage(ids, job.topic, job.element, job.attribute, job.node,
                                                        pageTemplate, job.isDefault);
                 job.outcome = modMisc::writeWholeFile(folder, job.name, page);
             }
-            ++done;
         }
         if (written)
-            *written += done;
+            *written += qint64(share.size());
         bool finished = false;
         {
             const std::lock_guard lock(mutex);

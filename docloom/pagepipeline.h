@@ -16,8 +16,9 @@ namespace modMain {
 // system the others render, so no fixed share of threads waits on the rest. Pages of one
 // path are written by one thread in the order they were added, so the later page wins as in a
 // run of one page after the other; what became of each page reaches the report in that order
-// too. Pages travel in batches, so threads wake once for many pages; at most `window` pages
-// wait between being added and being reported, so memory does not grow with the pages.
+// too. Pages travel in batches, each thread's share apart, so threads wake once for many pages
+// and touch only their own; at most `window` pages wait between being added and being
+// reported, so memory does not grow with the pages.
 class PagePipeline
 {
 public:
@@ -38,6 +39,8 @@ private:
     struct Batch;
     void submit();
     void write(size_t writer);
+    // The pages of the batch in the order they were added go to the report.
+    void report(const Batch &batch);
     // Notes the pages of the batches written so far, in the order they were added.
     void reportWritten(bool all);
 
@@ -48,7 +51,7 @@ private:
     const size_t batchSize;
     const size_t window;            // batches
     std::atomic<qint64> *written;
-    RunReport &report;
+    RunReport &runReport;
     std::shared_ptr<Batch> filling;
     std::deque<std::shared_ptr<Batch>> unreported;   // in the order added
 
