@@ -6,6 +6,7 @@
 #include "searchindex.h"
 #include "toolkit.h"
 
+#include <QDir>
 #include <QThread>
 
 #include <algorithm>
@@ -70,24 +71,29 @@ QByteArray nameOf(pugi::xml_node node)
     return modXml::attributeOrEmpty(node, "name");
 }
 
-QByteArray linkedName(const QByteArray &liClass, const QByteArray &spanClass, const QByteArray &page,
+// Appends an item of the index's lists. Built by appending, which copies each piece whole.
+void appendLinkedName(QByteArray &items, QByteArrayView liClass, QByteArrayView spanClass, const QByteArray &page,
                       const QByteArray &name)
 {
-    return "<li class=\"" + liClass + "\"><span class=\"" + spanClass + "\"><a href=\"" + page + "\">" + name
-           + "</a></span>";
+    items.append("<li class=\"").append(liClass).append("\"><span class=\"").append(spanClass);
+    items.append("\"><a href=\"").append(page).append("\">").append(name).append("</a></span>");
 }
 
-QByteArray enclosed(const QByteArray &items)
+// Appends the items as a list; no items, no list.
+void appendEnclosed(QByteArray &to, const QByteArray &items)
 {
-    return items.isEmpty() ? items : "<ul>" + items + "</ul>";
+    if (!items.isEmpty())
+        to.append("<ul>").append(items).append("</ul>");
 }
 
 } // namespace
 
-int defaultThreads()
+int defaultThreads(bool pagesThere)
 {
-    // Six threads that each render and write keep a disk busy; more only crowd a shared machine.
-    return std::clamp(QThread::idealThreadCount(), 1, 6);
+    // Six threads that each render and make pages keep the folder's lock busy; more gain
+    // nothing. Over pages already there a run mostly renders and reads back, work for the
+    // processor that keeps gaining up to about ten.
+    return std::clamp(QThread::idealThreadCount(), 1, pagesThere ? 10 : 6);
 }
 
 namespace {
@@ -124,8 +130,8 @@ PageCount countPages(const std::vector<modXml::TopicElements> &topics, const std
 
 } // namespace
 
-QByteArray walkPages(const std::vector<modXml::TopicElements> &topics, const std::vector<pugi::xml_node> &elements,
-                     QByteArray index, const std::function<void(const HelpPage &)> &reached)
+QByteArray walkPages(const modXml::DocumentIndex &document, QByteArray index,
+                     const std::function<void(const HelpPage &)> &reached)
 {
     auto page = [&](const QByteArray &t, const QByteArray &e, const QByteArray &a, const QByteArray &v,
                     pugi::xml_node node, bool isDefault) {
@@ -133,33 +139,39 @@ QByteArray walkPages(const std::vector<modXml::TopicElements> &topics, const std
         reached(reachedPage);
         return std::move(reachedPage.name);
     };
-    for (const modXml::TopicElements &topicElements : topics) {
+    const std::vector<modXml::Below> &below = document.below;
+    for (const modXml::TopicElements &topicElements : document.topics) {
         const pugi::xml_node topic = topicElements.topic;
         const QByteArray t = nameOf(topic);
         page(t, {}, {}, {}, topic, false);
         QByteArray elementItems;
         for (size_t i = topicElements.first; i < topicElements.last; ++i) {
-            const pugi::xml_node element = elements[i];
+            const pugi::xml_node element = document.elements[i];
             const QByteArray e = nameOf(element);
             const QByteArray pE = page(t, e, {}, {}, element, false);
-            elementItems += linkedName("element", "element", pE, e);
+            appendLinkedName(elementItems, "element", "element", pE, e);
             QByteArray attributeItems;
-            for (pugi::xml_node attribute : modXml::children(element, "attribute")) {
-                const QByteArray a = nameOf(attribute);
-                const QByteArray pA = page(t, e, a, {}, attribute, false);
-                attributeItems += linkedName("attribute", "attribute", pA, a);
+            const size_t end = document.belowStart[i + 1];
+            for (size_t b = document.belowStart[i]; b < end;) {
+                const modXml::Below &attribute = below[b++];
+                const QByteArray a(attribute.name);
+                const QByteArray pA = page(t, e, a, {}, attribute.node, false);
+                appendLinkedName(attributeItems, "attribute", "attribute", pA, a);
                 QByteArray valueItems;
-                for (pugi::xml_node value : modXml::children(attribute, "value")) {
-                    const QByteArray v = nameOf(value);
-                    const bool isDefault = modXml::attributeOrEmpty(value, "default") == "true";
-                    const QByteArray pV = page(t, e, a, v, value, isDefault);
+                for (; b < end && below[b].isValue; ++b) {
+                    const modXml::Below &value = below[b];
+                    const QByteArray v(value.name);
+                    const QByteArray pV = page(t, e, a, v, value.node, value.isDefault);
                     // A value item stays open: the next item or the list's end closes it.
-                    valueItems += linkedName(modMisc::chooseValue<QByteArray>(isDefault, "defaultValue", "value"),
-                                             "value", pV, v);
+                    appendLinkedName(valueItems,
+                                     modMisc::chooseValue<QByteArrayView>(value.isDefault, "defaultValue", "value"),
+                                     "value", pV, v);
                 }
-                attributeItems += enclosed(valueItems) + "</li>";
+                appendEnclosed(attributeItems, valueItems);
+                attributeItems.append("</li>");
             }
-            elementItems += enclosed(attributeItems) + "</li>";
+            appendEnclosed(elementItems, attributeItems);
+            elementItems.append("</li>");
         }
         modMisc::replaceAll(index, QByteArray("[" + t + "]"), QByteArray("<ul>" + elementItems + "</ul>"));
     }
@@ -194,11 +206,14 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
 {
     RunReport report;
     report.onWritten = options.onWritten;
-    // What killed runs left beside the pages goes before any page is written.
-    std::future<int> leftovers = std::async(options.threads == 1 ? std::launch::deferred : std::launch::async,
-                                            [&baseFolder] {
-                                                return toolkit::removeHiddenCopies(baseFolder + QStringLiteral("/help"));
-                                            });
+    // What killed runs left beside the pages goes before any page is written; then whether
+    // pages are there already.
+    std::future<bool> leftovers = std::async(options.threads == 1 ? std::launch::deferred : std::launch::async,
+                                             [&baseFolder] {
+                                                 const QString help = baseFolder + QStringLiteral("/help");
+                                                 toolkit::removeHiddenCopies(help);
+                                                 return !QDir(help).isEmpty(QDir::Files | QDir::Hidden);
+                                             });
     const QByteArray page = readTemplate(baseFolder + QStringLiteral("/tool/help.tpl"), options, report);
     const QByteArray indexTemplate = readTemplate(baseFolder + QStringLiteral("/tool/help_index.tpl"), options, report);
     const std::optional<QString> searchPath = searchTemplateOf(baseFolder);
@@ -218,7 +233,8 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     }
     if (options.onlyWhenAllRead && !report.allRead)
         return report;
-    const int threads = options.threads > 0 ? options.threads : defaultThreads();
+    const bool pagesThere = leftovers.get();
+    const int threads = options.threads > 0 ? options.threads : defaultThreads(pagesThere);
     const std::launch aside = threads > 1 ? std::launch::async : std::launch::deferred;
     // Every page waits for the topics and the ids: the pass over the document that finds them
     // goes in parts side by side.
@@ -236,7 +252,6 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
             check->checkNesting(topics, count.files - 1, count.nodes);
         }
     }
-    leftovers.get();
     // The pages are written one after the other, or rendered and written on threads.
     std::optional<PagePipeline> pipeline;
     if (threads > 1) {
@@ -246,7 +261,7 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     std::future<QByteArray> searchIndex;
     if (searchPath)
         searchIndex = std::async(aside, [&] { return SearchIndex(ids, topics, elements).script(); });
-    const QByteArray index = walkPages(topics, elements, indexTemplate, [&](const HelpPage &reached) {
+    const QByteArray index = walkPages(documentIndex, indexTemplate, [&](const HelpPage &reached) {
         if (pipeline) {
             pipeline->add(reached.name, safePageName(reached.name), reached.topic, reached.element,
                           reached.attribute, reached.node, reached.isDefault);

@@ -49,8 +49,8 @@ struct RunOptions
     bool onlyWhenAllRead = false;   // a template or syntax file not read writes nothing and shows no box
 };
 
-// The threads a run uses by default: 1 on a single core.
-int defaultThreads();
+// The threads a run uses by default: 1 on a single core; more over pages already there.
+int defaultThreads(bool pagesThere = false);
 
 // The whole run; returns the process's exit status.
 int Main();
@@ -82,8 +82,8 @@ struct HelpPage
 
 // The walk over the syntax file: hands every page to reached as it comes, depth first in
 // document order, and returns the index template with each topic's list filled in.
-QByteArray walkPages(const std::vector<modXml::TopicElements> &topics, const std::vector<pugi::xml_node> &elements,
-                     QByteArray indexTemplate, const std::function<void(const HelpPage &)> &reached);
+QByteArray walkPages(const modXml::DocumentIndex &document, QByteArray indexTemplate,
+                     const std::function<void(const HelpPage &)> &reached);
 
 // "Done.", followed by a line about the files that could not be written, if any.
 QString doneText(const RunReport &report);

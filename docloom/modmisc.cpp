@@ -58,10 +58,9 @@ std::optional<QString> parentFolder(const QString &path)
 
 namespace {
 
-// The first place at or after from where needle (of two bytes or more) starts. Pages are
-// filled by many replacements each, over text where "<" and "[" come every few bytes: the
-// places where the needle's first and its last byte both match are found sixteen at a time,
-// and only those few are compared whole. No table is built, so short texts cost no setup.
+// The first place at or after from where needle (of two bytes or more) starts: the places
+// where the needle's first and its last byte both match are found sixteen at a time, and only
+// those few are compared whole. No table is built, so short texts cost no setup.
 size_t findFrom(std::string_view text, std::string_view needle, size_t from)
 {
     const size_t length = needle.size();
@@ -105,15 +104,11 @@ void replaceAll(QByteArray &text, QByteArrayView before, QByteArrayView after)
         return;
     const std::string_view source(text.constData(), size_t(text.size()));
     const std::string_view needle(before.data(), size_t(before.size()));
-    auto find = [&](size_t from) {
-        if (needle.size() == 1) {
-            const void *hit = from < source.size() ? std::memchr(source.data() + from, needle.front(),
-                                                                 source.size() - from)
-                                                   : nullptr;
-            return hit ? size_t(static_cast<const char *>(hit) - source.data()) : std::string_view::npos;
-        }
-        return findFrom(source, needle, from);
-    };
+    // A needle that starts with a byte pages hold seldom ("[" of the placeholders) is found by
+    // looking for that byte, which the library does many bytes at a time. In HTML a "<" starts
+    // every few bytes, so markup needles go by their first and last byte together.
+    const bool markup = needle.front() == '<' && needle.size() > 1;
+    auto find = [&](size_t from) { return markup ? findFrom(source, needle, from) : source.find(needle, from); };
     size_t hit = find(0);
     if (hit == std::string_view::npos)
         return;

@@ -431,12 +431,31 @@ struct Part
 {
     std::vector<TopicElements> topics;
     std::vector<pugi::xml_node> elements;
+    std::vector<Below> below;
+    std::vector<size_t> belowStart;     // one for each element, counted in the part
     IdIndex ids;
 };
 
+// An element's attributes, each followed by its values.
+void addBelow(Part &part, pugi::xml_node element)
+{
+    part.belowStart.push_back(part.below.size());
+    for (pugi::xml_node attribute : element.children()) {
+        if (!isElement(attribute, "attribute"))
+            continue;
+        part.below.push_back({attribute, attribute.attribute("name").value(), false, false});
+        for (pugi::xml_node value : attribute.children()) {
+            if (isElement(value, "value"))
+                part.below.push_back({value, value.attribute("name").value(), true,
+                                      std::strcmp(value.attribute("default").value(), "true") == 0});
+        }
+    }
+}
+
 // Walks the siblings from `from` up to `to` (a null node: to the last) with their subtrees.
-// Elements count inside a topic only; inTopic says whether one encloses the siblings.
-Part walkPart(pugi::xml_node from, pugi::xml_node to, bool inTopic, bool withIds)
+// Elements count inside a topic only; inTopic says whether one encloses the siblings. In
+// full, also the ids and what is below each element.
+Part walkPart(pugi::xml_node from, pugi::xml_node to, bool inTopic, bool full)
 {
     Part part;
     std::vector<size_t> open;      // topics of the part around the node, innermost last
@@ -449,8 +468,10 @@ Part walkPart(pugi::xml_node from, pugi::xml_node to, bool inTopic, bool withIds
             open.push_back(part.topics.size() - 1);
         } else if ((inTopic || !open.empty()) && isElement(n, "element")) {
             part.elements.push_back(n);
+            if (full)
+                addBelow(part, n);
         }
-        if (withIds) {
+        if (full) {
             if (pugi::xml_attribute id = n.attribute("id"))
                 part.ids.try_emplace(id.value(), n);
         }
@@ -501,27 +522,39 @@ void join(DocumentIndex &index, Part &&part, size_t outside)
             topic.enclosing += topicBase;
         index.topics.push_back(topic);
     }
-    index.elements.insert(index.elements.end(), part.elements.begin(), part.elements.end());
+    // The first part with anything in it is taken over whole, not copied.
+    const size_t belowBase = index.below.size();
+    if (index.elements.empty()) {
+        index.elements = std::move(part.elements);
+        index.below = std::move(part.below);
+        index.belowStart = std::move(part.belowStart);
+    } else {
+        index.elements.insert(index.elements.end(), part.elements.begin(), part.elements.end());
+        for (const size_t start : part.belowStart)
+            index.belowStart.push_back(belowBase + start);
+        index.below.insert(index.below.end(), part.below.begin(), part.below.end());
+    }
     // An id that an earlier part holds already stays with the earlier element.
     index.ids.merge(part.ids);
 }
 
-DocumentIndex indexOf(const pugi::xml_document &document, int threads, bool withIds)
+DocumentIndex indexOf(const pugi::xml_document &document, int threads, bool full)
 {
     DocumentIndex index;
     const pugi::xml_node root = document.document_element();
     if (!root || threads <= 1 || !root.first_child()) {
-        join(index, walkPart(document.first_child(), pugi::xml_node(), false, withIds), size_t(-1));
+        join(index, walkPart(document.first_child(), pugi::xml_node(), false, full), size_t(-1));
+        index.belowStart.push_back(index.below.size());
         return index;
     }
     // The root's children go in parts of about the same length; what stands around the root
     // (declaration, comments) and the root's own tag are walked here.
-    join(index, walkPart(document.first_child(), root, false, withIds), size_t(-1));
+    join(index, walkPart(document.first_child(), root, false, full), size_t(-1));
     const bool rootIsTopic = isElement(root, "topic");
     if (rootIsTopic)
         index.topics.push_back({root, 0, 0, size_t(-1)});
     const size_t rootTopic = rootIsTopic ? index.topics.size() - 1 : size_t(-1);
-    if (withIds) {
+    if (full) {
         if (pugi::xml_attribute id = root.attribute("id"))
             index.ids.try_emplace(id.value(), root);
     }
@@ -539,15 +572,16 @@ DocumentIndex indexOf(const pugi::xml_document &document, int threads, bool with
     std::vector<std::future<Part>> parts;
     for (size_t i = 1; i < starts.size(); ++i) {
         const pugi::xml_node to = i + 1 < starts.size() ? starts[i + 1] : pugi::xml_node();
-        parts.push_back(std::async(std::launch::async, walkPart, starts[i], to, rootIsTopic, withIds));
+        parts.push_back(std::async(std::launch::async, walkPart, starts[i], to, rootIsTopic, full));
     }
-    join(index, walkPart(starts[0], starts.size() > 1 ? starts[1] : pugi::xml_node(), rootIsTopic, withIds),
+    join(index, walkPart(starts[0], starts.size() > 1 ? starts[1] : pugi::xml_node(), rootIsTopic, full),
          rootTopic);
     for (std::future<Part> &part : parts)
         join(index, part.get(), rootTopic);
     if (rootIsTopic)
         index.topics[rootTopic].last = index.elements.size();
-    join(index, walkPart(root.next_sibling(), pugi::xml_node(), false, withIds), size_t(-1));
+    join(index, walkPart(root.next_sibling(), pugi::xml_node(), false, full), size_t(-1));
+    index.belowStart.push_back(index.below.size());
     return index;
 }
 

@@ -87,10 +87,22 @@ IdIndex indexIds(const pugi::xml_document &document);
 // The topics with their elements and the id index from one pass over the document. With more
 // than one thread, the root element's children are walked in parts side by side (balanced by
 // their length in the text); the results are those of one walk in document order.
+// An attribute of an element or a value of an attribute, as the pages take them.
+struct Below
+{
+    pugi::xml_node node;
+    const char *name = "";   // its name attribute, held by the document
+    bool isValue = false;
+    bool isDefault = false;  // a value whose default attribute is "true"
+};
 struct DocumentIndex
 {
     std::vector<TopicElements> topics;
     std::vector<pugi::xml_node> elements;
+    // What is below elements[i]: below[belowStart[i]] up to below[belowStart[i + 1]], each
+    // attribute in order followed by its values.
+    std::vector<Below> below;
+    std::vector<size_t> belowStart;
     IdIndex ids;
 };
 DocumentIndex indexDocument(const pugi::xml_document &document, int threads);

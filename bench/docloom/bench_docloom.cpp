@@ -575,9 +575,9 @@ int main(int argc, char **argv)
     const long before = maxRssKilobytes();
     const modMain::RunReport report = modMain::generateHelp(first.path());
     const long after = maxRssKilobytes();
-    std::printf("syntax file: %d nodes, %lld bytes; every file written: %s; threads: %d\n", nodeCount,
-                static_cast<long long>(first.syntaxBytes), report.succeeded() ? "yes" : "NO",
-                modMain::defaultThreads());
+    std::printf("syntax file: %d nodes, %lld bytes; every file written: %s; threads: %d, %d over pages there\n",
+                nodeCount, static_cast<long long>(first.syntaxBytes), report.succeeded() ? "yes" : "NO",
+                modMain::defaultThreads(), modMain::defaultThreads(true));
     std::printf("peak memory growth of one run: %ld kB = %.2f x the syntax file (budget 5)\n", after - before,
                 double(after - before) * 1024.0 / double(first.syntaxBytes));
     std::fflush(stdout);

@@ -231,7 +231,8 @@ private slots:
             topics += "<topic name='T" + n + "' id='t" + n + "'>\n";
             for (int e = 0; e < 5; ++e)
                 topics += "  <element name='e" + QByteArray::number(e) + "' id='" + (e == 2 ? "shared" : "e" + n)
-                          + "'><attribute name='a'/></element>\n";
+                          + "'><attribute name='a'><value name='v'/><value name='w' default='true'/></attribute>"
+                          "<attribute name='b'/></element>\n";
             if (t % 4 == 1)
                 topics += "  <topic name='inner" + n + "'><g><element name='deep'/></g></topic>\n";
             topics += "</topic>\n";
@@ -263,6 +264,13 @@ private slots:
                              + ": " + names.join(',');
             }
             lines << QString::number(index.elements.size());
+            for (size_t i = 0; i < index.elements.size(); ++i) {
+                QStringList below;
+                for (size_t b = index.belowStart[i]; b < index.belowStart[i + 1]; ++b)
+                    below << QString::fromUtf8(index.below[b].name) + (index.below[b].isValue ? "=" : ":")
+                                 + (index.below[b].isDefault ? "*" : "");
+                lines << below.join(' ');
+            }
             QStringList ids;
             for (const auto &[id, node] : index.ids)
                 ids << QString::fromStdString(id) + "=" + QString::number(node.offset_debug());
