@@ -257,10 +257,10 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     if (threads > 1) {
         pipeline.emplace(ids, page, baseFolder + QStringLiteral("/help"), threads, 1024, options.written, report);
     }
-    // The search index takes a walk of its own, beside the pages.
+    // The search index takes a walk of its own beside the pages, its texts on a few threads.
     std::future<QByteArray> searchIndex;
     if (searchPath)
-        searchIndex = std::async(aside, [&] { return SearchIndex(ids, topics, elements).script(); });
+        searchIndex = std::async(aside, [&] { return SearchIndex(ids, topics, elements, std::min(threads, 4)).script(); });
     const QByteArray index = walkPages(documentIndex, indexTemplate, [&](const HelpPage &reached) {
         if (pipeline) {
             pipeline->add(reached.name, safePageName(reached.name), reached.topic, reached.element,

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace modMain {
 
@@ -262,7 +263,7 @@ QByteArray firstSentence(pugi::xml_node description)
 }
 
 SearchIndex::SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::TopicElements> &topics,
-                         const std::vector<pugi::xml_node> &elements)
+                         const std::vector<pugi::xml_node> &elements, int threads)
     : ids(ids)
 {
     string(QByteArray());
@@ -272,25 +273,90 @@ SearchIndex::SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::T
     std::vector<size_t> owner(elements.size(), topics.size());
     for (size_t t = 0; t < topics.size(); ++t)
         std::fill(owner.begin() + qsizetype(topics[t].first), owner.begin() + qsizetype(topics[t].last), t);
-
+    // Each node the entries are made of, in their order, with the entries of the topic,
+    // element and attribute it stands in.
+    struct Planned
+    {
+        int kind;
+        pugi::xml_node node;
+        size_t topic, element, attribute;
+    };
+    std::vector<Planned> planned;
     for (size_t t = 0; t < topics.size(); ++t) {
-        const pugi::xml_node topic = topics[t].topic;
-        const QByteArray tName = modXml::attributeOrEmpty(topic, "name");
-        add(0, topic, pageName(tName, {}, {}, {}), pathAbove(topic));
-        // Below a topic, the path starts afresh with the topic, as its page names do.
-        pathBelow[topic.hash_value()] = path(0, string(tName));
+        const size_t topic = planned.size();
+        planned.push_back({0, topics[t].topic, topic, 0, 0});
         for (size_t i = topics[t].first; i < topics[t].last; ++i) {
             if (owner[i] != t)
                 continue;
-            const pugi::xml_node element = elements[i];
-            const QByteArray e = modXml::attributeOrEmpty(element, "name");
-            const int elementPath = add(1, element, pageName(tName, e, {}, {}), pathAbove(element));
-            for (pugi::xml_node attribute : modXml::children(element, "attribute")) {
-                const QByteArray a = modXml::attributeOrEmpty(attribute, "name");
-                const int attributePath = add(2, attribute, pageName(tName, e, a, {}), elementPath);
+            const size_t element = planned.size();
+            planned.push_back({1, elements[i], topic, element, 0});
+            for (pugi::xml_node attribute : modXml::children(elements[i], "attribute")) {
+                const size_t at = planned.size();
+                planned.push_back({2, attribute, topic, element, at});
                 for (pugi::xml_node value : modXml::children(attribute, "value"))
-                    add(3, value, pageName(tName, e, a, modXml::attributeOrEmpty(value, "name")), attributePath);
+                    planned.push_back({3, value, topic, element, at});
             }
+        }
+    }
+    // The names, texts and page names are most of the work, and each node's stand alone.
+    std::vector<QByteArray> names(planned.size());
+    std::vector<QByteArray> pages(planned.size());
+    std::vector<Texts> texts(planned.size());
+    const size_t parts = size_t(std::clamp(threads, 1, 16));
+    auto inParts = [&](auto &&work) {
+        auto part = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
+                work(i);
+        };
+        std::vector<std::thread> helpers;
+        for (size_t p = 1; p < parts; ++p)
+            helpers.emplace_back(part, planned.size() * p / parts, planned.size() * (p + 1) / parts);
+        part(0, planned.size() / parts);
+        for (std::thread &helper : helpers)
+            helper.join();
+    };
+    inParts([&](size_t i) {
+        names[i] = modXml::attributeOrEmpty(planned[i].node, "name");
+        texts[i] = textsOf(planned[i].node);
+    });
+    inParts([&](size_t i) {
+        const Planned &entry = planned[i];
+        const QByteArray &t = names[entry.topic];
+        switch (entry.kind) {
+        case 0:
+            pages[i] = pageName(t, {}, {}, {});
+            break;
+        case 1:
+            pages[i] = pageName(t, names[i], {}, {});
+            break;
+        case 2:
+            pages[i] = pageName(t, names[entry.element], names[i], {});
+            break;
+        default:
+            pages[i] = pageName(t, names[entry.element], names[entry.attribute], names[i]);
+        }
+    });
+
+    rows.reserve(planned.size());
+    rowOfPage.reserve(qsizetype(planned.size()));
+    pathBelow.reserve(planned.size());
+    int elementPath = 0, attributePath = 0;
+    for (size_t i = 0; i < planned.size(); ++i) {
+        const pugi::xml_node node = planned[i].node;
+        switch (planned[i].kind) {
+        case 0:
+            add(0, node, names[i], pages[i], pathAbove(node), std::move(texts[i]));
+            // Below a topic, the path starts afresh with the topic, as its page names do.
+            pathBelow[node.hash_value()] = path(0, string(names[i]));
+            break;
+        case 1:
+            elementPath = add(1, node, names[i], pages[i], pathAbove(node), std::move(texts[i]));
+            break;
+        case 2:
+            attributePath = add(2, node, names[i], pages[i], elementPath, std::move(texts[i]));
+            break;
+        default:
+            add(3, node, names[i], pages[i], attributePath, std::move(texts[i]));
         }
     }
     // Only the rows, strings and paths are written out.
@@ -298,6 +364,12 @@ SearchIndex::SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::T
     pathIds = {};
     stringIds = {};
     rowOfPage = {};
+}
+
+SearchIndex::Texts SearchIndex::textsOf(pugi::xml_node node) const
+{
+    return {collapsed(modXml::textContent(modXml::firstChild(node, "keywords")).constData()),
+            firstSentence(modXml::firstChild(modXml::linkSource(ids, node), "description"))};
 }
 
 int SearchIndex::string(const QByteArray &text)
@@ -342,16 +414,15 @@ int SearchIndex::pathAbove(pugi::xml_node node)
 }
 
 // Adds the node's entry; returns the path of the nodes below it.
-int SearchIndex::add(int kind, pugi::xml_node node, const QByteArray &page, int above)
+int SearchIndex::add(int kind, pugi::xml_node node, const QByteArray &nodeName, const QByteArray &page, int above,
+                     Texts &&texts)
 {
-    const int name = string(modXml::attributeOrEmpty(node, "name"));
+    const int name = string(nodeName);
     const int below = path(above, name);
     pathBelow[node.hash_value()] = below;
     if (!safePageName(page))
         return below;
-    const pugi::xml_node source = modXml::linkSource(ids, node);
-    Row row{kind, name, above, string(collapsed(modXml::textContent(modXml::firstChild(node, "keywords")).constData())),
-            firstSentence(modXml::firstChild(source, "description"))};
+    Row row{kind, name, above, string(texts.keywords), std::move(texts.sentence)};
     const auto at = rowOfPage.constFind(page);
     if (at == rowOfPage.constEnd()) {
         rowOfPage.insert(page, rows.size());

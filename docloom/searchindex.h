@@ -37,8 +37,9 @@ struct SearchEntry
 class SearchIndex
 {
 public:
+    // The texts of the entries are taken from the nodes on that many threads.
     SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::TopicElements> &topics,
-                const std::vector<pugi::xml_node> &elements);
+                const std::vector<pugi::xml_node> &elements, int threads = 1);
 
     // The entries, their page names made from the names as the search page makes them.
     std::vector<SearchEntry> entries() const;
@@ -57,7 +58,14 @@ private:
     int string(const QByteArray &text);
     int path(int parent, int name);
     int pathAbove(pugi::xml_node node);
-    int add(int kind, pugi::xml_node node, const QByteArray &page, int above);
+    // What an entry shows of its node: its keywords, white space collapsed, and its first
+    // sentence.
+    struct Texts
+    {
+        QByteArray keywords, sentence;
+    };
+    Texts textsOf(pugi::xml_node node) const;
+    int add(int kind, pugi::xml_node node, const QByteArray &name, const QByteArray &page, int above, Texts &&texts);
 
     const modXml::IdIndex &ids;
     std::vector<QByteArray> strings;

@@ -285,11 +285,15 @@ double secondsOfRun(const Base &base, qint64 *written = nullptr)
 }
 
 // Side by side on the disk: the full run into an empty help folder, a run again with nothing
-// changed, and one after a description changed. Each re-run reads every page back and writes
-// only what changed.
+// changed, and one after a description changed; without and with the search template. Each
+// re-run reads every page back and writes only what changed.
 void BM_rerun(benchmark::State &state)
 {
     Base &base = fullBase(0);
+    const QString search = base.path() + "/tool/help_search.tpl";
+    QFile::remove(search);
+    if (state.range(0) != 0)
+        QFile::copy(QStringLiteral(DOCLOOM_EXAMPLE "/tool/help_search.tpl"), search);
     const QString syntaxPath = base.path() + "/tool/syntax.xml";
     QFile in(syntaxPath);
     in.open(QIODevice::ReadOnly);
@@ -324,8 +328,9 @@ void BM_rerun(benchmark::State &state)
     state.counters["ratio_one"] = one / full;
     state.counters["same_written"] = double(sameWritten);
     state.counters["one_written"] = double(oneWritten);
+    QFile::remove(search);
 }
-BENCHMARK(BM_rerun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_rerun)->ArgName("search")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // Time for nested topics and for flat elements should grow with the count, not its square.
 void BM_growth(benchmark::State &state)
