@@ -260,7 +260,7 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     // The search index takes a walk of its own beside the pages, its texts on a few threads.
     std::future<QByteArray> searchIndex;
     if (searchPath)
-        searchIndex = std::async(aside, [&] { return SearchIndex(ids, topics, elements, std::min(threads, 4)).script(); });
+        searchIndex = std::async(aside, [&] { return SearchIndex(documentIndex, std::min(threads, 4)).script(); });
     const QByteArray index = walkPages(documentIndex, indexTemplate, [&](const HelpPage &reached) {
         if (pipeline) {
             pipeline->add(reached.name, safePageName(reached.name), reached.topic, reached.element,

@@ -262,8 +262,13 @@ QByteArray firstSentence(pugi::xml_node description)
     return trimmed(view.substr(0, sentenceEnd(view)));
 }
 
+SearchIndex::SearchIndex(const modXml::DocumentIndex &document, int threads)
+    : SearchIndex(document.ids, document.topics, document.elements, threads, &document)
+{
+}
+
 SearchIndex::SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::TopicElements> &topics,
-                         const std::vector<pugi::xml_node> &elements, int threads)
+                         const std::vector<pugi::xml_node> &elements, int threads, const modXml::DocumentIndex *below)
     : ids(ids)
 {
     string(QByteArray());
@@ -290,8 +295,18 @@ SearchIndex::SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::T
                 continue;
             const size_t element = planned.size();
             planned.push_back({1, elements[i], topic, element, 0});
+            size_t at = 0;
+            if (below) {
+                for (size_t b = below->belowStart[i]; b < below->belowStart[i + 1]; ++b) {
+                    const modXml::Below &node = below->below[b];
+                    if (!node.isValue)
+                        at = planned.size();
+                    planned.push_back({node.isValue ? 3 : 2, node.node, topic, element, at});
+                }
+                continue;
+            }
             for (pugi::xml_node attribute : modXml::children(elements[i], "attribute")) {
-                const size_t at = planned.size();
+                at = planned.size();
                 planned.push_back({2, attribute, topic, element, at});
                 for (pugi::xml_node value : modXml::children(attribute, "value"))
                     planned.push_back({3, value, topic, element, at});

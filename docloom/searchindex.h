@@ -39,7 +39,12 @@ class SearchIndex
 public:
     // The texts of the entries are taken from the nodes on that many threads.
     SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::TopicElements> &topics,
-                const std::vector<pugi::xml_node> &elements, int threads = 1);
+                const std::vector<pugi::xml_node> &elements, int threads = 1)
+        : SearchIndex(ids, topics, elements, threads, nullptr)
+    {
+    }
+    // The same, taking what is below each element from the index.
+    SearchIndex(const modXml::DocumentIndex &document, int threads);
 
     // The entries, their page names made from the names as the search page makes them.
     std::vector<SearchEntry> entries() const;
@@ -47,6 +52,8 @@ public:
     QByteArray script() const;
 
 private:
+    SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::TopicElements> &topics,
+                const std::vector<pugi::xml_node> &elements, int threads, const modXml::DocumentIndex *below);
     struct Row
     {
         int kind;       // 0 topic, 1 element, 2 attribute, 3 value

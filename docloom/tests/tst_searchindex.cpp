@@ -74,8 +74,14 @@ QStringList entriesOf(const QByteArray &syntax)
     const modXml::IdIndex ids = modXml::indexIds(document);
     std::vector<pugi::xml_node> elements;
     const std::vector<modXml::TopicElements> topics = modXml::topicsWithElements(document, elements);
+    // Taken on threads, from the index in parts, the search index is the same.
+    const modMain::SearchIndex whole(ids, topics, elements);
+    const modXml::DocumentIndex index = modXml::indexDocument(document, 3);
+    const modMain::SearchIndex inParts(index, 3);
+    if (inParts.script() != whole.script() || inParts.entries() != whole.entries())
+        return {"(the index taken in parts differs)"};
     QStringList lines;
-    for (const modMain::SearchEntry &entry : modMain::SearchIndex(ids, topics, elements).entries()) {
+    for (const modMain::SearchEntry &entry : whole.entries()) {
         QByteArrayList fields{entry.page, entry.kind, entry.name, entry.above.join(" > "), entry.keywords,
                               entry.sentence};
         lines << QString::fromUtf8(fields.join('|'));
