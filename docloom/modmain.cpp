@@ -105,17 +105,16 @@ struct PageCount
 };
 
 // Elements below topics nested in topics get a page for each topic around them.
-PageCount countPages(const std::vector<modXml::TopicElements> &topics, const std::vector<pugi::xml_node> &elements)
+PageCount countPages(const modXml::DocumentIndex &document)
 {
     PageCount count;
-    std::vector<qint64> pagesOf(elements.size(), 1);
-    for (size_t i = 0; i < elements.size(); ++i) {
-        for (pugi::xml_node attribute : modXml::children(elements[i], "attribute"))
-            pagesOf[i] += 1 + qint64(modXml::children(attribute, "value").size());
-    }
-    std::vector<bool> counted(elements.size(), false);
-    count.nodes = qint64(topics.size());
-    for (const modXml::TopicElements &topic : topics) {
+    // An element's page, and one for each attribute and value below it.
+    std::vector<qint64> pagesOf(document.elements.size());
+    for (size_t i = 0; i < pagesOf.size(); ++i)
+        pagesOf[i] = 1 + qint64(document.belowStart[i + 1] - document.belowStart[i]);
+    std::vector<bool> counted(pagesOf.size(), false);
+    count.nodes = qint64(document.topics.size());
+    for (const modXml::TopicElements &topic : document.topics) {
         count.files += 1;
         for (size_t i = topic.first; i < topic.last; ++i) {
             count.files += pagesOf[i];
@@ -240,11 +239,10 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     // goes in parts side by side.
     const modXml::DocumentIndex documentIndex = modXml::indexDocument(document, threads);
     const std::vector<modXml::TopicElements> &topics = documentIndex.topics;
-    const std::vector<pugi::xml_node> &elements = documentIndex.elements;
     const modXml::IdIndex &ids = documentIndex.ids;
     std::optional<RunCheck> check;
     if (options.total || options.check) {
-        const PageCount count = countPages(topics, elements);
+        const PageCount count = countPages(documentIndex);
         if (options.total)
             *options.total = count.files;
         if (options.check) {

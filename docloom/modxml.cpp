@@ -453,9 +453,8 @@ void addBelow(Part &part, pugi::xml_node element)
 }
 
 // Walks the siblings from `from` up to `to` (a null node: to the last) with their subtrees.
-// Elements count inside a topic only; inTopic says whether one encloses the siblings. In
-// full, also the ids and what is below each element.
-Part walkPart(pugi::xml_node from, pugi::xml_node to, bool inTopic, bool full)
+// Elements count inside a topic only; inTopic says whether one encloses the siblings.
+Part walkPart(pugi::xml_node from, pugi::xml_node to, bool inTopic)
 {
     Part part;
     std::vector<size_t> open;      // topics of the part around the node, innermost last
@@ -468,13 +467,10 @@ Part walkPart(pugi::xml_node from, pugi::xml_node to, bool inTopic, bool full)
             open.push_back(part.topics.size() - 1);
         } else if ((inTopic || !open.empty()) && isElement(n, "element")) {
             part.elements.push_back(n);
-            if (full)
-                addBelow(part, n);
+            addBelow(part, n);
         }
-        if (full) {
-            if (pugi::xml_attribute id = n.attribute("id"))
-                part.ids.try_emplace(id.value(), n);
-        }
+        if (pugi::xml_attribute id = n.attribute("id"))
+            part.ids.try_emplace(id.value(), n);
     };
     auto leave = [&](pugi::xml_node n) {
         if (isElement(n, "topic")) {
@@ -538,26 +534,24 @@ void join(DocumentIndex &index, Part &&part, size_t outside)
     index.ids.merge(part.ids);
 }
 
-DocumentIndex indexOf(const pugi::xml_document &document, int threads, bool full)
+DocumentIndex indexOf(const pugi::xml_document &document, int threads)
 {
     DocumentIndex index;
     const pugi::xml_node root = document.document_element();
     if (!root || threads <= 1 || !root.first_child()) {
-        join(index, walkPart(document.first_child(), pugi::xml_node(), false, full), size_t(-1));
+        join(index, walkPart(document.first_child(), pugi::xml_node(), false), size_t(-1));
         index.belowStart.push_back(index.below.size());
         return index;
     }
     // The root's children go in parts of about the same length; what stands around the root
     // (declaration, comments) and the root's own tag are walked here.
-    join(index, walkPart(document.first_child(), root, false, full), size_t(-1));
+    join(index, walkPart(document.first_child(), root, false), size_t(-1));
     const bool rootIsTopic = isElement(root, "topic");
     if (rootIsTopic)
         index.topics.push_back({root, 0, 0, size_t(-1)});
     const size_t rootTopic = rootIsTopic ? index.topics.size() - 1 : size_t(-1);
-    if (full) {
-        if (pugi::xml_attribute id = root.attribute("id"))
-            index.ids.try_emplace(id.value(), root);
-    }
+    if (pugi::xml_attribute id = root.attribute("id"))
+        index.ids.try_emplace(id.value(), root);
     std::vector<pugi::xml_node> starts{root.first_child()};
     const ptrdiff_t begin = root.first_child().offset_debug();
     const ptrdiff_t end = root.last_child().offset_debug();
@@ -572,15 +566,15 @@ DocumentIndex indexOf(const pugi::xml_document &document, int threads, bool full
     std::vector<std::future<Part>> parts;
     for (size_t i = 1; i < starts.size(); ++i) {
         const pugi::xml_node to = i + 1 < starts.size() ? starts[i + 1] : pugi::xml_node();
-        parts.push_back(std::async(std::launch::async, walkPart, starts[i], to, rootIsTopic, full));
+        parts.push_back(std::async(std::launch::async, walkPart, starts[i], to, rootIsTopic));
     }
-    join(index, walkPart(starts[0], starts.size() > 1 ? starts[1] : pugi::xml_node(), rootIsTopic, full),
+    join(index, walkPart(starts[0], starts.size() > 1 ? starts[1] : pugi::xml_node(), rootIsTopic),
          rootTopic);
     for (std::future<Part> &part : parts)
         join(index, part.get(), rootTopic);
     if (rootIsTopic)
         index.topics[rootTopic].last = index.elements.size();
-    join(index, walkPart(root.next_sibling(), pugi::xml_node(), false, full), size_t(-1));
+    join(index, walkPart(root.next_sibling(), pugi::xml_node(), false), size_t(-1));
     index.belowStart.push_back(index.below.size());
     return index;
 }
@@ -590,19 +584,19 @@ DocumentIndex indexOf(const pugi::xml_document &document, int threads, bool full
 std::vector<TopicElements> topicsWithElements(const pugi::xml_document &document,
                                               std::vector<pugi::xml_node> &elements)
 {
-    DocumentIndex index = indexOf(document, 1, false);
+    DocumentIndex index = indexOf(document, 1);
     elements = std::move(index.elements);
     return std::move(index.topics);
 }
 
 IdIndex indexIds(const pugi::xml_document &document)
 {
-    return indexOf(document, 1, true).ids;
+    return indexOf(document, 1).ids;
 }
 
 DocumentIndex indexDocument(const pugi::xml_document &document, int threads)
 {
-    return indexOf(document, threads, true);
+    return indexOf(document, threads);
 }
 
 pugi::xml_node linkSource(const IdIndex &ids, pugi::xml_node node)

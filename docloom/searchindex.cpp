@@ -263,14 +263,9 @@ QByteArray firstSentence(pugi::xml_node description)
 }
 
 SearchIndex::SearchIndex(const modXml::DocumentIndex &document, int threads)
-    : SearchIndex(document.ids, document.topics, document.elements, threads, &document)
 {
-}
-
-SearchIndex::SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::TopicElements> &topics,
-                         const std::vector<pugi::xml_node> &elements, int threads, const modXml::DocumentIndex *below)
-    : ids(ids)
-{
+    const std::vector<modXml::TopicElements> &topics = document.topics;
+    const std::vector<pugi::xml_node> &elements = document.elements;
     string(QByteArray());
     paths.emplace_back(0, 0);
     // An element's entry belongs to the topic nearest to it: the last in document order whose
@@ -296,20 +291,11 @@ SearchIndex::SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::T
             const size_t element = planned.size();
             planned.push_back({1, elements[i], topic, element, 0});
             size_t at = 0;
-            if (below) {
-                for (size_t b = below->belowStart[i]; b < below->belowStart[i + 1]; ++b) {
-                    const modXml::Below &node = below->below[b];
-                    if (!node.isValue)
-                        at = planned.size();
-                    planned.push_back({node.isValue ? 3 : 2, node.node, topic, element, at});
-                }
-                continue;
-            }
-            for (pugi::xml_node attribute : modXml::children(elements[i], "attribute")) {
-                at = planned.size();
-                planned.push_back({2, attribute, topic, element, at});
-                for (pugi::xml_node value : modXml::children(attribute, "value"))
-                    planned.push_back({3, value, topic, element, at});
+            for (size_t b = document.belowStart[i]; b < document.belowStart[i + 1]; ++b) {
+                const modXml::Below &node = document.below[b];
+                if (!node.isValue)
+                    at = planned.size();
+                planned.push_back({node.isValue ? 3 : 2, node.node, topic, element, at});
             }
         }
     }
@@ -332,7 +318,7 @@ SearchIndex::SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::T
     };
     inParts([&](size_t i) {
         names[i] = modXml::attributeOrEmpty(planned[i].node, "name");
-        texts[i] = textsOf(planned[i].node);
+        texts[i] = textsOf(document.ids, planned[i].node);
     });
     inParts([&](size_t i) {
         const Planned &entry = planned[i];
@@ -381,7 +367,7 @@ SearchIndex::SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::T
     rowOfPage = {};
 }
 
-SearchIndex::Texts SearchIndex::textsOf(pugi::xml_node node) const
+SearchIndex::Texts SearchIndex::textsOf(const modXml::IdIndex &ids, pugi::xml_node node)
 {
     return {collapsed(modXml::textContent(modXml::firstChild(node, "keywords")).constData()),
             firstSentence(modXml::firstChild(modXml::linkSource(ids, node), "description"))};

@@ -38,13 +38,7 @@ class SearchIndex
 {
 public:
     // The texts of the entries are taken from the nodes on that many threads.
-    SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::TopicElements> &topics,
-                const std::vector<pugi::xml_node> &elements, int threads = 1)
-        : SearchIndex(ids, topics, elements, threads, nullptr)
-    {
-    }
-    // The same, taking what is below each element from the index.
-    SearchIndex(const modXml::DocumentIndex &document, int threads);
+    explicit SearchIndex(const modXml::DocumentIndex &document, int threads = 1);
 
     // The entries, their page names made from the names as the search page makes them.
     std::vector<SearchEntry> entries() const;
@@ -52,8 +46,6 @@ public:
     QByteArray script() const;
 
 private:
-    SearchIndex(const modXml::IdIndex &ids, const std::vector<modXml::TopicElements> &topics,
-                const std::vector<pugi::xml_node> &elements, int threads, const modXml::DocumentIndex *below);
     struct Row
     {
         int kind;       // 0 topic, 1 element, 2 attribute, 3 value
@@ -71,10 +63,9 @@ private:
     {
         QByteArray keywords, sentence;
     };
-    Texts textsOf(pugi::xml_node node) const;
+    static Texts textsOf(const modXml::IdIndex &ids, pugi::xml_node node);
     int add(int kind, pugi::xml_node node, const QByteArray &name, const QByteArray &page, int above, Texts &&texts);
 
-    const modXml::IdIndex &ids;
     std::vector<QByteArray> strings;
     QHash<QByteArray, int> stringIds;
     std::vector<std::pair<int, int>> paths;     // parent path and last name; paths[0] is empty

@@ -461,16 +461,14 @@ void BM_searchIndex(benchmark::State &state)
     const Base &base = searchBase();
     pugi::xml_document document;
     modXml::loadXmlFile(base.path() + "/tool/syntax.xml", document);
-    const modXml::IdIndex ids = modXml::indexIds(document);
-    std::vector<pugi::xml_node> elements;
-    const std::vector<modXml::TopicElements> topics = modXml::topicsWithElements(document, elements);
+    const modXml::DocumentIndex documentIndex = modXml::indexDocument(document, 1);
     const QString path = base.path() + "/help/searchindex.js";
     size_t entries = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(path);    // a file that holds its bytes already is not written again
         state.ResumeTiming();
-        const modMain::SearchIndex index(ids, topics, elements);
+        const modMain::SearchIndex index(documentIndex);
         benchmark::DoNotOptimize(modMisc::writeWholeFile(path, index.script()));
         state.PauseTiming();
         entries = index.entries().size();

@@ -71,11 +71,8 @@ QStringList entriesOf(const QByteArray &syntax)
     pugi::xml_document document;
     if (!document.load_buffer(syntax.constData(), size_t(syntax.size()), pugi::parse_default | pugi::parse_ws_pcdata))
         return {"(not well-formed)"};
-    const modXml::IdIndex ids = modXml::indexIds(document);
-    std::vector<pugi::xml_node> elements;
-    const std::vector<modXml::TopicElements> topics = modXml::topicsWithElements(document, elements);
     // Taken on threads, from the index in parts, the search index is the same.
-    const modMain::SearchIndex whole(ids, topics, elements);
+    const modMain::SearchIndex whole(modXml::indexDocument(document, 1));
     const modXml::DocumentIndex index = modXml::indexDocument(document, 3);
     const modMain::SearchIndex inParts(index, 3);
     if (inParts.script() != whole.script() || inParts.entries() != whole.entries())
@@ -194,9 +191,7 @@ private slots:
         pugi::xml_document document;
         const QByteArray xml = "<syntax><topic name=\"" + name + "\"/></syntax>";
         QVERIFY(document.load_buffer(xml.constData(), size_t(xml.size()), pugi::parse_default, pugi::encoding_utf8));
-        std::vector<pugi::xml_node> elements;
-        const std::vector<modXml::TopicElements> topics = modXml::topicsWithElements(document, elements);
-        const QByteArray script = modMain::SearchIndex({}, topics, elements).script();
+        const QByteArray script = modMain::SearchIndex(modXml::indexDocument(document, 1)).script();
         QCOMPARE(script.split('\n').value(2), "\"strings\": [\"\"," + expected + "],\r");
     }
 
