@@ -8,6 +8,7 @@
 #include "focuswatcher.h"
 #include "frmabout.h"
 #include "linkcolors.h"
+#include "oklchpanel.h"
 #include "pictureicon.h"
 #include "pickpanel.h"
 #include "styleexport.h"
@@ -38,6 +39,8 @@ using namespace notation;
 namespace {
 
 const QString programTitle = QStringLiteral("Tintwell");
+// Where the OKLCH plane begins, past the frame "RGB".
+constexpr int oklchLeft = 5184;
 
 // Places and sizes are given in 1/1440 inch relative to the container.
 void place(QWidget *widget, int left, int top, int width, int height)
@@ -188,6 +191,8 @@ void frmMain::buildControls()
     // The design's client area, grown downwards by the rows added below its controls.
     client->setFixedSize(toolkit::twipsToPixels(5124),
                          toolkit::twipsToPixels(4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips));
+    // The OKLCH plane stands to the right of the design's controls.
+    client->setFixedWidth(toolkit::twipsToPixels(oklchLeft + OklchPanel::widthTwips + 120));
     setCentralWidget(client);
 
     const QColor lightGrey(0xE0, 0xE0, 0xE0);
@@ -248,6 +253,9 @@ void frmMain::buildControls()
 
     cssColorPanel = new CssColorPanel(client);
     place(cssColorPanel, 120, 4200, 4935, CssColorPanel::heightTwips);
+
+    oklchPanel = new OklchPanel(client);
+    place(oklchPanel, oklchLeft, 120, OklchPanel::widthTwips, OklchPanel::heightTwips);
 }
 
 void frmMain::buildBelowControls()
@@ -340,7 +348,8 @@ void frmMain::setUpWindow()
 
     QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
-                                 redSlide, greenSlide, blueSlide, colShow, slideLock, chkNetscape,
+                                 redSlide, greenSlide, blueSlide, oklchPanel->picPlane,
+                                 oklchPanel->picHue, colShow, slideLock, chkNetscape,
                                  chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor,
                                  cssColorPanel->txtCssColor,
                                  cssColorPanel->cboNotation,
@@ -396,6 +405,7 @@ void frmMain::connectHandlers()
     connect(cmdPickColor, &QPushButton::clicked, this, &frmMain::cmdPickColor_Click);
     connect(pickPanel, &PickPanel::colorChosen, this, &frmMain::pickPanel_ColorChosen);
     connect(cssColorPanel, &CssColorPanel::colorEntered, this, &frmMain::txtCssColor_Entered);
+    connect(oklchPanel, &OklchPanel::colorChosen, this, &frmMain::oklchPanel_ColorChosen);
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
     connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
@@ -530,6 +540,7 @@ void frmMain::writeViews(const colorViews::Texts &texts, int red, int green, int
     showText(percentShow, texts.percentShow);
     showText(hexShow, texts.hexShow);
     cssColorPanel->showColor(red, green, blue);
+    oklchPanel->showColor(red, green, blue);
 }
 
 int frmMain::checkRange(double value, Source notation)
@@ -880,6 +891,12 @@ void frmMain::txtCssColor_Entered(int red, int green, int blue)
     blueHex->setText(byteToHex2(blue));
     internChange = false;
     updateColor(srcHex);
+}
+
+// The same road as a CSS color typed in.
+void frmMain::oklchPanel_ColorChosen(int red, int green, int blue)
+{
+    txtCssColor_Entered(red, green, blue);
 }
 
 void frmMain::mnuQuestionInfo_Click()
