@@ -346,11 +346,13 @@ void frmMain::setUpWindow()
                              blueHex, hexShow})
         textFit::keepFitted(field);
 
+    // As the window reads: the fields column by column, the palette boxes and the swatch, the
+    // frame "RGB", the OKLCH plane, then the sample page and the rows below.
     QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
-                                 redSlide, greenSlide, blueSlide, oklchPanel->picPlane,
-                                 oklchPanel->picHue, colShow, slideLock, chkNetscape,
-                                 chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor,
+                                 txtRgbName, txtRgbMore, chkNetscape, chkWindows, colShow,
+                                 redSlide, greenSlide, blueSlide, slideLock, cmdPickColor,
+                                 oklchPanel->picPlane, oklchPanel->picHue, picBack,
                                  cssColorPanel->txtCssColor,
                                  cssColorPanel->cboNotation,
                                  cssColorPanel->txtCssShow, cssColorPanel->cmdCssCopy,

@@ -265,16 +265,19 @@ void OklchPanel::showColor(int red, int green, int blue)
     // The bytes of a proposal lie a rounding away from its hue; the strip keeps the one chosen.
     if (choosing)
         shown.hue = chosenHue;
+    if (!choosing || !choosingHue)
+        anchor = shown;
     picPlane->moved(before);
     picHue->moved(before);
 }
 
-void OklchPanel::choose(const Lch &lch)
+void OklchPanel::choose(const Lch &lch, bool byStrip)
 {
     const cssColor::Rgb8 bytes = bytesOf(lch);
     chosenHue = lch.hue;
     // The window answers with showColor, unless it is busy; then nothing moves.
     choosing = true;
+    choosingHue = byStrip;
     emit colorChosen(bytes.red, bytes.green, bytes.blue);
     choosing = false;
 }
@@ -369,7 +372,7 @@ void OklchPlane::pickAt(QPointF at)
     Lch lch = panel->current();
     lch.chroma = std::clamp((at.x() - area.left()) / std::max(area.width() - 1, 1) * maxChroma, 0.0, maxChroma);
     lch.lightness = std::clamp(1 - (at.y() - area.top()) / std::max(area.height() - 1, 1), 0.0, 1.0);
-    panel->choose(lch);
+    panel->choose(lch, false);
 }
 
 void OklchPlane::mousePressEvent(QMouseEvent *event)
@@ -392,7 +395,7 @@ void OklchPlane::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    panel->choose(lch);
+    panel->choose(lch, false);
 }
 
 void OklchPlane::focusInEvent(QFocusEvent *event)
@@ -467,9 +470,9 @@ void HueStrip::paintEvent(QPaintEvent *event)
 void HueStrip::pickAt(double x)
 {
     const QRect area = inner(this);
-    Lch lch = panel->current();
+    Lch lch = panel->forStrip();
     lch.hue = std::clamp((x - area.left()) / std::max(area.width() - 1, 1) * 360.0, 0.0, 359.0);
-    panel->choose(lch);
+    panel->choose(lch, true);
 }
 
 void HueStrip::mousePressEvent(QMouseEvent *event)
@@ -486,13 +489,13 @@ void HueStrip::mouseMoveEvent(QMouseEvent *event)
 
 void HueStrip::keyPressEvent(QKeyEvent *event)
 {
-    Lch lch = panel->current();
+    Lch lch = panel->forStrip();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if ((mods & ~Qt::ShiftModifier) || !stepHue(lch, event->key(), mods & Qt::ShiftModifier)) {
         QWidget::keyPressEvent(event);
         return;
     }
-    panel->choose(lch);
+    panel->choose(lch, true);
 }
 
 void HueStrip::focusInEvent(QFocusEvent *event)

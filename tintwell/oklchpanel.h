@@ -63,6 +63,9 @@ public:
     // color this panel has just proposed.
     void showColor(int red, int green, int blue);
     oklchPick::Lch current() const { return shown; }
+    // What the strip turns: the lightness and chroma before the strip was last moved, so that
+    // a hue outside sRGB on the way takes nothing from the colors after it.
+    oklchPick::Lch forStrip() const { return {anchor.lightness, anchor.chroma, shown.hue}; }
 
     OklchPlane *picPlane = nullptr;
     HueStrip *picHue = nullptr;
@@ -73,9 +76,11 @@ signals:
 private:
     friend class OklchPlane;
     friend class HueStrip;
-    void choose(const oklchPick::Lch &lch);
+    void choose(const oklchPick::Lch &lch, bool byStrip);
 
     oklchPick::Lch shown;
+    oklchPick::Lch anchor;
+    bool choosingHue = false;
     double chosenHue = 0;
     bool choosing = false;
 };
