@@ -11,6 +11,7 @@
 #include "oklchpanel.h"
 #include "pictureicon.h"
 #include "pickpanel.h"
+#include "samplemenu.h"
 #include "styleexport.h"
 #include "textfit.h"
 #include "toolkit.h"
@@ -317,6 +318,22 @@ void frmMain::buildMenus()
     mnuQuestionInfo = menuItem(mnuQuestion, "mnuQuestionInfo", "&Info");
     mnuQuestionAbout = menuItem(mnuQuestion, "mnuQuestionAbout", "&About");
     mnuQuestionAbout->setShortcut(QKeySequence(Qt::Key_F1));
+
+    // The pop-up's commands, reached from the menu bar too.
+    const QHash<QString, QString> captions{
+        {"mnuEditCopyCSS", "Copy as &CSS"},
+        {"mnuEditCopyHTML", "Copy as &HTML"},
+        {"mnuEditSetDef", "Set &Default"},
+        {"mnuEditCheckContrast", "Check C&ontrast"},
+        {"mnuEditSimulateMenu", "&Simulate"},
+        {"mnuEditSimulateNormal", "&Normal Vision"},
+        {"mnuEditSimulateProtanopia", "&Protanopia"},
+        {"mnuEditSimulateDeuteranopia", "&Deuteranopia"},
+        {"mnuEditSimulateTritanopia", "&Tritanopia"},
+        {"mnuEditSimulateAchromatopsia", "&Achromatopsia"},
+        {"mnuEditSuggestLinks", "Suggest &Link Colors"}};
+    mnuSample = sampleMenu::mirror(mnuEdit, "&Sample", captions, "mnuEdit", "mnuSample", this);
+    menuBar()->insertMenu(mnuQuestion->menuAction(), mnuSample);
 }
 
 // Before any control exists: a new icon is announced to every control of the window.

@@ -201,6 +201,7 @@ private:
     QAction *mnuEditCheckContrast = nullptr;
     QMenu *mnuEditSimulate = nullptr;
     QAction *mnuEditSuggestLinks = nullptr;
+    QMenu *mnuSample = nullptr;
     QMenu *mnuQuestion = nullptr;
     QAction *mnuQuestionInfo = nullptr;
     QAction *mnuQuestionAbout = nullptr;

@@ -74,7 +74,8 @@ private slots:
         QStringList bar;
         for (QAction *a : form->menuBar()->actions())
             bar.append(a->text());
-        QCOMPARE(bar, (QStringList{"&File", "&?"}));
+        // The design's two, and the sample page's commands before "?".
+        QCOMPARE(bar, (QStringList{"&File", "&Sample", "&?"}));
         QCOMPARE(action("mnuFileExit")->text(), "E&xit");
         QCOMPARE(action("mnuQuestionInfo")->text(), "&Info");
         QCOMPARE(action("mnuQuestionAbout")->text(), "&About");
@@ -91,6 +92,53 @@ private slots:
         QCOMPARE(simulate, (QStringList{"Normal Vision (checked)", "Protanopia", "Deuteranopia",
                                         "Tritanopia", "Achromatopsia"}));
         QCOMPARE(form->findChild<QMenu *>("mnuEdit")->title(), "&Edit");
+    }
+
+    // The pop-up's items in the same order, each with an access key of its own in its menu.
+    void sampleMenu()
+    {
+        QStringList items;
+        for (QAction *a : form->findChild<QMenu *>("mnuSample")->actions())
+            items.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(items, (QStringList{"Copy as &CSS", "Copy as &HTML", "-", "Set &Default", "-",
+                                     "Check C&ontrast", "&Simulate", "Suggest &Link Colors"}));
+        QStringList simulate;
+        for (QAction *a : form->findChild<QMenu *>("mnuSampleSimulate")->actions())
+            simulate.append(a->text() + (a->isChecked() ? QStringLiteral(" (checked)") : QString()));
+        QCOMPARE(simulate, (QStringList{"&Normal Vision (checked)", "&Protanopia", "&Deuteranopia",
+                                        "&Tritanopia", "&Achromatopsia"}));
+        for (const QStringList &menu : {items, simulate}) {
+            QSet<QChar> keys;
+            for (const QString &item : menu) {
+                if (item == "-")
+                    continue;
+                const QChar key = item.at(item.indexOf('&') + 1).toLower();
+                QVERIFY2(!keys.contains(key), qPrintable(item));
+                keys.insert(key);
+            }
+        }
+    }
+
+    // Both menus run the same commands and show the same simulation checked.
+    void sampleMenuDoesWhatThePopupDoes()
+    {
+        action("mnuSampleCopyHTML")->trigger();
+        QCOMPARE(testDouble::clipboard(),
+                 "<body text=\"#000000\" bgcolor=\"#FFFFFF\" link=\"#E60000\" vlink=\"#4F1080\">");
+        action("mnuSampleCopyCSS")->trigger();
+        QVERIFY(testDouble::clipboard().startsWith("body { color: rgb(0,0,0);"));
+        action("mnuSampleSimulateTritanopia")->trigger();
+        QVERIFY(action("mnuEditSimulateTritanopia")->isChecked());
+        QVERIFY(action("mnuSampleSimulateTritanopia")->isChecked());
+        QVERIFY(!action("mnuSampleSimulateNormal")->isChecked());
+        QVERIFY(form->findChild<QLabel *>("txtSimulation")->isVisibleTo(form.get()));
+        // Chosen again, it stays checked, as in the pop-up.
+        action("mnuSampleSimulateTritanopia")->trigger();
+        QVERIFY(action("mnuSampleSimulateTritanopia")->isChecked());
+        action("mnuEditSimulateNormal")->trigger();
+        QVERIFY(action("mnuSampleSimulateNormal")->isChecked());
+        QVERIFY(!action("mnuSampleSimulateTritanopia")->isChecked());
+        QVERIFY(!form->findChild<QLabel *>("txtSimulation")->isVisibleTo(form.get()));
     }
 
     void pictureBoxes_data()
