@@ -363,8 +363,8 @@ void frmMain::setUpWindow()
                              blueHex, hexShow})
         textFit::keepFitted(field);
 
-    // As the window reads: the fields column by column, the palette boxes and the swatch, the
-    // frame "RGB", the OKLCH plane, then the sample page and the rows below.
+    // As the window reads: the notation fields, the name fields, the palette boxes and the
+    // swatch, the frame "RGB", the OKLCH plane, then the sample page and the rows below.
     QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
                                  txtRgbName, txtRgbMore, chkNetscape, chkWindows, colShow,

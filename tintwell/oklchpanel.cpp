@@ -310,8 +310,8 @@ const QImage &OklchPlane::image(int hue)
     auto found = cache.find(hue);
     if (found != cache.end())
         return *found;
-    // A drag along the strip leaves a trail of hues; a few dozen planes are kept.
-    if (cache.size() >= 48)
+    // A drag along the strip leaves a trail of hues; sixteen planes are kept.
+    if (cache.size() >= 16)
         cache.clear();
     QImage drawn = planeImage(hue, qRound(size.width() * ratio), qRound(size.height() * ratio),
                               qRound(7 * ratio));
