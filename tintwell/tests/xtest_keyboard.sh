@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sample page without a mouse, in a real X server: the swatch's color given to the link
-# with the L key, Shift+F10 and the Menu key open the sample page's pop-up menu, and V on the
-# sample page makes the visited link's color the current color.
+# with the L key, Shift+F10 and the Menu key open the sample page's pop-up menu, Alt+S the same
+# commands in the menu bar, and V on the sample page makes the visited link's color the current
+# color.
 # Usage: xtest_keyboard.sh PROGRAM DATA_FOLDER XTEST_HELPERS_FOLDER
 set -u
 source "$(dirname "$0")/xtest_tintwell.sh"
@@ -38,6 +39,14 @@ tabs Tab 8
 copy_by_menu shift+F10 1 'body { color: rgb(0,0,0); background-color: rgb(255,255,255) } a:link { color: rgb(5,10,200) } a:visited { color: rgb(79,16,128) }'
 # The Menu key opens the same menu; its second item copies the HTML.
 copy_by_menu Menu 2 '<body text="#000000" bgcolor="#FFFFFF" link="#050AC8" vlink="#4F1080">'
+# The same commands in the menu bar by their access keys: Alt+S opens Sample, C copies the CSS.
+key alt+s
+sleep 0.5
+key c
+sleep 0.3
+got=$(xtest_clipboard)
+[ "$got" = 'body { color: rgb(0,0,0); background-color: rgb(255,255,255) } a:link { color: rgb(5,10,200) } a:visited { color: rgb(79,16,128) }' ] ||
+    xtest_fail "after Alt+S, C the clipboard holds '$got'"
 
 # V on the sample page: the visited link's color becomes the current color, shown in byteShow.
 key v
@@ -47,4 +56,4 @@ key ctrl+a ctrl+c
 got=$(xtest_clipboard)
 [ "$got" = "rgb(79,16,128)" ] || xtest_fail "after V on the sample page, byteShow reads '$got'"
 kill -0 "$XTEST_APP" 2>/dev/null || xtest_fail "tintwell ended on its own"
-echo "swatch to link by L, menu by Shift+F10 and Menu, visited link to swatch by V"
+echo "swatch to link by L, menu by Shift+F10, Menu and Alt+S, visited link to swatch by V"
