@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "toolkit.h"
@@ -32,6 +33,21 @@ QRgb rgbOf(const cssColor::Triple &srgb)
 {
     const cssColor::Rgb8 bytes = cssColor::toBytes(srgb);
     return qRgb(bytes.red, bytes.green, bytes.blue);
+}
+
+// The plane's pixels go through the transfer function by table: a new hue is drawn while the
+// strip is dragged. A step of the table is less than a byte.
+constexpr int linearSteps = 4096;
+
+int byteOfLinear(double linear)
+{
+    static const std::array<quint8, linearSteps + 1> table = [] {
+        std::array<quint8, linearSteps + 1> bytes{};
+        for (int i = 0; i <= linearSteps; ++i)
+            bytes[i] = quint8(std::nearbyint(cssColor::linearToSrgb(double(i) / linearSteps) * 255));
+        return bytes;
+    }();
+    return table[std::clamp(int(linear * linearSteps + 0.5), 0, linearSteps)];
 }
 
 } // namespace
@@ -116,22 +132,24 @@ QImage planeImage(double hue, int width, int height, int hatch)
         int inside = -1;
         for (int x = 0; x < image.width(); ++x) {
             const double chroma = maxChroma * x / right;
-            const cssColor::Triple srgb =
-                cssColor::oklabToSrgb({lightness, chroma * cosine, chroma * sine});
-            const bool in = std::all_of(srgb.begin(), srgb.end(),
+            const cssColor::Triple linear = cssColor::xyzD65ToLinearSrgb(
+                cssColor::oklabToXyzD65({lightness, chroma * cosine, chroma * sine}));
+            const int red = byteOfLinear(linear[0]);
+            const int green = byteOfLinear(linear[1]);
+            const int blue = byteOfLinear(linear[2]);
+            const bool in = std::all_of(linear.begin(), linear.end(),
                                         [](double c) { return c >= -1e-7 && c <= 1 + 1e-7; });
             if (in) {
-                line[x] = rgbOf(srgb);
+                line[x] = qRgb(red, green, blue);
                 if (inside == x - 1)
                     inside = x;
                 continue;
             }
             // Dimmed towards the window's grey, with dark diagonal lines over it.
-            const cssColor::Rgb8 c = cssColor::toBytes(srgb);
             const bool onHatch = (x + y) % hatch < hatch / 4 + 1;
             const double keep = onHatch ? 0.25 : 0.45;
             const double grey = onHatch ? 0.22 * 255 : 0.55 * 150;
-            line[x] = qRgb(int(c.red * keep + grey), int(c.green * keep + grey), int(c.blue * keep + grey));
+            line[x] = qRgb(int(red * keep + grey), int(green * keep + grey), int(blue * keep + grey));
         }
         boundary << QPointF(inside + 1, y + 0.5);
     }
