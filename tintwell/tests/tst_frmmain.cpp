@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <cmath>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <cmath>
 
 #include "csscolor.h"
 #include "formtest.h"
