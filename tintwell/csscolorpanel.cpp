@@ -59,6 +59,11 @@ CssColorPanel::CssColorPanel(QWidget *parent) : QWidget(parent)
     const int kept = cboNotation->findData(QSettings(settingsName, settingsName).value(notationKey).toString());
     cboNotation->setCurrentIndex(kept < 0 ? 0 : kept);
     place(cboNotation, 0, 975, 1500, 330);
+    // Read before the list, so that a reader hears what the list is and not only its value.
+    lblNotation = new QLabel(QStringLiteral("Notation"), this);
+    lblNotation->setObjectName("lblNotation");
+    lblNotation->setBuddy(cboNotation);
+    place(lblNotation, 0, 660, 840, 285);
 
     txtCssShow = new QLineEdit(this);
     txtCssShow->setObjectName("txtCssShow");

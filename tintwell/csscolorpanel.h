@@ -27,6 +27,7 @@ public:
     QLabel *lblCssColor = nullptr;
     QLineEdit *txtCssColor = nullptr;
     QLabel *lblCssMessage = nullptr;
+    QLabel *lblNotation = nullptr;
     QComboBox *cboNotation = nullptr;
     QLineEdit *txtCssShow = nullptr;
     QPushButton *cmdCssCopy = nullptr;

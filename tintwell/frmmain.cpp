@@ -8,8 +8,10 @@
 #include "focuswatcher.h"
 #include "frmabout.h"
 #include "linkcolors.h"
+#include "oklchpanel.h"
 #include "pictureicon.h"
 #include "pickpanel.h"
+#include "samplemenu.h"
 #include "styleexport.h"
 #include "textfit.h"
 #include "toolkit.h"
@@ -38,6 +40,8 @@ using namespace notation;
 namespace {
 
 const QString programTitle = QStringLiteral("Tintwell");
+// Where the OKLCH plane begins, past the frame "RGB".
+constexpr int oklchLeft = 5184;
 
 // Places and sizes are given in 1/1440 inch relative to the container.
 void place(QWidget *widget, int left, int top, int width, int height)
@@ -188,6 +192,8 @@ void frmMain::buildControls()
     // The design's client area, grown downwards by the rows added below its controls.
     client->setFixedSize(toolkit::twipsToPixels(5124),
                          toolkit::twipsToPixels(4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips));
+    // The OKLCH plane stands to the right of the design's controls.
+    client->setFixedWidth(toolkit::twipsToPixels(oklchLeft + OklchPanel::widthTwips + 120));
     setCentralWidget(client);
 
     const QColor lightGrey(0xE0, 0xE0, 0xE0);
@@ -248,6 +254,9 @@ void frmMain::buildControls()
 
     cssColorPanel = new CssColorPanel(client);
     place(cssColorPanel, 120, 4200, 4935, CssColorPanel::heightTwips);
+
+    oklchPanel = new OklchPanel(client);
+    place(oklchPanel, oklchLeft, 120, OklchPanel::widthTwips, OklchPanel::heightTwips);
 }
 
 void frmMain::buildBelowControls()
@@ -309,6 +318,22 @@ void frmMain::buildMenus()
     mnuQuestionInfo = menuItem(mnuQuestion, "mnuQuestionInfo", "&Info");
     mnuQuestionAbout = menuItem(mnuQuestion, "mnuQuestionAbout", "&About");
     mnuQuestionAbout->setShortcut(QKeySequence(Qt::Key_F1));
+
+    // The pop-up's commands, reached from the menu bar too.
+    const QHash<QString, QString> captions{
+        {"mnuEditCopyCSS", "Copy as &CSS"},
+        {"mnuEditCopyHTML", "Copy as &HTML"},
+        {"mnuEditSetDef", "Set &Default"},
+        {"mnuEditCheckContrast", "Check C&ontrast"},
+        {"mnuEditSimulateMenu", "&Simulate"},
+        {"mnuEditSimulateNormal", "&Normal Vision"},
+        {"mnuEditSimulateProtanopia", "&Protanopia"},
+        {"mnuEditSimulateDeuteranopia", "&Deuteranopia"},
+        {"mnuEditSimulateTritanopia", "&Tritanopia"},
+        {"mnuEditSimulateAchromatopsia", "&Achromatopsia"},
+        {"mnuEditSuggestLinks", "Suggest &Link Colors"}};
+    mnuSample = sampleMenu::mirror(mnuEdit, "&Sample", captions, "mnuEdit", "mnuSample", this);
+    menuBar()->insertMenu(mnuQuestion->menuAction(), mnuSample);
 }
 
 // Before any control exists: a new icon is announced to every control of the window.
@@ -338,10 +363,13 @@ void frmMain::setUpWindow()
                              blueHex, hexShow})
         textFit::keepFitted(field);
 
+    // As the window reads: the notation fields, the name fields, the palette boxes and the
+    // swatch, the frame "RGB", the OKLCH plane, then the sample page and the rows below.
     QList<QWidget *> order{redByte, greenByte, blueByte, byteShow, redPercent, greenPercent,
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
-                                 redSlide, greenSlide, blueSlide, colShow, slideLock, chkNetscape,
-                                 chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor,
+                                 txtRgbName, txtRgbMore, chkNetscape, chkWindows, colShow,
+                                 redSlide, greenSlide, blueSlide, slideLock, cmdPickColor,
+                                 oklchPanel->picPlane, oklchPanel->picHue, picBack,
                                  cssColorPanel->txtCssColor,
                                  cssColorPanel->cboNotation,
                                  cssColorPanel->txtCssShow, cssColorPanel->cmdCssCopy,
@@ -396,6 +424,7 @@ void frmMain::connectHandlers()
     connect(cmdPickColor, &QPushButton::clicked, this, &frmMain::cmdPickColor_Click);
     connect(pickPanel, &PickPanel::colorChosen, this, &frmMain::pickPanel_ColorChosen);
     connect(cssColorPanel, &CssColorPanel::colorEntered, this, &frmMain::txtCssColor_Entered);
+    connect(oklchPanel, &OklchPanel::colorChosen, this, &frmMain::oklchPanel_ColorChosen);
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
     connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
@@ -530,6 +559,7 @@ void frmMain::writeViews(const colorViews::Texts &texts, int red, int green, int
     showText(percentShow, texts.percentShow);
     showText(hexShow, texts.hexShow);
     cssColorPanel->showColor(red, green, blue);
+    oklchPanel->showColor(red, green, blue);
 }
 
 int frmMain::checkRange(double value, Source notation)
@@ -880,6 +910,12 @@ void frmMain::txtCssColor_Entered(int red, int green, int blue)
     blueHex->setText(byteToHex2(blue));
     internChange = false;
     updateColor(srcHex);
+}
+
+// The same road as a CSS color typed in.
+void frmMain::oklchPanel_ColorChosen(int red, int green, int blue)
+{
+    txtCssColor_Entered(red, green, blue);
 }
 
 void frmMain::mnuQuestionInfo_Click()

@@ -10,6 +10,7 @@
 #include "vision.h"
 
 class CssColorPanel;
+class OklchPanel;
 class QAction;
 class QFrame;
 class QGroupBox;
@@ -108,6 +109,7 @@ public:
     void cmdPickColor_Click();
     void pickPanel_ColorChosen(int colorNumber);
     void txtCssColor_Entered(int red, int green, int blue);
+    void oklchPanel_ColorChosen(int red, int green, int blue);
     void mnuQuestionInfo_Click();
     void mnuQuestionAbout_Click();
     void mnuFileExit_Click();
@@ -179,6 +181,8 @@ private:
 
     // Below the design's controls.
     CssColorPanel *cssColorPanel = nullptr;
+    // Beside the design's controls.
+    OklchPanel *oklchPanel = nullptr;
 
     SamplePage *picBack = nullptr;
     PickPanel *pickPanel = nullptr;
@@ -197,6 +201,7 @@ private:
     QAction *mnuEditCheckContrast = nullptr;
     QMenu *mnuEditSimulate = nullptr;
     QAction *mnuEditSuggestLinks = nullptr;
+    QMenu *mnuSample = nullptr;
     QMenu *mnuQuestion = nullptr;
     QAction *mnuQuestionInfo = nullptr;
     QAction *mnuQuestionAbout = nullptr;

@@ -228,7 +228,22 @@ bool SamplePage::pageKey(QWidget *element, QEvent *event)
 
 bool SamplePage::event(QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update();
     return pageKey(this, event) || QFrame::event(event);
+}
+
+// Inside the border, clear of the labels; black or white, whichever the background lets show.
+void SamplePage::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    const QColor back = palette().color(QPalette::Window);
+    QPen pen(back.lightness() > 128 ? Qt::black : Qt::white, 2, Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawRect(QRectF(rect()).adjusted(3, 3, -3, -3));
 }
 
 bool SamplePage::eventFilter(QObject *watched, QEvent *event)

@@ -50,7 +50,7 @@ std::unique_ptr<QMainWindow> bareWindow()
 {
     auto window = std::make_unique<QMainWindow>();
     auto *client = new QWidget(window.get());
-    client->setFixedSize(twips(0, 0, 5124, 4200).size());
+    client->setFixedSize(twips(0, 0, 8784, 4200).size());
     window->setCentralWidget(client);
     window->menuBar()->addMenu("&File")->addAction("E&xit");
     QMenu *question = window->menuBar()->addMenu("&?");
@@ -93,6 +93,9 @@ std::unique_ptr<QMainWindow> bareWindow()
                              "A visited link to drag and drop a color onto"};
     for (int i = 0; i < 3; ++i)
         (new QLabel(samples[i], page))->setGeometry(twips(120, 120 + 240 * i, 3132, 252));
+    // The OKLCH plane and its hue strip beside the design's controls.
+    (new QFrame(client))->setGeometry(twips(5184, 120, 3480, 3480));
+    (new QFrame(client))->setGeometry(twips(5184, 3720, 3480, 372));
     return window;
 }
 

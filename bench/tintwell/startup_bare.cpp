@@ -62,7 +62,14 @@ int main(int argc, char **argv)
     (new QPushButton("Pick from Screen", c))->setGeometry(8, 332, 120, 24);
     for (int i = 0; i < 8; ++i)
         (new QToolButton(c))->setGeometry(132 + 22 * i, 334, 20, 20);
-    w.resize(342, 362);
+    // The OKLCH plane and its hue strip to the right of the design's controls.
+    auto *plane = new QFrame(c);
+    plane->setFrameShape(QFrame::Box);
+    plane->setGeometry(346, 8, 232, 232);
+    auto *strip = new QFrame(c);
+    strip->setFrameShape(QFrame::Box);
+    strip->setGeometry(346, 248, 232, 25);
+    w.resize(586, 362);
     w.show();
     return app.exec();
 }

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -161,6 +162,23 @@ private slots:
         QVERIFY(form->centralWidget()->rect().contains(row));
         for (QWidget *child : panel->findChildren<QWidget *>())
             QVERIFY(panel->rect().contains(child->geometry()));
+    }
+
+    // The list is read with its label, which stands where it can be seen: on this platform a
+    // combo box's own name is its value, and readers take what it is from the label relation.
+    void notationLabel()
+    {
+        auto *label = form->findChild<QLabel *>("lblNotation");
+        QVERIFY(label);
+        QCOMPARE(label->text(), "Notation");
+        QCOMPARE(label->buddy(), notations());
+        QVERIFY(label->isVisibleTo(form.get()));
+        QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), "Notation");
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(notations());
+        const auto labelled = list->relations(QAccessible::Label);
+        QVERIFY(std::any_of(labelled.begin(), labelled.end(), [label](const auto &relation) {
+            return relation.first->object() == label;
+        }));
     }
 };
 

@@ -8,8 +8,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+
+#include "csscolor.h"
 #include "formtest.h"
 #include "frmmain.h"
+#include "oklchpanel.h"
 #include "testdouble.h"
 
 using namespace toolkit;
@@ -33,6 +37,22 @@ class tst_FrmMain : public QObject
     QLineEdit *field(const char *name) { return form->findChild<QLineEdit *>(name); }
     QScrollBar *slide(const char *name) { return form->findChild<QScrollBar *>(name); }
     QToolButton *box(const char *name) { return form->findChild<QToolButton *>(name); }
+
+    // The OKLCH plane shows the color the byte fields hold; a grey keeps the strip's hue.
+    void planeFollows()
+    {
+        const cssColor::Rgb8 bytes{field("redByte")->text().toInt(), field("greenByte")->text().toInt(),
+                                   field("blueByte")->text().toInt()};
+        const cssColor::Triple lch = cssColor::srgbToOklch(cssColor::fromBytes(bytes));
+        const oklchPick::Lch shown = form->findChild<OklchPanel *>("oklchPanel")->current();
+        QVERIFY(std::abs(shown.lightness - lch[0]) < 1e-9);
+        if (bytes.red == bytes.green && bytes.green == bytes.blue) {
+            QCOMPARE(shown.chroma, 0.0);
+        } else {
+            QVERIFY(std::abs(shown.chroma - lch[1]) < 1e-9);
+            QVERIFY(std::abs(shown.hue - lch[2]) < 1e-9);
+        }
+    }
 
     void type(const char *name, const QString &text) { formTest::type(field(name), text); }
     void typeAndLeave(const char *name, const QString &text) { formTest::typeAndLeave(field(name), text); }
@@ -118,6 +138,7 @@ private slots:
         QCOMPARE(shown("byteShow"), bytes);
         QCOMPARE(shown(n), rewritten);
         QVERIFY(!form->someChange);
+        planeFollows();
     }
 
     void percentViews()
@@ -324,6 +345,7 @@ private slots:
         QCOMPARE(slide("redSlide")->value(), channels.at(0).toInt());
         QCOMPARE(slide("greenSlide")->value(), channels.at(1).toInt());
         QCOMPARE(slide("blueSlide")->value(), channels.at(2).toInt());
+        planeFollows();
     }
 
     void lockLeavesTypedColors()

@@ -58,8 +58,8 @@ private slots:
         QCOMPARE(form->windowTitle(), "Tintwell");
         QWidget *client = form->centralWidget();
         // The design's 5124 x 4200, grown downwards by the CSS color row and the pick panel
-        // below its controls.
-        QCOMPARE(client->size(), twips(0, 0, 5124, 6540).size());
+        // below its controls, and to the right by the OKLCH plane beside them.
+        QCOMPARE(client->size(), twips(0, 0, 8784, 6540).size());
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), twips(1068, 1860, 0, 0).topLeft());
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -74,7 +74,8 @@ private slots:
         QStringList bar;
         for (QAction *a : form->menuBar()->actions())
             bar.append(a->text());
-        QCOMPARE(bar, (QStringList{"&File", "&?"}));
+        // The design's two, and the sample page's commands before "?".
+        QCOMPARE(bar, (QStringList{"&File", "&Sample", "&?"}));
         QCOMPARE(action("mnuFileExit")->text(), "E&xit");
         QCOMPARE(action("mnuQuestionInfo")->text(), "&Info");
         QCOMPARE(action("mnuQuestionAbout")->text(), "&About");
@@ -91,6 +92,53 @@ private slots:
         QCOMPARE(simulate, (QStringList{"Normal Vision (checked)", "Protanopia", "Deuteranopia",
                                         "Tritanopia", "Achromatopsia"}));
         QCOMPARE(form->findChild<QMenu *>("mnuEdit")->title(), "&Edit");
+    }
+
+    // The pop-up's items in the same order, each with an access key of its own in its menu.
+    void sampleMenu()
+    {
+        QStringList items;
+        for (QAction *a : form->findChild<QMenu *>("mnuSample")->actions())
+            items.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(items, (QStringList{"Copy as &CSS", "Copy as &HTML", "-", "Set &Default", "-",
+                                     "Check C&ontrast", "&Simulate", "Suggest &Link Colors"}));
+        QStringList simulate;
+        for (QAction *a : form->findChild<QMenu *>("mnuSampleSimulate")->actions())
+            simulate.append(a->text() + (a->isChecked() ? QStringLiteral(" (checked)") : QString()));
+        QCOMPARE(simulate, (QStringList{"&Normal Vision (checked)", "&Protanopia", "&Deuteranopia",
+                                        "&Tritanopia", "&Achromatopsia"}));
+        for (const QStringList &menu : {items, simulate}) {
+            QSet<QChar> keys;
+            for (const QString &item : menu) {
+                if (item == "-")
+                    continue;
+                const QChar key = item.at(item.indexOf('&') + 1).toLower();
+                QVERIFY2(!keys.contains(key), qPrintable(item));
+                keys.insert(key);
+            }
+        }
+    }
+
+    // Both menus run the same commands and show the same simulation checked.
+    void sampleMenuDoesWhatThePopupDoes()
+    {
+        action("mnuSampleCopyHTML")->trigger();
+        QCOMPARE(testDouble::clipboard(),
+                 "<body text=\"#000000\" bgcolor=\"#FFFFFF\" link=\"#E60000\" vlink=\"#4F1080\">");
+        action("mnuSampleCopyCSS")->trigger();
+        QVERIFY(testDouble::clipboard().startsWith("body { color: rgb(0,0,0);"));
+        action("mnuSampleSimulateTritanopia")->trigger();
+        QVERIFY(action("mnuEditSimulateTritanopia")->isChecked());
+        QVERIFY(action("mnuSampleSimulateTritanopia")->isChecked());
+        QVERIFY(!action("mnuSampleSimulateNormal")->isChecked());
+        QVERIFY(form->findChild<QLabel *>("txtSimulation")->isVisibleTo(form.get()));
+        // Chosen again, it stays checked, as in the pop-up.
+        action("mnuSampleSimulateTritanopia")->trigger();
+        QVERIFY(action("mnuSampleSimulateTritanopia")->isChecked());
+        action("mnuEditSimulateNormal")->trigger();
+        QVERIFY(action("mnuSampleSimulateNormal")->isChecked());
+        QVERIFY(!action("mnuSampleSimulateTritanopia")->isChecked());
+        QVERIFY(!form->findChild<QLabel *>("txtSimulation")->isVisibleTo(form.get()));
     }
 
     void pictureBoxes_data()
@@ -160,21 +208,50 @@ private slots:
         QCOMPARE(w->geometry(), place);
     }
 
+    // Each control and the one Tab goes to from it, as the window reads: the fields, the names,
+    // the palette boxes and the swatch, the frame "RGB", the OKLCH plane, the sample page, then
+    // the rows below; from the last, back to the first.
+    void tabOrder_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("next");
+        const QStringList order{"redByte", "greenByte", "blueByte", "byteShow", "redPercent",
+                                "greenPercent", "bluePercent", "percentShow", "redHex", "greenHex",
+                                "blueHex", "hexShow", "txtRgbName", "txtRgbMore", "chkNetscape",
+                                "chkWindows", "colShow", "redSlide", "greenSlide", "blueSlide",
+                                "slideLock", "cmdPickColor", "picPlane", "picHue", "picBack",
+                                "txtCssColor", "cboNotation", "txtCssShow", "cmdCssCopy",
+                                "cmdPickScreen", "redByte"};
+        for (qsizetype i = 1; i < order.size(); ++i)
+            QTest::newRow(qPrintable(order.at(i - 1))) << order.at(i - 1) << order.at(i);
+    }
     void tabOrder()
     {
+        QFETCH(QString, from);
+        QFETCH(QString, next);
         QCOMPARE(QApplication::focusWidget()->objectName(), "redByte");
-        const QStringList expected{"greenByte", "blueByte", "byteShow", "redPercent", "greenPercent",
-                                   "bluePercent", "percentShow", "redHex", "greenHex", "blueHex",
-                                   "hexShow", "redSlide", "greenSlide", "blueSlide", "colShow",
-                                   "slideLock", "chkNetscape", "chkWindows", "picBack", "txtRgbName",
-                                   "txtRgbMore", "cmdPickColor", "txtCssColor", "cboNotation",
-                                   "txtCssShow", "cmdCssCopy", "cmdPickScreen", "redByte"};
-        QStringList visited;
-        for (qsizetype i = 0; i < expected.size(); ++i) {
+        auto *start = form->findChild<QWidget *>(from);
+        QVERIFY(start);
+        start->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), start);
+        QTest::keyClick(start, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        // Shift+Tab goes back the same way.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), from);
+    }
+
+    // The whole way round by Tab alone, from the control the window opens with.
+    void tabGoesRound()
+    {
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 30; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited.append(QApplication::focusWidget()->objectName());
         }
-        QCOMPARE(visited, expected);
+        // Back at the first after thirty, each control met once on the way.
+        QCOMPARE(visited.indexOf("redByte", 1), 30);
+        QCOMPARE(QSet<QString>(visited.begin(), visited.end()).size(), 30);
     }
 
     void accessibleNames()

@@ -551,6 +551,41 @@ private slots:
         QCOMPARE(copied("mnuEditCopyCSS"), "body { color: rgb(0,0,0); background-color: rgb(119,119,119) } "
                                            "a:link { color: rgb(230,0,0) } a:visited { color: rgb(79,16,128) }");
     }
+
+    // A dashed frame inside the border while the page has the focus, in black on a light
+    // background and in white on a dark one.
+    void focusFrame_data()
+    {
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QColor>("frame");
+        QTest::newRow("white page") << "255" << QColor(Qt::black);
+        QTest::newRow("dark page") << "20" << QColor(Qt::white);
+    }
+    void focusFrame()
+    {
+        QFETCH(QString, background);
+        QFETCH(QColor, frame);
+        for (const char *name : {"redByte", "greenByte", "blueByte"})
+            typeAndLeave(name, background);
+        QVERIFY(drop(element("colShow"), element("picBack")));
+        QWidget *page = element("picBack");
+        element("redByte")->setFocus();
+        const QImage plain = page->grab().toImage();
+        page->setFocus(Qt::TabFocusReason);
+        QVERIFY(page->hasFocus());
+        const QImage focused = page->grab().toImage();
+        const qreal ratio = focused.devicePixelRatio();
+        // On the frame's left line, below the corner, where no label reaches.
+        int framed = 0;
+        for (int y = 10; y < page->height() - 10; ++y) {
+            const QPoint at(qRound(3 * ratio), qRound(y * ratio));
+            QCOMPARE(plain.pixelColor(at), backColor("picBack"));
+            framed += focused.pixelColor(at) == frame ? 1 : 0;
+        }
+        QVERIFY(framed > (page->height() - 20) / 3);
+        element("redByte")->setFocus();
+        QCOMPARE(page->grab().toImage(), plain);
+    }
 };
 
 QTEST_MAIN(tst_SamplePage)

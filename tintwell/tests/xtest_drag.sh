@@ -15,7 +15,7 @@ type_bytes 5 10 200
 
 # Places in the client area at 96 dpi; the menu bar lies above it.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-dpi_scale=$(awk -v w="$WIDTH" 'BEGIN { printf "%.4f", w / 342 }')
+dpi_scale=$(awk -v w="$WIDTH" 'BEGIN { printf "%.4f", w / (8784 / 15) }')
 px() { awk -v t="$1" -v s="$dpi_scale" 'BEGIN { printf "%d", t / 15 * s }'; }
 # The client area is 6540 high: the design's 4200, the CSS color row and the pick panel below.
 client_top=$((Y + HEIGHT - $(px 6540)))

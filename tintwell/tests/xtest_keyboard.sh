@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sample page without a mouse, in a real X server: the swatch's color given to the link
-# with the L key, Shift+F10 and the Menu key open the sample page's pop-up menu, and V on the
-# sample page makes the visited link's color the current color.
+# with the L key, Shift+F10 and the Menu key open the sample page's pop-up menu, Alt+S the same
+# commands in the menu bar, and V on the sample page makes the visited link's color the current
+# color.
 # Usage: xtest_keyboard.sh PROGRAM DATA_FOLDER XTEST_HELPERS_FOLDER
 set -u
 source "$(dirname "$0")/xtest_tintwell.sh"
@@ -28,20 +29,31 @@ xtest_focus "$wid"
 
 # The current color 5, 10, 200, typed into the byte fields (the focus starts in redByte).
 type_bytes 5 10 200
-# From byteShow, twelve tabs reach the swatch; L gives its color to the link.
-tabs Tab 12
+# From byteShow back to the swatch (seventeen steps, round past the rows below and the plane):
+# forward, leaving the name field would look its name up and, finding none, turn it black.
+tabs shift+Tab 17
 key l
-# Four tabs on, the sample page; Shift+F10 opens its menu, whose first item copies the CSS.
-tabs Tab 4
+# Eight tabs on (the frame "RGB", the OKLCH plane and its hue strip), the sample page; Shift+F10
+# opens its menu, whose first item copies the CSS.
+tabs Tab 8
 copy_by_menu shift+F10 1 'body { color: rgb(0,0,0); background-color: rgb(255,255,255) } a:link { color: rgb(5,10,200) } a:visited { color: rgb(79,16,128) }'
 # The Menu key opens the same menu; its second item copies the HTML.
 copy_by_menu Menu 2 '<body text="#000000" bgcolor="#FFFFFF" link="#050AC8" vlink="#4F1080">'
+# The same commands in the menu bar by their access keys: Alt+S opens Sample, C copies the CSS.
+key alt+s
+sleep 0.5
+key c
+sleep 0.3
+got=$(xtest_clipboard)
+[ "$got" = 'body { color: rgb(0,0,0); background-color: rgb(255,255,255) } a:link { color: rgb(5,10,200) } a:visited { color: rgb(79,16,128) }' ] ||
+    xtest_fail "after Alt+S, C the clipboard holds '$got'"
 
 # V on the sample page: the visited link's color becomes the current color, shown in byteShow.
 key v
-tabs shift+Tab 16
+# Nine tabs on, round past the rows below, byteShow.
+tabs Tab 9
 key ctrl+a ctrl+c
 got=$(xtest_clipboard)
 [ "$got" = "rgb(79,16,128)" ] || xtest_fail "after V on the sample page, byteShow reads '$got'"
 kill -0 "$XTEST_APP" 2>/dev/null || xtest_fail "tintwell ended on its own"
-echo "swatch to link by L, menu by Shift+F10 and Menu, visited link to swatch by V"
+echo "swatch to link by L, menu by Shift+F10, Menu and Alt+S, visited link to swatch by V"

@@ -17,8 +17,8 @@ xtest_start "$work/tintwell"
 wid=$(xtest_wait_window Tintwell) || exit 1
 xtest_focus "$wid"
 
-# From redByte, nineteen tabs reach the sample page.
-tabs Tab 19
+# From redByte, twenty-four tabs reach the sample page.
+tabs Tab 24
 # Simulate is the fifth item; its second entry, Protanopia.
 menu_item 5
 key Right; sleep 0.3
@@ -42,10 +42,10 @@ got=$(xtest_clipboard)
 expected='<body text="#000000" bgcolor="#FFFFFF" link="#E60000" vlink="#743EAA">'
 [ "$got" = "$expected" ] || xtest_fail "after the suggestion, the clipboard holds '$got'"
 # Drawn as seen: with the link's color as the background (L on the page takes it, B on the
-# swatch four tabs back gives it), a point of the page right of the captions shows protanopia's
+# swatch eight tabs back gives it), a point of the page right of the captions shows protanopia's
 # E60000, 615500, while Copy as CSS keeps E60000 itself.
 key l
-tabs shift+Tab 4
+tabs shift+Tab 8
 key b
 sleep 0.3
 xtest_screenshot "$work/page.png"
@@ -57,7 +57,7 @@ x=$((left + 8 + 235))
 y=$((top + height - 436 + 200 + 35))
 pixel=$(convert "$work/page.png" -format "%[hex:p{$x,$y}]" info: | cut -c1-6)
 [ "$pixel" = "615500" ] || xtest_fail "the page's background at $x,$y shows #$pixel under protanopia"
-tabs Tab 4
+tabs Tab 8
 menu_item 1
 key Return
 sleep 0.3
