@@ -1,6 +1,7 @@
 #include "areamark.h"
 
 #include "filewriter.h"
+#include "modcharset.h"
 #include "modmap.h"
 #include "modpage.h"
 #include "modpagemap.h"
@@ -106,7 +107,18 @@ void Areamark::mnuFileOpenMap_Click()
         showWarning(text.problem);
         return;
     }
-    const QList<modMap::PictureMap> pictures = modMap::pictureMaps(*text.page);
+    const modCharset::PageCharset charset = modCharset::sniff(*text.page);
+    if (charset.utf16) {
+        showWarning(modCharset::utf16Problem(*pagePath));
+        return;
+    }
+    QList<modMap::PictureMap> pictures = modMap::pictureMaps(*text.page, charset.charset);
+    if (pagePath->endsWith(QLatin1String(".xhtml"), Qt::CaseInsensitive)) {
+        for (modMap::PictureMap &picture : pictures)
+            picture.place.xhtml = true;
+    }
+    if (const QString note = modCharset::openingNote(charset, *text.page, *pagePath); !note.isEmpty())
+        showMessage(note);
     if (pictures.isEmpty()) {
         showWarning(QStringLiteral("The page ") + quoted(*pagePath)
              + QStringLiteral(" has no picture that uses an image map of the page."));
