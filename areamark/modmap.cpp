@@ -348,18 +348,12 @@ int dimension(const GumboAttribute *attr)
     return rounded >= 1 && rounded <= 32767 ? int(rounded) : -1;
 }
 
-// An XML declaration, or xmlns on the html element.
-bool isXhtml(const QByteArray &page, GumboNode *root)
+// An XML declaration, or xmlns on the html element (the parser's root).
+bool isXhtml(const QByteArray &page, const GumboNode *root)
 {
     if (page.startsWith("<?xml") || page.startsWith("\xEF\xBB\xBF<?xml"))
         return true;
-    const GumboVector &children = root->v.document.children;
-    for (unsigned int i = 0; i < children.length; ++i) {
-        const auto *node = static_cast<const GumboNode *>(children.data[i]);
-        if (isHtml(node, GUMBO_TAG_HTML))
-            return attribute(node, "xmlns") != nullptr;
-    }
-    return false;
+    return isHtml(root, GUMBO_TAG_HTML) && attribute(root, "xmlns") != nullptr;
 }
 
 } // namespace
