@@ -165,6 +165,8 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
     ShapeStore taken;
     modPageMap::takeAreas(taken, place);
     editor.setShapes(taken);
+    updateEditItems();   // the list of areas too, if it shows
+    picMap->update();
     mapName = picture.mapName;
     const QString message = keptMessage(place, picture.mapName, pagePath);
     mapSource = modMap::MapSource{pagePath, picture.mapName, std::move(place)};
