@@ -82,6 +82,10 @@ void edit(ShapeStore &store, const QStringList &step)
         shape.circle = CircleShape{qint16(step[1].toInt()), qint16(step[2].toInt()), qint16(step[3].toInt()), true};
         shape.link = step[4];
         QVERIFY(modMisc::insertShape(store, store.shapeCount, shape));
+    } else if (what == "handle") {
+        const int i = step[1].toInt();
+        modMisc::replaceShape(store, i, modMisc::withHandleAt(modMisc::shapeAt(store, i), step[2].toInt(),
+                                                              QPoint(step[3].toInt(), step[4].toInt())));
     } else if (what == "properties") {
         const int i = step[1].toInt();
         Shape shape = modMisc::shapeAt(store, i);
@@ -227,6 +231,43 @@ private slots:
         QFETCH(Edits, edits);
         QFETCH(QByteArray, expected);
         QCOMPARE(writtenBack(page, edits), expected);
+    }
+
+    // Numbers with fractions, which browsers use as written: a move adds whole pixels to them
+    // as written; a handle dragged gives whole pixels.
+    void fractions_data()
+    {
+        QTest::addColumn<QByteArray>("areas");
+        QTest::addColumn<Edits>("edits");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray rect = "<area shape=\"rect\" coords=\"10.5,10.5,30.5,30.5\" href=\"r.html\">";
+        QTest::newRow("a rectangle moved") << rect << Edits{{"move", "0", "3", "-2"}}
+                                           << QByteArray("<area shape=\"rect\" coords=\"13.5,8.5,33.5,28.5\" href=\"r.html\">");
+        QTest::newRow("moved twice") << rect << Edits{{"move", "0", "3", "-2"}, {"move", "0", "1", "1"}}
+                                     << QByteArray("<area shape=\"rect\" coords=\"14.5,9.5,34.5,29.5\" href=\"r.html\">");
+        QTest::newRow("moved and moved back") << rect << Edits{{"move", "0", "3", "-2"}, {"move", "0", "-3", "2"}} << rect;
+        QTest::newRow("a handle dragged: whole pixels")
+            << rect << Edits{{"handle", "0", "2", "40", "41"}}
+            << QByteArray("<area shape=\"rect\" coords=\"10,10,40,41\" href=\"r.html\">");
+        QTest::newRow("a circle moved, its radius as written")
+            << QByteArray("<AREA SHAPE=CIRCLE COORDS=50.25,50.75,10.5 HREF=c.html>") << Edits{{"move", "0", "-5", "5"}}
+            << QByteArray("<AREA SHAPE=CIRCLE COORDS=45.25,55.75,10.5 HREF=c.html>");
+        QTest::newRow("a polygon of whole and fractional numbers")
+            << QByteArray("<area shape=poly coords=\"10, 10.5, 40.25, 10, 25, 30.125\" href=\"p.html\">")
+            << Edits{{"move", "0", "2", "3"}}
+            << QByteArray("<area shape=poly coords=\"12,13.5,42.25,13,27,33.125\" href=\"p.html\">");
+        QTest::newRow("whole numbers stay whole")
+            << QByteArray("<area coords=\"1,2,3,4\" href=\"w.html\">") << Edits{{"move", "0", "1", "1"}}
+            << QByteArray("<area coords=\"2,3,4,5\" href=\"w.html\">");
+    }
+    void fractions()
+    {
+        QFETCH(QByteArray, areas);
+        QFETCH(Edits, edits);
+        QFETCH(QByteArray, expected);
+        const QByteArray head = "<p><img src=\"f.png\" usemap=\"#f\"></p>\n<map name=\"f\">\n";
+        const QByteArray tail = "\n</map>\n";
+        QCOMPARE(writtenBack(head + areas + tail, edits), head + expected + tail);
     }
 
     // Areas Areamark cannot show stay where they are, as they are, whatever is edited around them.
