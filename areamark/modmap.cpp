@@ -324,28 +324,9 @@ bool fitsOffsets(qsizetype size)
     return size < qsizetype(std::numeric_limits<unsigned int>::max());
 }
 
-// A width or height attribute as browsers read it: digits with an optional fraction, rounded;
-// -1 for none, a percentage, or a value past 16 bits.
 int dimension(const GumboAttribute *attr)
 {
-    if (!attr)
-        return -1;
-    const QByteArrayView text = QByteArrayView(attr->value).trimmed();
-    qsizetype i = 0;
-    double value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 1e6)
-        value = value * 10 + (text[i++] - '0');
-    if (i == 0)
-        return -1;
-    if (i < text.size() && text[i] == '.') {
-        double scale = 0.1;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
-            value += (text[i] - '0') * scale;
-    }
-    if (i < text.size() && text[i] == '%')
-        return -1;
-    const double rounded = std::nearbyint(value);
-    return rounded >= 1 && rounded <= 32767 ? int(rounded) : -1;
+    return attr ? htmlDimension(QByteArrayView(attr->value)) : -1;
 }
 
 // An XML declaration, or xmlns on the html element (the parser's root).
@@ -491,6 +472,26 @@ Replaced replaceMap(QByteArrayView page, const MapPlace &place, const QString &m
 Replaced replaceElement(QByteArrayView page, const MapPlace &place, QByteArrayView element)
 {
     return spliced(page, place, element);
+}
+
+int htmlDimension(QByteArrayView value)
+{
+    const QByteArrayView text = value.trimmed();
+    qsizetype i = 0;
+    double number = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && number < 1e6)
+        number = number * 10 + (text[i++] - '0');
+    if (i == 0)
+        return -1;
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+            number += (text[i] - '0') * scale;
+    }
+    if (i < text.size() && text[i] == '%')
+        return -1;
+    const double rounded = std::nearbyint(number);
+    return rounded >= 1 && rounded <= 32767 ? int(rounded) : -1;
 }
 
 QSize shownSize(const QSize &natural, int width, int height)

@@ -81,6 +81,10 @@ struct PictureMap
 // height (-1 for none): one of them alone keeps the picture's proportions.
 QSize shownSize(const QSize &natural, int width, int height);
 
+// A width or height attribute's value (references decoded, quotes gone) as browsers read it:
+// digits with an optional fraction, rounded; -1 for none, a percentage, or past 16 bits.
+int htmlDimension(QByteArrayView value);
+
 // The pictures (img elements) whose usemap="#name" finds a map in the page, in page order. As
 // browsers find it, the map is the first one in the page's tree whose name or id is name (a
 // name may begin with one "#" more). A picture

@@ -1,5 +1,7 @@
 #include "modpage.h"
 
+#include "htmldepth.h"
+#include "modmap.h"
 #include "modstring.h"
 
 #include <QFile>
@@ -365,8 +367,56 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
     return result;
 }
 
+PageSize referencedSize(QByteArrayView page, const std::optional<QString> &relPath)
+{
+    PageSize size;
+    if (!relPath)
+        return size;
+    const QList<Line> lines = splitLines(page);
+    const QByteArray lower = asciiLower(page);
+    const QByteArray path = relPath->toUtf8();
+    const QByteArray bareText = bareNeedle(path);
+    const QByteArray quotedText = quotedNeedle(path);
+    Finder bare(lower, bareText);
+    Finder quoted(lower, quotedText);
+    for (const Line &line : lines) {
+        const qsizetype end = line.start + line.length;
+        const qsizetype at = endOfReference(lower, line.start, end, bare, bareText.size(), quoted, quotedText.size());
+        if (at < 0)
+            continue;
+        size.found = true;
+        // The tag the reference stands in, which may begin on a line above.
+        const qsizetype lt = lower.lastIndexOf('<', at);
+        if (lt < 0 || lower.lastIndexOf('>', at) > lt || !QByteArrayView(lower).sliced(lt).startsWith("<img"))
+            return size;
+        toolkit::readHtmlTag(page, lt, [&](qsizetype nameStart, qsizetype nameEnd, qsizetype valueStart, qsizetype valueEnd) {
+            if (valueStart < 0)
+                return;
+            const QByteArrayView name = QByteArrayView(lower).sliced(nameStart, nameEnd - nameStart);
+            QByteArrayView value = page.sliced(valueStart, valueEnd - valueStart);
+            if (value.startsWith('"') || value.startsWith('\'')) {
+                value = value.sliced(1);
+                if (!value.isEmpty() && (value.back() == '"' || value.back() == '\''))
+                    value.chop(1);
+            }
+            if (name == "width" && size.width < 0)
+                size.width = modMap::htmlDimension(value);
+            else if (name == "height" && size.height < 0)
+                size.height = modMap::htmlDimension(value);
+        });
+        return size;
+    }
+    return size;
+}
+
 bool IntoPage::prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
                        const MarkupFor &markup)
+{
+    return prepare(pagePath, imagePath, mapName, [&](const QString &name, const PageSize &) { return markup(name); });
+}
+
+bool IntoPage::prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
+                       const SizedMarkupFor &markup)
 {
     path = pagePath;
     QFile in(pagePath);
@@ -377,7 +427,9 @@ bool IntoPage::prepare(const QString &pagePath, const QString &imagePath, const 
         return fail(failure(QStringLiteral("Cannot read"), pagePath, in.errorString()), true);
     in.close();
 
-    result = rewritePage(page, relPathFor(imagePath, pagePath), mapName, markup);
+    const std::optional<QString> relPath = relPathFor(imagePath, pagePath);
+    const PageSize size = referencedSize(page, relPath);
+    result = rewritePage(page, relPath, mapName, [&](const QString &name) { return markup(name, size); });
     if (result.tooLong)
         return fail(QLatin1String("Interrupted (file exceeds ") + QString::number(maxLines) + QLatin1String(" lines)"),
                     false);

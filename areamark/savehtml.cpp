@@ -3,6 +3,7 @@
 #include "mapmarkup.h"
 #include "modpage.h"
 #include "modstring.h"
+#include "picturebox.h"
 #include "toolkit.h"
 
 void Areamark::mnuFileSaveHTML_Click()
@@ -12,8 +13,18 @@ void Areamark::mnuFileSaveHTML_Click()
     if (!pagePath)
         return;
     modPage::IntoPage page;
-    // The map carries the name the page is given.
-    const auto markup = [this](const QString &name) { return modMisc::mapMarkup(editor.store(), name); };
+    // The map carries the name the page is given, in the pixels the page shows the picture in.
+    QSize scaledTo;
+    const auto markup = [this, &scaledTo](const QString &name, const modPage::PageSize &size) {
+        const QSize shown = modMisc::pageScale(picMap->picture().size(), picMap->pictureSize(), size);
+        if (shown.isEmpty())
+            return modMisc::mapMarkup(editor.store(), name);
+        scaledTo = shown;
+        const QSize from = picMap->pictureSize();
+        return modMisc::mapMarkup(modMisc::scaledStore(editor.store(), double(shown.width()) / from.width(),
+                                                       double(shown.height()) / from.height()),
+                                  name);
+    };
     if (!page.prepare(*pagePath, imagePath, mapName, markup)) {
         if (page.systemFailure())
             showWarning(page.problem());
@@ -37,4 +48,6 @@ void Areamark::mnuFileSaveHTML_Click()
         return;
     }
     mapName = rewrite.mapName;
+    if (!scaledTo.isEmpty())
+        showMessage(modMisc::scaledMessage(scaledTo));
 }
