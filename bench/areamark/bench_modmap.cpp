@@ -271,25 +271,29 @@ namespace {
 
 // The long page with accented text and alternative texts, as UTF-8 and as windows-1252 that
 // says so: the same page in two encodings.
-std::pair<QByteArray, QByteArray> accentedPages(int megabytes)
+std::pair<QByteArray, QByteArray> accentedPages(int megabytes, const QByteArray &charset)
 {
     QByteArray page = bigPage(megabytes);
-    page.replace("Lorem ipsum", "L\xC3\xB6rem ips\xC3\xBCm");
+    // Words of the encoding: accented Latin letters, or Japanese for Shift_JIS.
+    const bool japanese = charset == "Shift_JIS";
+    page.replace("Lorem ipsum", japanese ? "\xE5\x9C\xB0\xE5\x9B\xB3 \xE8\xA1\xA8\xE7\xA4\xBA" : "L\xC3\xB6rem ips\xC3\xBCm");
     page.replace("nohref>", "nohref alt=\"Caf\xC3\xA9 &eacute;t\xC3\xA9\">");
-    page.replace("<head>", "<head><meta charset=\"windows-1252\">");
-    QByteArray legacy = modCharset::encode(QString::fromUtf8(page), modCharset::Charset{"windows-1252"});
-    page.replace("charset=\"windows-1252\"", "charset=\"utf-8\"");
+    page.replace("<head>", "<head><meta charset=\"" + charset + "\">");
+    QByteArray legacy = modCharset::encode(QString::fromUtf8(page), modCharset::Charset{charset});
+    page.replace("charset=\"" + charset + "\"", "charset=\"utf-8\"");
     return {page, legacy};
 }
 
 } // namespace
 
-// Opening the map of the same page in windows-1252 and in UTF-8, in one run as the machine is
+// Opening the map of the same page in windows-1252 (or Shift_JIS) and in UTF-8, in one run as the machine is
 // shared (at most 1.2 wanted), and back into Page after one alternative text of the
 // windows-1252 page was edited, beyond opening it.
 void BM_openLegacyPage(benchmark::State &state)
 {
-    const auto [utf8, legacy] = accentedPages(int(state.range(0)));
+    const QByteArray charset = state.range(1) == 0 ? QByteArrayLiteral("windows-1252") : QByteArrayLiteral("Shift_JIS");
+    state.SetLabel(charset.toStdString());
+    const auto [utf8, legacy] = accentedPages(int(state.range(0)), charset);
     auto open = [](const QByteArray &page) {
         const modCharset::PageCharset charset = modCharset::sniff(page);
         return modMap::pictureMaps(page, charset.charset);
@@ -318,6 +322,6 @@ void BM_openLegacyPage(benchmark::State &state)
         state.counters["back_beyond_open_ms"] = back - openLegacy;
     }
 }
-BENCHMARK(BM_openLegacyPage)->Arg(2)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_openLegacyPage)->Args({2, 0})->Args({20, 0})->Args({2, 1})->Args({20, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
