@@ -192,6 +192,24 @@ private slots:
             << page(writtenMap, "http://example.org/pic.png") << QList<std::optional<int>>() << QString()
             << QStringList{"Nothing was opened: the picture \"http://example.org/pic.png\" of the page \"@\" was not "
                            "located. The page stays as it is."};
+        QTest::newRow("a byte that is not the declared UTF-8")
+            << QByteArray("<meta charset=\"utf-8\">\n<p>Caf\xE9</p>\n<img src=img/pic.png usemap=#m><map name=m>"
+                          "<area coords=1,2,3,4 href=a.html alt=\"Caf\xE9\"></map>\n")
+            << QList<std::optional<int>>()
+            << "<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"a.html\" alt=\"Caf\uFFFD\">\r\n</map>"
+            << QStringList{"The page \"@\" is not all UTF-8 as it says: line 2 holds a byte that does not read as UTF-8 "
+                           "(shown as \u201C\uFFFD\u201D). Every byte Areamark does not edit is written back as it is."};
+        QTest::newRow("an encoding nobody knows")
+            << QByteArray("<META HTTP-EQUIV=Content-Type CONTENT=\"text/html; charset=x-mac-klingon\">\r\n"
+                          "<img src=img/pic.png usemap=#m><map name=m><area coords=1,2,3,4 href=a.html alt=\"Th\xE9\"></map>\r\n")
+            << QList<std::optional<int>>()
+            << "<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"a.html\" alt=\"Th\u00E9\">\r\n</map>"
+            << QStringList{"The page \"@\" declares the encoding \"x-mac-klingon\", which Areamark does not know. It reads "
+                           "the page as windows-1252; every byte it does not edit is written back as it is."};
+        QTest::newRow("a page in UTF-16")
+            << QByteArray("\xFF\xFE<\0i\0m\0g\0", 10) << QList<std::optional<int>>() << QString()
+            << QStringList{"The page \"@\" is written in UTF-16, whose bytes Areamark cannot read a map from. Saved as UTF-8, "
+                           "it can."};
         QTest::newRow("a page that is no picture's")
             << page(writtenMap, "") << QList<std::optional<int>>() << QString()
             << QStringList{"The picture \"\" of the page \"@\" cannot be loaded: Unsupported image format"};
