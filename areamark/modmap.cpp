@@ -362,6 +362,23 @@ QString attributeValueText(QByteArrayView raw, const modCharset::Charset &charse
     return decoded;
 }
 
+OpenedPage openPage(const QByteArray &page, const QString &pagePath)
+{
+    OpenedPage opened;
+    const modCharset::PageCharset charset = modCharset::sniff(page);
+    if (charset.utf16) {
+        opened.refusal = modCharset::utf16Problem(pagePath);
+        return opened;
+    }
+    opened.pictures = pictureMaps(page, charset.charset);
+    if (pagePath.endsWith(QLatin1String(".xhtml"), Qt::CaseInsensitive)) {
+        for (PictureMap &picture : opened.pictures)
+            picture.place.xhtml = true;
+    }
+    opened.note = modCharset::openingNote(charset, page, pagePath);
+    return opened;
+}
+
 QList<PictureMap> pictureMaps(const QByteArray &page)
 {
     return pictureMaps(page, modCharset::sniff(page).charset);

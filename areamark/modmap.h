@@ -94,6 +94,17 @@ int htmlDimension(QByteArrayView value);
 QList<PictureMap> pictureMaps(const QByteArray &page);
 QList<PictureMap> pictureMaps(const QByteArray &page, const modCharset::Charset &charset);
 
+// A page read for Open Map from Page: its pictures with maps, read in the page's encoding.
+struct OpenedPage
+{
+    QList<PictureMap> pictures;
+    QString note;       // what the user is told about the page's encoding; empty when all is well
+    QString refusal;    // why the page cannot be opened (UTF-16); pictures is then empty
+};
+// The pictures of the page at pagePath, whose bytes are page. A name ending in ".xhtml"
+// makes the page XHTML, as the web server serves it so.
+OpenedPage openPage(const QByteArray &page, const QString &pagePath);
+
 // An attribute value's text as a reader sees it: the bytes as the page writes them (without
 // quotes) read in the page's encoding, character references decoded as in an attribute.
 QString attributeValueText(QByteArrayView raw, const modCharset::Charset &charset);

@@ -1,7 +1,6 @@
 #include "areamark.h"
 
 #include "filewriter.h"
-#include "modcharset.h"
 #include "modmap.h"
 #include "modpage.h"
 #include "modpagemap.h"
@@ -100,18 +99,14 @@ void Areamark::mnuFileOpenMap_Click()
         showWarning(text.problem);
         return;
     }
-    const modCharset::PageCharset charset = modCharset::sniff(*text.page);
-    if (charset.utf16) {
-        showWarning(modCharset::utf16Problem(*pagePath));
+    const modMap::OpenedPage opened = modMap::openPage(*text.page, *pagePath);
+    if (!opened.refusal.isEmpty()) {
+        showWarning(opened.refusal);
         return;
     }
-    QList<modMap::PictureMap> pictures = modMap::pictureMaps(*text.page, charset.charset);
-    if (pagePath->endsWith(QLatin1String(".xhtml"), Qt::CaseInsensitive)) {
-        for (modMap::PictureMap &picture : pictures)
-            picture.place.xhtml = true;
-    }
-    if (const QString note = modCharset::openingNote(charset, *text.page, *pagePath); !note.isEmpty())
-        showMessage(note);
+    if (!opened.note.isEmpty())
+        showMessage(opened.note);
+    const QList<modMap::PictureMap> &pictures = opened.pictures;
     if (pictures.isEmpty()) {
         showWarning(QStringLiteral("The page ") + quoted(*pagePath)
              + QStringLiteral(" has no picture that uses an image map of the page."));

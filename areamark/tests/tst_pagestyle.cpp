@@ -144,6 +144,25 @@ private slots:
         QCOMPARE(style.close, close);
     }
 
+    // A page served as XHTML by its name alone gets XHTML's areas in an empty map.
+    void xhtmlByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("close");
+        QTest::newRow(".xhtml") << "templates/map.xhtml" << QByteArray(" />");
+        QTest::newRow(".XHTML") << "MAP.XHTML" << QByteArray(" />");
+        QTest::newRow(".html") << "map.html" << QByteArray(">");
+    }
+    void xhtmlByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, close);
+        const OpenedPage opened = openPage("<img src=\"m.png\" usemap=\"#m\" alt=\"\"/><map name=\"m\"></map>", name);
+        QCOMPARE(opened.pictures.size(), 1);
+        QCOMPARE(opened.note, QString());
+        QCOMPARE(modPageMap::areaStyle(opened.pictures.first().place).close, close);
+    }
+
     // XHTML pages stay well-formed XML whatever is drawn, deleted or unlinked.
     void xhtmlStaysXml_data()
     {
