@@ -1,6 +1,7 @@
 #include "modpage.h"
 
 #include "htmldepth.h"
+#include "modcharset.h"
 #include "modmap.h"
 #include "modstring.h"
 
@@ -316,7 +317,9 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
 
     const QByteArray lineEnd = pageLineEnd(page, lines);
     const QByteArrayView pageView(page);
-    const QByteArray attribute = ' ' + usemapText(result.mapName).toUtf8();
+    // What is written goes in the page's own encoding, a character it lacks as a reference.
+    const modCharset::Charset charset = modCharset::sniff(page).charset;
+    const QByteArray attribute = ' ' + modCharset::encode(usemapText(result.mapName), charset);
     const QByteArray path = relPath ? relPath->toUtf8() : QByteArray();
     const QByteArray bareText = bareNeedle(path);
     const QByteArray quotedText = quotedNeedle(path);
@@ -329,7 +332,7 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
     bool mapBuilt = false;
     auto addMap = [&](QByteArray &to) {
         if (!mapBuilt) {
-            QByteArray map = markup(result.mapName).toUtf8();
+            QByteArray map = modCharset::encode(markup(result.mapName), charset);
             if (lineEnd != "\r\n")
                 map.replace("\r\n", lineEnd);
             mapBlock = lineEnd + map + lineEnd;

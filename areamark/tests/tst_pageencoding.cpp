@@ -1,7 +1,9 @@
 #include <QTest>
 
 #include "modcharset.h"
+#include "mapmarkup.h"
 #include "modmap.h"
+#include "modpage.h"
 #include "modpagemap.h"
 
 using namespace modMap;
@@ -238,6 +240,38 @@ private slots:
         QVERIFY(replaced.ok());
         QCOMPARE(replaced.page, with(portalEucKr, "</MAP>",
                                      "\t<AREA SHAPE=rect COORDS=\"1,2,3,4\" HREF=\"/busan/?a&amp;b\" ALT=\"\xBA\xCE\xBB\xEA caf&#233;\">\n</MAP>"));
+    }
+
+    // into HTML writes the map in the page's encoding too; the rest of the page stays.
+    void intoHtml_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QByteArray>("area");
+        QTest::newRow("windows-1252, undeclared")
+            << QByteArray("<HTML><BODY>\r\n<P>Caf\xE9</P>\r\n<IMG SRC=\"pic.gif\">\r\n</BODY></HTML>\r\n")
+            << QByteArray("<area shape=rect coords=\"1,2,3,4\" href=\"caf\xE9.html\" alt=\"\xC9t\xE9 &#937;\">");
+        QTest::newRow("EUC-KR")
+            << QByteArray("<meta charset=\"euc-kr\">\n<p>\xBC\xAD\xBF\xEF</p>\n<img src=\"pic.gif\">\n</body>\n")
+            << QByteArray("<area shape=rect coords=\"1,2,3,4\" href=\"caf&#233;.html\" alt=\"&#201;t&#233; \xA5\xD8\">");
+        QTest::newRow("UTF-8")
+            << QByteArray("<p>Gr\xC3\xBC\xC3\x9F\x65</p>\r\n<img src=\"pic.gif\">\r\n</body>\r\n")
+            << QByteArray("<area shape=rect coords=\"1,2,3,4\" href=\"caf\xC3\xA9.html\" alt=\"\xC3\x89t\xC3\xA9 \xCE\xA9\">");
+    }
+    void intoHtml()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, area);
+        ShapeStore store;
+        QCOMPARE(modMisc::appendAreas(store, {{ShapeKind::Rectangle, {1, 2, 3, 4}, "caf\u00E9.html", "\u00C9t\u00E9 \u03A9"}}), 1);
+        const modPage::Rewrite written = modPage::rewritePage(page, QString("pic.gif"), "imapa",
+                                                              [&](const QString &name) { return modMisc::mapMarkup(store, name); });
+        QVERIFY(written.referenceFound);
+        const QByteArray end = page.contains("\r\n") ? "\r\n" : "\n";
+        const QByteArray body = page.contains("</BODY>") ? "</BODY>" : "</body>";
+        QByteArray expected = QByteArray(page).replace("\"pic.gif\"", "\"pic.gif\" usemap=\"#imapa\"");
+        const qsizetype at = expected.lastIndexOf(end, expected.indexOf(body)) + end.size();
+        expected.insert(at, end + "<map name=\"imapa\">" + end + area + end + "</map>" + end);
+        QCOMPARE(written.page, expected);
     }
 
     // Bytes that do not read in the declared encoding stay as they are when the area beside
