@@ -191,14 +191,14 @@ struct Decoded
 
 // The bytes in UTF-8 through iconv; each byte that does not read gives U+FFFD. With
 // stopAtBad only the first bad byte is looked for and nothing is kept.
-Decoded iconvDecode(QByteArrayView bytes, const char *from, bool stopAtBad)
+Decoded iconvDecode(QByteArrayView bytes, const Iconv &cd, bool stopAtBad)
 {
     Decoded result;
-    Iconv cd("UTF-8", from);
     if (!cd.ok()) {
         result.badByte = bytes.isEmpty() ? -1 : 0;
         return result;
     }
+    iconv(cd.handle(), nullptr, nullptr, nullptr, nullptr);
     char *in = const_cast<char *>(bytes.data());
     size_t inLeft = size_t(bytes.size());
     std::array<char, 16384> buffer;
@@ -229,6 +229,11 @@ Decoded iconvDecode(QByteArrayView bytes, const char *from, bool stopAtBad)
     return result;
 }
 
+bool isAscii(char c)
+{
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
 qsizetype firstBad(QByteArrayView bytes, const Charset &charset)
 {
     if (charset.isUtf8())
@@ -236,7 +241,34 @@ qsizetype firstBad(QByteArrayView bytes, const Charset &charset)
     const Known *k = knownFor(charset);
     if (!k || !k->decodeAs)
         return -1;   // windows-1252 reads every byte
-    return iconvDecode(bytes, k->decodeAs, true).badByte;
+    // No character of these encodings holds two 7-bit bytes in a row (a trail byte may be one,
+    // gb18030's digits are never side by side), so such a pair ends every character before it:
+    // only what lies between the runs of markup goes through iconv, each piece on its own.
+    const Iconv cd("UTF-8", k->decodeAs);
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        while (i + 8 <= size) {
+            quint64 x;
+            std::memcpy(&x, data + i, 8);
+            if (x & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        while (i < size && isAscii(data[i]))
+            ++i;
+        if (i == size)
+            return -1;
+        qsizetype end = i + 1;
+        while (end < size && !(isAscii(data[end - 1]) && isAscii(data[end])))
+            ++end;
+        const qsizetype bad = iconvDecode(bytes.sliced(i, end - i), cd, true).badByte;
+        if (bad >= 0)
+            return i + bad;
+        i = end;
+    }
+    return -1;
 }
 
 // The value of "charset=" in a Content-Type, as browsers take it from a meta element.
@@ -447,7 +479,7 @@ QString decode(QByteArrayView bytes, const Charset &charset)
         }
         return text;
     }
-    return QString::fromUtf8(iconvDecode(bytes, k->decodeAs, false).utf8);
+    return QString::fromUtf8(iconvDecode(bytes, Iconv("UTF-8", k->decodeAs), false).utf8);
 }
 
 QByteArray encode(QStringView text, const Charset &charset)

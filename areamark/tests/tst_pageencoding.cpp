@@ -128,6 +128,15 @@ private slots:
         QTest::newRow("declared UTF-8 with a windows-1252 byte")
             << QByteArray("<meta charset=\"utf-8\">\n<p>ok</p>\n<p>Caf\xE9</p>") << QByteArray("UTF-8") << QByteArray()
             << qsizetype(39);
+        QTest::newRow("declared Shift_JIS, a lead byte before markup")
+            << QByteArray("<meta charset=sjis><p>\x95\x5C\x8E\xA6</p><p>\x95\x5C\x8E</p><p>ok</p>") << QByteArray("Shift_JIS")
+            << QByteArray() << qsizetype(35);
+        QTest::newRow("gb18030's four bytes beside markup")
+            << QByteArray("<meta charset=gb18030><b>\x81\x30\x81\x30</b><b>\x81\x30\x81</b>") << QByteArray("gb18030")
+            << QByteArray() << qsizetype(36);
+        QTest::newRow("declared EUC-KR with a byte no character starts with")
+            << QByteArray("<meta charset=euc-kr>\n\n\n<p>\xBC\xAD \xFF</p>") << QByteArray("EUC-KR") << QByteArray()
+            << qsizetype(30);
         QTest::newRow("declared Shift_JIS with a cut character")
             << QByteArray("<meta charset=sjis>\n\x92") << QByteArray("Shift_JIS") << QByteArray() << qsizetype(20);
     }
