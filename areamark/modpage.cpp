@@ -370,6 +370,28 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
     return result;
 }
 
+bool isXhtml(QByteArrayView page, const QString &pagePath)
+{
+    if (pagePath.endsWith(QLatin1String(".xhtml"), Qt::CaseInsensitive))
+        return true;
+    if (page.startsWith("\xEF\xBB\xBF"))
+        page = page.sliced(3);
+    if (page.startsWith("<?xml"))
+        return true;
+    // The first html start tag, as far as a page's head lets it stand.
+    const QByteArray lower = asciiLower(page.first(std::min<qsizetype>(page.size(), 4096)));
+    for (qsizetype at = lower.indexOf("<html"); at >= 0; at = lower.indexOf("<html", at + 1)) {
+        if (at + 5 < lower.size() && !QByteArrayView(" \t\r\n\f>/").contains(lower[at + 5]))
+            continue;
+        bool xmlns = false;
+        toolkit::readHtmlTag(lower, at, [&](qsizetype nameStart, qsizetype nameEnd, qsizetype, qsizetype) {
+            xmlns = xmlns || QByteArrayView(lower).sliced(nameStart, nameEnd - nameStart) == "xmlns";
+        });
+        return xmlns;
+    }
+    return false;
+}
+
 PageSize referencedSize(QByteArrayView page, const std::optional<QString> &relPath)
 {
     PageSize size;
@@ -415,11 +437,11 @@ PageSize referencedSize(QByteArrayView page, const std::optional<QString> &relPa
 bool IntoPage::prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
                        const MarkupFor &markup)
 {
-    return prepare(pagePath, imagePath, mapName, [&](const QString &name, const PageSize &) { return markup(name); });
+    return prepare(pagePath, imagePath, mapName, [&](const QString &name, const PageSize &, bool) { return markup(name); });
 }
 
 bool IntoPage::prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
-                       const SizedMarkupFor &markup)
+                       const PageMarkupFor &markup)
 {
     path = pagePath;
     QFile in(pagePath);
@@ -432,7 +454,8 @@ bool IntoPage::prepare(const QString &pagePath, const QString &imagePath, const 
 
     const std::optional<QString> relPath = relPathFor(imagePath, pagePath);
     const PageSize size = referencedSize(page, relPath);
-    result = rewritePage(page, relPath, mapName, [&](const QString &name) { return markup(name, size); });
+    const bool xhtml = isXhtml(page, pagePath);
+    result = rewritePage(page, relPath, mapName, [&](const QString &name) { return markup(name, size, xhtml); });
     if (result.tooLong)
         return fail(QLatin1String("Interrupted (file exceeds ") + QString::number(maxLines) + QLatin1String(" lines)"),
                     false);

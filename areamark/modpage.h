@@ -68,8 +68,13 @@ struct PageSize
 };
 PageSize referencedSize(QByteArrayView page, const std::optional<QString> &relPath);
 
-// The map markup for a map name and the size the page shows the picture at.
-using SizedMarkupFor = std::function<QString(const QString &mapName, const PageSize &size)>;
+// Whether the page is XHTML: an XML declaration, an xmlns on its html element, or a name
+// ending in ".xhtml".
+bool isXhtml(QByteArrayView page, const QString &pagePath);
+
+// The map markup for a map name, the size the page shows the picture at, and whether the page
+// is XHTML (whose parser takes no bare values or unclosed areas).
+using PageMarkupFor = std::function<QString(const QString &mapName, const PageSize &size, bool xhtml)>;
 
 struct Rewrite
 {
@@ -95,9 +100,9 @@ public:
     // False when the page cannot be read, is too long or cannot be written.
     bool prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
                  const MarkupFor &markup);
-    // The same with a markup that may follow the size the page shows the picture at.
+    // The same with a markup that may follow the page: the size it shows the picture at, XHTML.
     bool prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
-                 const SizedMarkupFor &markup);
+                 const PageMarkupFor &markup);
     // The page as it is to be written, with its map name; after a successful prepare.
     const Rewrite &rewrite() const { return result; }
     // Writes the prepared page; false when it could not be written, the page then as it was.

@@ -293,13 +293,8 @@ bool isUpper(QByteArrayView text)
 AreaStyle areaStyle(const modMap::MapPlace &place)
 {
     AreaStyle style;
-    if (place.areas.isEmpty()) {
-        if (place.xhtml) {
-            style.quoteShape = true;
-            style.close = QByteArrayLiteral(" />");
-        }
-        return style;
-    }
+    if (place.areas.isEmpty())
+        return place.xhtml ? xhtmlStyle() : style;
     const PageArea &last = place.areas.last();
     const qsizetype from = last.start - place.start;
     if (from < 0 || last.end - place.start > place.element.size())
@@ -355,6 +350,22 @@ QByteArray areaTag(const Shape &shape, const AreaStyle &style, const modCharset:
     if (!shape.alt.isEmpty())
         tag += ' ' + name("alt") + '=' + quoted(shape.alt, charset, style.quote);
     return tag + style.close;
+}
+
+AreaStyle xhtmlStyle()
+{
+    AreaStyle style;
+    style.quoteShape = true;
+    style.close = QByteArrayLiteral(" />");
+    return style;
+}
+
+QString styledMapMarkup(const ShapeStore &store, const QString &mapName, const AreaStyle &style)
+{
+    QString text = QLatin1String("<map name=\"") + modCharset::escaped(mapName, '"') + QLatin1String("\">");
+    for (int i = 0; i < store.shapeCount; ++i)
+        text += QLatin1String("\r\n") + QString::fromUtf8(areaTag(modMisc::shapeAt(store, i), style, modCharset::Charset{}));
+    return text + QLatin1String("\r\n</map>");
 }
 
 int takeAreas(ShapeStore &store, modMap::MapPlace &place)

@@ -33,6 +33,13 @@ AreaStyle areaStyle(const modMap::MapPlace &place);
 // its texts escaped for their quotes and written in the encoding.
 QByteArray areaTag(const Shape &shape, const AreaStyle &style, const modCharset::Charset &charset);
 
+// The map of the store's shapes with its areas in the style, lines joined by CR LF: what into
+// HTML writes into an XHTML page. Texts are escaped for their quotes.
+QString styledMapMarkup(const ShapeStore &store, const QString &mapName, const AreaStyle &style);
+
+// The style of a new area in an XHTML page: quoted, self-closed.
+AreaStyle xhtmlStyle();
+
 // Takes the map's areas that Kept::No marks into the store, after its shapes and in the map's
 // order, each entry naming its area; those the store has no room for become Kept::PastLimits.
 // Returns how many were taken.
