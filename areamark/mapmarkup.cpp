@@ -3,6 +3,8 @@
 
 #include "mapmarkup.h"
 
+#include "modmap.h"
+
 #include <QPoint>
 #include <QStringList>
 
@@ -151,6 +153,20 @@ QString svgMarkup(const ShapeStore &store, const QSize &picture, const QString &
     }
     lines << QStringLiteral("</svg>");
     return lines.join(QLatin1String("\r\n"));
+}
+
+QSize pageScale(const QSize &natural, const QSize &coords, const modPage::PageSize &page)
+{
+    if (!page.found || coords.isEmpty())
+        return QSize();
+    const QSize shown = modMap::shownSize(natural, page.width, page.height);
+    return shown == coords ? QSize() : shown;
+}
+
+QString scaledMessage(const QSize &size)
+{
+    return QStringLiteral("Coordinates scaled to the page's size, ") + QString::number(size.width()) + QStringLiteral(" x ")
+        + QString::number(size.height()) + QLatin1Char('.');
 }
 
 } // namespace modMisc

@@ -4,6 +4,8 @@
 
 #include "shapestore.h"
 
+#include "modpage.h"
+
 #include <QSize>
 
 namespace modMisc {
@@ -15,5 +17,14 @@ QString mapMarkup(const ShapeStore &store, const QString &mapName);
 // sizing it, then the picture as an image and every finished shape as a link around it (a no-link
 // area as a shape alone), all in the picture's pixels, so that it scales with its width.
 QString svgMarkup(const ShapeStore &store, const QSize &picture, const QString &imageName);
+
+// The size into HTML writes the map in when the page shows the picture (natural, its own size)
+// at another size than the coordinates' (coords): the page's size from the img's width and
+// height, one of them alone keeping the proportions; empty when no scaling is due, also where
+// the page's reference was not found.
+QSize pageScale(const QSize &natural, const QSize &coords, const modPage::PageSize &page);
+
+// What into HTML says when it wrote the map scaled.
+QString scaledMessage(const QSize &size);
 
 } // namespace modMisc

@@ -91,12 +91,15 @@ QByteArrayView rawValue(const GumboAttribute *attr)
     return raw;
 }
 
-// The text a shape's link or alternative text holds: mapMarkup writes a quote as "&quot;".
-QString attributeText(const GumboAttribute *attr)
+// The text a reader sees. The parser decodes the references of a UTF-8 page; in another
+// encoding its bytes are read first.
+QString attributeText(const GumboAttribute *attr, const modCharset::Charset &charset)
 {
     if (!attr)
         return QString();
-    return QString::fromUtf8(rawValue(attr)).replace(QLatin1String("&quot;"), QLatin1String("\""));
+    if (charset.isUtf8())
+        return QString::fromUtf8(attr->value);
+    return attributeValueText(rawValue(attr), charset);
 }
 
 bool asciiEquals(const char *text, const char *lower)
@@ -143,12 +146,12 @@ std::optional<QList<int>> roundedCoords(const QList<double> &numbers, qsizetype 
 
 // An area as browsers take it: a rectangle from its first four numbers, a circle from three
 // with a radius of 0 or more, a polygon from an even count of at least six.
-PageArea readArea(const GumboNode *node)
+PageArea readArea(const GumboNode *node, const modCharset::Charset &charset)
 {
     PageArea area;
     area.shape.kind = shapeKind(node);
-    area.shape.link = attributeText(attribute(node, "href"));
-    area.shape.alt = attributeText(attribute(node, "alt"));
+    area.shape.link = attributeText(attribute(node, "href"), charset);
+    area.shape.alt = attributeText(attribute(node, "alt"), charset);
     if (area.shape.kind == ShapeKind::None) {
         area.kept = Kept::Default;
         return area;
@@ -213,14 +216,14 @@ struct MapContent
     qsizetype endTag = -1;
 };
 
-MapContent readMap(GumboNode *map, const char *page)
+MapContent readMap(GumboNode *map, const char *page, const modCharset::Charset &charset = {})
 {
     MapContent content;
     qsizetype lastAreaEnd = tagEnd(map);
     walk(map, [&](GumboNode *node) {
         if (node == map || !isHtml(node, GUMBO_TAG_AREA))
             return;
-        PageArea area = readArea(node);
+        PageArea area = readArea(node, charset);
         area.id = int(content.areas.size());
         area.start = tagStart(node);
         area.end = tagEnd(node);
@@ -321,38 +324,73 @@ bool fitsOffsets(qsizetype size)
     return size < qsizetype(std::numeric_limits<unsigned int>::max());
 }
 
-// A width or height attribute as browsers read it: digits with an optional fraction, rounded;
-// -1 for none, a percentage, or a value past 16 bits.
 int dimension(const GumboAttribute *attr)
 {
-    if (!attr)
-        return -1;
-    const QByteArrayView text = QByteArrayView(attr->value).trimmed();
-    qsizetype i = 0;
-    double value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 1e6)
-        value = value * 10 + (text[i++] - '0');
-    if (i == 0)
-        return -1;
-    if (i < text.size() && text[i] == '.') {
-        double scale = 0.1;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
-            value += (text[i] - '0') * scale;
-    }
-    if (i < text.size() && text[i] == '%')
-        return -1;
-    const double rounded = std::nearbyint(value);
-    return rounded >= 1 && rounded <= 32767 ? int(rounded) : -1;
+    return attr ? htmlDimension(QByteArrayView(attr->value)) : -1;
+}
+
+// An XML declaration, or xmlns on the html element (the parser's root).
+bool isXhtml(const QByteArray &page, const GumboNode *root)
+{
+    if (page.startsWith("<?xml") || page.startsWith("\xEF\xBB\xBF<?xml"))
+        return true;
+    return isHtml(root, GUMBO_TAG_HTML) && attribute(root, "xmlns") != nullptr;
 }
 
 } // namespace
 
+QString attributeValueText(QByteArrayView raw, const modCharset::Charset &charset)
+{
+    const QString text = modCharset::decode(raw, charset);
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    // The references as the parser decodes them in an attribute of its own: in quotes that the
+    // value cannot hold, the other kind escaped.
+    QByteArray value = text.toUtf8();
+    const char quote = value.contains('"') ? '\'' : '"';
+    if (quote == '\'' && value.contains('\''))
+        value.replace('\'', "&#39;");
+    const QByteArray tag = "<a x=" + QByteArray(1, quote) + value + quote + '>';
+    std::unique_ptr<GumboOutput, OutputDeleter> output(gumbo_parse_with_options(&kGumboDefaultOptions, tag.constData(), size_t(tag.size())));
+    QString decoded = text;
+    walk(output->root, [&](GumboNode *node) {
+        if (isHtml(node, GUMBO_TAG_A)) {
+            if (const GumboAttribute *x = attribute(node, "x"))
+                decoded = QString::fromUtf8(x->value);
+        }
+    });
+    return decoded;
+}
+
+OpenedPage openPage(const QByteArray &page, const QString &pagePath)
+{
+    OpenedPage opened;
+    const modCharset::PageCharset charset = modCharset::sniff(page);
+    if (charset.utf16) {
+        opened.refusal = modCharset::utf16Problem(pagePath);
+        return opened;
+    }
+    opened.pictures = pictureMaps(page, charset.charset);
+    if (pagePath.endsWith(QLatin1String(".xhtml"), Qt::CaseInsensitive)) {
+        for (PictureMap &picture : opened.pictures)
+            picture.place.xhtml = true;
+    }
+    opened.note = modCharset::openingNote(charset, page, pagePath);
+    return opened;
+}
+
 QList<PictureMap> pictureMaps(const QByteArray &page)
+{
+    return pictureMaps(page, modCharset::sniff(page).charset);
+}
+
+QList<PictureMap> pictureMaps(const QByteArray &page, const modCharset::Charset &charset)
 {
     QList<PictureMap> pictures;
     if (!fitsOffsets(page.size()))
         return pictures;
     const Parsed parsed(page);
+    const bool xhtml = isXhtml(page, parsed.root());
     const NamedMaps maps = namedMaps(parsed.root());
     QHash<const GumboNode *, MapContent> read;
     walk(parsed.root(), [&](GumboNode *node) {
@@ -368,15 +406,15 @@ QList<PictureMap> pictureMaps(const QByteArray &page)
         const NamedMap *named = maps.find(value.sliced(hash + 1).toByteArray());
         if (!named)
             return;
-        const QString mapName = QString::fromUtf8(rawValue(named->name));
+        const QString mapName = modCharset::decode(rawValue(named->name), charset);
         if (mapName.contains(QLatin1Char('"')))
             return;
         auto content = read.constFind(named->map);
         if (content == read.cend())
-            content = read.insert(named->map, readMap(named->map, parsed.base()));
+            content = read.insert(named->map, readMap(named->map, parsed.base(), charset));
         PictureMap picture;
         const GumboAttribute *src = attribute(node, "src");
-        picture.src = src ? QString::fromUtf8(src->value) : QString();
+        picture.src = attributeText(src, charset);
         picture.mapName = mapName;
         picture.width = dimension(attribute(node, "width"));
         picture.height = dimension(attribute(node, "height"));
@@ -393,6 +431,8 @@ QList<PictureMap> pictureMaps(const QByteArray &page)
         place.endTag = content->endTag;
         place.areas = content->areas;
         place.nextId = int(place.areas.size());
+        place.charset = charset;
+        place.xhtml = xhtml;
         pictures.append(picture);
     });
     return pictures;
@@ -449,6 +489,26 @@ Replaced replaceMap(QByteArrayView page, const MapPlace &place, const QString &m
 Replaced replaceElement(QByteArrayView page, const MapPlace &place, QByteArrayView element)
 {
     return spliced(page, place, element);
+}
+
+int htmlDimension(QByteArrayView value)
+{
+    const QByteArrayView text = value.trimmed();
+    qsizetype i = 0;
+    double number = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && number < 1e6)
+        number = number * 10 + (text[i++] - '0');
+    if (i == 0)
+        return -1;
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10)
+            number += (text[i] - '0') * scale;
+    }
+    if (i < text.size() && text[i] == '%')
+        return -1;
+    const double rounded = std::nearbyint(number);
+    return rounded >= 1 && rounded <= 32767 ? int(rounded) : -1;
 }
 
 QSize shownSize(const QSize &natural, int width, int height)

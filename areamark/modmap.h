@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modcharset.h"
 #include "shapestore.h"
 
 #include <QByteArray>
@@ -55,6 +56,8 @@ struct MapPlace
     qsizetype endTag = -1; // offset of the end tag's "<" in the page; -1 for a map without one
     QList<PageArea> areas; // every area element of the map, in the page's order
     int nextId = 0;       // the id a further area gets
+    modCharset::Charset charset;   // the page's encoding: edited and new texts are written in it
+    bool xhtml = false;   // the page is XHTML: an XML declaration, or xmlns on its html element
 };
 
 // A picture of the page that uses a map of the page.
@@ -63,9 +66,8 @@ struct PictureMap
     QString src;             // the picture's src, character references decoded
     QString mapName;         // the name usemap refers to, as the matching attribute writes it
     // The areas that browsers take and Areamark can draw, in the map's order; polygons of any
-    // number of points. Links and alternative texts are the attribute texts as the page writes
-    // them (character references stay as they are, so that they are written back alike),
-    // except that "&quot;" stands as the quote that mapMarkup writes so.
+    // number of points. Links and alternative texts are the texts readers see: read in the
+    // page's encoding, character references decoded.
     QList<MapArea> areas;
     int leftOut = 0;         // areas of shape default and areas that browsers ignore
     // The picture's width and height as the img element gives them in pixels, -1 where it
@@ -79,12 +81,33 @@ struct PictureMap
 // height (-1 for none): one of them alone keeps the picture's proportions.
 QSize shownSize(const QSize &natural, int width, int height);
 
+// A width or height attribute's value (references decoded, quotes gone) as browsers read it:
+// digits with an optional fraction, rounded; -1 for none, a percentage, or past 16 bits.
+int htmlDimension(QByteArrayView value);
+
 // The pictures (img elements) whose usemap="#name" finds a map in the page, in page order. As
 // browsers find it, the map is the first one in the page's tree whose name or id is name (a
 // name may begin with one "#" more). A picture
 // whose map name holds a double quote is left out, as a map cannot be written with that name.
-// Empty for a page without such pictures, and for a page of 4 GiB or more.
+// Empty for a page without such pictures, and for a page of 4 GiB or more. The page is read in
+// the encoding given, or without one in the encoding its bytes declare (modCharset::sniff).
 QList<PictureMap> pictureMaps(const QByteArray &page);
+QList<PictureMap> pictureMaps(const QByteArray &page, const modCharset::Charset &charset);
+
+// A page read for Open Map from Page: its pictures with maps, read in the page's encoding.
+struct OpenedPage
+{
+    QList<PictureMap> pictures;
+    QString note;       // what the user is told about the page's encoding; empty when all is well
+    QString refusal;    // why the page cannot be opened (UTF-16); pictures is then empty
+};
+// The pictures of the page at pagePath, whose bytes are page. A name ending in ".xhtml"
+// makes the page XHTML, as the web server serves it so.
+OpenedPage openPage(const QByteArray &page, const QString &pagePath);
+
+// An attribute value's text as a reader sees it: the bytes as the page writes them (without
+// quotes) read in the page's encoding, character references decoded as in an attribute.
+QString attributeValueText(QByteArrayView raw, const modCharset::Charset &charset);
 
 // The page a map was opened from: the map is written back there under the name it had.
 struct MapSource

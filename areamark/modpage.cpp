@@ -1,5 +1,8 @@
 #include "modpage.h"
 
+#include "htmldepth.h"
+#include "modcharset.h"
+#include "modmap.h"
 #include "modstring.h"
 
 #include <QFile>
@@ -314,7 +317,9 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
 
     const QByteArray lineEnd = pageLineEnd(page, lines);
     const QByteArrayView pageView(page);
-    const QByteArray attribute = ' ' + usemapText(result.mapName).toUtf8();
+    // What is written goes in the page's own encoding, a character it lacks as a reference.
+    const modCharset::Charset charset = modCharset::sniff(page).charset;
+    const QByteArray attribute = ' ' + modCharset::encode(usemapText(result.mapName), charset);
     const QByteArray path = relPath ? relPath->toUtf8() : QByteArray();
     const QByteArray bareText = bareNeedle(path);
     const QByteArray quotedText = quotedNeedle(path);
@@ -327,7 +332,7 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
     bool mapBuilt = false;
     auto addMap = [&](QByteArray &to) {
         if (!mapBuilt) {
-            QByteArray map = markup(result.mapName).toUtf8();
+            QByteArray map = modCharset::encode(markup(result.mapName), charset);
             if (lineEnd != "\r\n")
                 map.replace("\r\n", lineEnd);
             mapBlock = lineEnd + map + lineEnd;
@@ -365,8 +370,78 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
     return result;
 }
 
+bool isXhtml(QByteArrayView page, const QString &pagePath)
+{
+    if (pagePath.endsWith(QLatin1String(".xhtml"), Qt::CaseInsensitive))
+        return true;
+    if (page.startsWith("\xEF\xBB\xBF"))
+        page = page.sliced(3);
+    if (page.startsWith("<?xml"))
+        return true;
+    // The first html start tag, as far as a page's head lets it stand.
+    const QByteArray lower = asciiLower(page.first(std::min<qsizetype>(page.size(), 4096)));
+    for (qsizetype at = lower.indexOf("<html"); at >= 0; at = lower.indexOf("<html", at + 1)) {
+        if (at + 5 < lower.size() && !QByteArrayView(" \t\r\n\f>/").contains(lower[at + 5]))
+            continue;
+        bool xmlns = false;
+        toolkit::readHtmlTag(lower, at, [&](qsizetype nameStart, qsizetype nameEnd, qsizetype, qsizetype) {
+            xmlns = xmlns || QByteArrayView(lower).sliced(nameStart, nameEnd - nameStart) == "xmlns";
+        });
+        return xmlns;
+    }
+    return false;
+}
+
+PageSize referencedSize(QByteArrayView page, const std::optional<QString> &relPath)
+{
+    PageSize size;
+    if (!relPath)
+        return size;
+    const QList<Line> lines = splitLines(page);
+    const QByteArray lower = asciiLower(page);
+    const QByteArray path = relPath->toUtf8();
+    const QByteArray bareText = bareNeedle(path);
+    const QByteArray quotedText = quotedNeedle(path);
+    Finder bare(lower, bareText);
+    Finder quoted(lower, quotedText);
+    for (const Line &line : lines) {
+        const qsizetype end = line.start + line.length;
+        const qsizetype at = endOfReference(lower, line.start, end, bare, bareText.size(), quoted, quotedText.size());
+        if (at < 0)
+            continue;
+        size.found = true;
+        // The tag the reference stands in, which may begin on a line above.
+        const qsizetype lt = lower.lastIndexOf('<', at);
+        if (lt < 0 || lower.lastIndexOf('>', at) > lt || !QByteArrayView(lower).sliced(lt).startsWith("<img"))
+            return size;
+        toolkit::readHtmlTag(page, lt, [&](qsizetype nameStart, qsizetype nameEnd, qsizetype valueStart, qsizetype valueEnd) {
+            if (valueStart < 0)
+                return;
+            const QByteArrayView name = QByteArrayView(lower).sliced(nameStart, nameEnd - nameStart);
+            QByteArrayView value = page.sliced(valueStart, valueEnd - valueStart);
+            if (value.startsWith('"') || value.startsWith('\'')) {
+                value = value.sliced(1);
+                if (!value.isEmpty() && (value.back() == '"' || value.back() == '\''))
+                    value.chop(1);
+            }
+            if (name == "width" && size.width < 0)
+                size.width = modMap::htmlDimension(value);
+            else if (name == "height" && size.height < 0)
+                size.height = modMap::htmlDimension(value);
+        });
+        return size;
+    }
+    return size;
+}
+
 bool IntoPage::prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
                        const MarkupFor &markup)
+{
+    return prepare(pagePath, imagePath, mapName, [&](const QString &name, const PageSize &, bool) { return markup(name); });
+}
+
+bool IntoPage::prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
+                       const PageMarkupFor &markup)
 {
     path = pagePath;
     QFile in(pagePath);
@@ -377,7 +452,10 @@ bool IntoPage::prepare(const QString &pagePath, const QString &imagePath, const 
         return fail(failure(QStringLiteral("Cannot read"), pagePath, in.errorString()), true);
     in.close();
 
-    result = rewritePage(page, relPathFor(imagePath, pagePath), mapName, markup);
+    const std::optional<QString> relPath = relPathFor(imagePath, pagePath);
+    const PageSize size = referencedSize(page, relPath);
+    const bool xhtml = isXhtml(page, pagePath);
+    result = rewritePage(page, relPath, mapName, [&](const QString &name) { return markup(name, size, xhtml); });
     if (result.tooLong)
         return fail(QLatin1String("Interrupted (file exceeds ") + QString::number(maxLines) + QLatin1String(" lines)"),
                     false);

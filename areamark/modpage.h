@@ -58,6 +58,24 @@ std::optional<QString> relPathFor(const QString &imagePath, const QString &pageP
 // The map markup for a given map name, lines joined by CR LF.
 using MarkupFor = std::function<QString(const QString &mapName)>;
 
+// The width and height that the tag holding the picture's first reference gives it, -1 where
+// it gives none (or a percentage); found is false when no line holds the reference.
+struct PageSize
+{
+    bool found = false;
+    int width = -1;
+    int height = -1;
+};
+PageSize referencedSize(QByteArrayView page, const std::optional<QString> &relPath);
+
+// Whether the page is XHTML: an XML declaration, an xmlns on its html element, or a name
+// ending in ".xhtml".
+bool isXhtml(QByteArrayView page, const QString &pagePath);
+
+// The map markup for a map name, the size the page shows the picture at, and whether the page
+// is XHTML (whose parser takes no bare values or unclosed areas).
+using PageMarkupFor = std::function<QString(const QString &mapName, const PageSize &size, bool xhtml)>;
+
 struct Rewrite
 {
     bool tooLong = false;          // more than maxLines lines: nothing else is filled in
@@ -82,6 +100,9 @@ public:
     // False when the page cannot be read, is too long or cannot be written.
     bool prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
                  const MarkupFor &markup);
+    // The same with a markup that may follow the page: the size it shows the picture at, XHTML.
+    bool prepare(const QString &pagePath, const QString &imagePath, const QString &mapName,
+                 const PageMarkupFor &markup);
     // The page as it is to be written, with its map name; after a successful prepare.
     const Rewrite &rewrite() const { return result; }
     // Writes the prepared page; false when it could not be written, the page then as it was.

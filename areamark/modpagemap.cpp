@@ -1,6 +1,7 @@
 #include "modpagemap.h"
 
 #include "mapmarkup.h"
+#include "modcharset.h"
 
 #include <QHash>
 
@@ -65,42 +66,41 @@ bool sameArea(const MapArea &a, const MapArea &b)
     return a.kind == b.kind && a.coords == b.coords && a.link == b.link && a.alt == b.alt;
 }
 
-// The area line mapMarkup writes for the shape.
-QByteArray designLine(const Shape &shape)
+// A value in double quotes, as mapMarkup writes values, escaped and in the encoding.
+QByteArray quoted(const QString &value, const modCharset::Charset &charset, char quote = '"')
 {
-    ShapeStore one;
-    Shape drawn = shape;
-    drawn.source = -1;
-    modMisc::insertShape(one, 0, drawn);
-    const QString map = modMisc::mapMarkup(one, QString());
-    const QString head = QStringLiteral("<map name=\"\">\r\n");
-    const QString tail = QStringLiteral("\r\n</map>");
-    return map.mid(head.size(), map.size() - head.size() - tail.size()).toUtf8();
+    return quote + modCharset::encode(modCharset::escaped(value, quote), charset) + quote;
 }
 
-// A value as mapMarkup writes it, in double quotes.
-QByteArray quoted(const QString &value)
+bool bareValue(const QString &text)
 {
-    return '"' + value.toUtf8().replace('"', "&quot;") + '"';
+    return !text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+            || c == QLatin1Char('\f') || c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('=')
+            || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('`');
+    });
 }
 
 // A value to stand where the attribute's value stood, in the same quotes.
-QByteArray valueLike(QByteArrayView tag, const Attribute &attr, const QString &value)
+QByteArray valueLike(QByteArrayView tag, const Attribute &attr, const QString &value, const modCharset::Charset &charset)
 {
-    QByteArray text = value.toUtf8();
     const char quote = attr.valueStart >= 0 && attr.valueStart < attr.end ? tag[attr.valueStart] : '\0';
     if (quote == '\'')
-        return '\'' + text.replace('\'', "&#39;") + '\'';
-    if (quote != '"') {
-        const bool bare = !text.isEmpty()
-            && std::none_of(text.cbegin(), text.cend(), [](char c) {
-                   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '"' || c == '\''
-                       || c == '=' || c == '<' || c == '>' || c == '`';
-               });
-        if (bare)
-            return text;
-    }
-    return '"' + text.replace('"', "&quot;") + '"';
+        return quoted(value, charset, '\'');
+    if (quote != '"' && bareValue(value))
+        return modCharset::encode(modCharset::escaped(value, '\0'), charset);
+    return quoted(value, charset);
+}
+
+bool selfClosed(QByteArrayView tag)
+{
+    return tag.endsWith("/>");
+}
+
+// "nohref" as the tag can hold it: XML has no attribute without a value.
+QByteArray noLink(QByteArrayView tag)
+{
+    return selfClosed(tag) ? QByteArrayLiteral("nohref=\"nohref\"") : QByteArrayLiteral("nohref");
 }
 
 QByteArray numbers(const QList<int> &coords)
@@ -122,7 +122,54 @@ struct Edit
 };
 
 // The area's tag with the values that differ from the area as read put in.
-QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now)
+// The coordinates moved by whole pixels, each number as written with its fraction kept; none
+// when the change is no such move or the numbers have no fractions.
+std::optional<QByteArray> movedAsWritten(QByteArrayView raw, const MapArea &was, const MapArea &now)
+{
+    const qsizetype count = was.coords.size();
+    if (count < 2 || now.coords.size() != count || was.kind != now.kind)
+        return std::nullopt;
+    const int dx = now.coords[0] - was.coords[0];
+    const int dy = now.coords[1] - was.coords[1];
+    for (qsizetype i = 0; i < count; ++i) {
+        const int by = (was.kind == ShapeKind::Circle && i == 2) ? 0 : (i % 2 ? dy : dx);
+        if (now.coords[i] - was.coords[i] != by)
+            return std::nullopt;
+    }
+    const QList<double> exact = modMap::parseCoords(raw);
+    if (exact.size() < count)
+        return std::nullopt;
+    // The digits after each number's point, field by field as parseCoords splits them.
+    QList<int> decimals;
+    auto isDelimiter = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == ',' || c == ';'; };
+    qsizetype at = 0;
+    while (at < raw.size() && isDelimiter(raw[at]))
+        ++at;
+    while (at < raw.size()) {
+        const qsizetype field = at;
+        while (at < raw.size() && !isDelimiter(raw[at]))
+            ++at;
+        const QByteArrayView text = raw.sliced(field, at - field);
+        const qsizetype point = text.indexOf('.');
+        int digits = 0;
+        for (qsizetype i = point + 1; point >= 0 && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            ++digits;
+        decimals.append(digits);
+        while (at < raw.size() && isDelimiter(raw[at]))
+            ++at;
+    }
+    if (decimals.size() < count || std::all_of(decimals.cbegin(), decimals.cbegin() + count, [](int d) { return d == 0; }))
+        return std::nullopt;
+    QByteArray text;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ',';
+        text += QByteArray::number(exact[i] + (now.coords[i] - was.coords[i]), 'f', decimals[i]);
+    }
+    return text;
+}
+
+QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now, const modCharset::Charset &charset)
 {
     const QList<Attribute> attributes = modMap::attributesOf(tag);
     auto find = [&](const char *name) -> const Attribute * {
@@ -142,16 +189,26 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now)
     QList<Edit> edits;
     auto setValue = [&](const Attribute &attr, const char *name, const QString &value) {
         if (attr.valueStart >= 0)
-            edits.append({attr.valueStart, attr.end - attr.valueStart, valueLike(tag, attr, value)});
+            edits.append({attr.valueStart, attr.end - attr.valueStart, valueLike(tag, attr, value, charset)});
         else
-            edits.append({attr.start, attr.end - attr.start, name + ("=" + quoted(value))});
+            edits.append({attr.start, attr.end - attr.start, name + ("=" + quoted(value, charset))});
     };
     const qsizetype afterCoords = coords ? coords->end : nameEnd;
     if (now.coords != was.coords) {
-        const QByteArray text = numbers(now.coords);
-        if (coords && coords->valueStart >= 0 && coords->valueStart < coords->end)
+        const bool hasValue = coords && coords->valueStart >= 0 && coords->valueStart < coords->end;
+        QByteArray text = numbers(now.coords);
+        if (hasValue) {
+            QByteArrayView raw = tag.sliced(coords->valueStart, coords->end - coords->valueStart);
+            if (raw.startsWith('"') || raw.startsWith('\'')) {
+                raw = raw.sliced(1);
+                if (!raw.isEmpty() && (raw.back() == '"' || raw.back() == '\''))
+                    raw.chop(1);
+            }
+            text = movedAsWritten(raw, was, now).value_or(text);
+        }
+        if (hasValue)
             edits.append({coords->valueStart, coords->end - coords->valueStart,
-                          valueLike(tag, *coords, QString::fromLatin1(text))});
+                          valueLike(tag, *coords, QString::fromLatin1(text), charset)});
         else if (coords)
             edits.append({coords->start, coords->end - coords->start, "coords=\"" + text + '"'});
         else
@@ -160,19 +217,19 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now)
     qsizetype afterLink = href ? href->end : nohref ? nohref->end : afterCoords;
     if (now.link != was.link) {
         if (href && now.link.isEmpty())
-            edits.append({href->start, href->end - href->start, "nohref"});
+            edits.append({href->start, href->end - href->start, noLink(tag)});
         else if (href)
             setValue(*href, "href", now.link);
         else if (nohref)
-            edits.append({nohref->start, nohref->end - nohref->start, "href=" + quoted(now.link)});
+            edits.append({nohref->start, nohref->end - nohref->start, "href=" + quoted(now.link, charset)});
         else
-            edits.append({afterCoords, 0, " href=" + quoted(now.link)});
+            edits.append({afterCoords, 0, " href=" + quoted(now.link, charset)});
     }
     if (now.alt != was.alt) {
         if (alt)
             setValue(*alt, "alt", now.alt);
         else if (!now.alt.isEmpty())
-            edits.append({afterLink, 0, " alt=" + quoted(now.alt)});
+            edits.append({afterLink, 0, " alt=" + quoted(now.alt, charset)});
     }
     std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at < b.at; });
     QByteArray out;
@@ -225,7 +282,91 @@ std::optional<qsizetype> lineStartBefore(QByteArrayView element, qsizetype at)
     return std::nullopt;
 }
 
+bool isUpper(QByteArrayView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](char c) { return c >= 'A' && c <= 'Z'; })
+        && std::none_of(text.cbegin(), text.cend(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 } // namespace
+
+AreaStyle areaStyle(const modMap::MapPlace &place)
+{
+    AreaStyle style;
+    if (place.areas.isEmpty())
+        return place.xhtml ? xhtmlStyle() : style;
+    const PageArea &last = place.areas.last();
+    const qsizetype from = last.start - place.start;
+    if (from < 0 || last.end - place.start > place.element.size())
+        return style;
+    const QByteArrayView tag = QByteArrayView(place.element).sliced(from, last.end - last.start);
+    qsizetype nameEnd = 1;
+    while (nameEnd < tag.size() && !QByteArrayView(" \t\n\r\f/>").contains(tag[nameEnd]))
+        ++nameEnd;
+    style.element = tag.sliced(1, nameEnd - 1).toByteArray();
+    const QList<Attribute> attributes = modMap::attributesOf(tag);
+    bool allQuoted = true;
+    bool quoteFound = false;
+    for (const Attribute &attr : attributes) {
+        const QByteArrayView name = tag.sliced(attr.start, attr.name.size());
+        if (attr.name == "shape" || attr.name == "coords" || attr.name == "href")
+            style.upperNames = style.upperNames || isUpper(name);
+        if (attr.valueStart < 0 || attr.valueStart >= attr.end)
+            continue;
+        const char first = tag[attr.valueStart];
+        const bool isQuoted = first == '"' || first == '\'';
+        if (isQuoted && !quoteFound) {
+            style.quote = first;
+            quoteFound = true;
+        }
+        allQuoted = allQuoted && isQuoted;
+        if (attr.name == "shape") {
+            style.quoteShape = isQuoted;
+            style.upperShape = isUpper(tag.sliced(attr.valueStart, attr.end - attr.valueStart));
+        }
+    }
+    if (std::none_of(attributes.cbegin(), attributes.cend(), [](const Attribute &a) { return a.name == "shape" && a.valueStart >= 0; }))
+        style.quoteShape = allQuoted && quoteFound;
+    if (selfClosed(tag))
+        style.close = tag.size() >= 3 && isBlank(tag[tag.size() - 3]) ? QByteArrayLiteral(" />") : QByteArrayLiteral("/>");
+    return style;
+}
+
+QByteArray areaTag(const Shape &shape, const AreaStyle &style, const modCharset::Charset &charset)
+{
+    auto name = [&](const char *lower) {
+        const QByteArray text(lower);
+        return style.upperNames ? text.toUpper() : text;
+    };
+    const char *keyword = shape.kind == ShapeKind::Circle ? "circle" : shape.kind == ShapeKind::Polygon ? "poly" : "rect";
+    const QByteArray shapeKeyword = style.upperShape ? QByteArray(keyword).toUpper() : QByteArray(keyword);
+    const QByteArray shapeValue = style.quoteShape ? style.quote + shapeKeyword + style.quote : shapeKeyword;
+    QByteArray tag = '<' + style.element + ' ' + name("shape") + '=' + shapeValue + ' ' + name("coords") + '=' + style.quote
+        + numbers(coordsOf(shape)) + style.quote;
+    if (shape.link.isEmpty())
+        tag += ' ' + name("nohref") + (style.selfClosed() ? QByteArray("=") + style.quote + name("nohref") + style.quote : QByteArray());
+    else
+        tag += ' ' + name("href") + '=' + quoted(shape.link, charset, style.quote);
+    if (!shape.alt.isEmpty())
+        tag += ' ' + name("alt") + '=' + quoted(shape.alt, charset, style.quote);
+    return tag + style.close;
+}
+
+AreaStyle xhtmlStyle()
+{
+    AreaStyle style;
+    style.quoteShape = true;
+    style.close = QByteArrayLiteral(" />");
+    return style;
+}
+
+QString styledMapMarkup(const ShapeStore &store, const QString &mapName, const AreaStyle &style)
+{
+    QString text = QLatin1String("<map name=\"") + modCharset::escaped(mapName, '"') + QLatin1String("\">");
+    for (int i = 0; i < store.shapeCount; ++i)
+        text += QLatin1String("\r\n") + QString::fromUtf8(areaTag(modMisc::shapeAt(store, i), style, modCharset::Charset{}));
+    return text + QLatin1String("\r\n</map>");
+}
 
 int takeAreas(ShapeStore &store, modMap::MapPlace &place)
 {
@@ -319,7 +460,7 @@ Rewritten rewriteMap(const modMap::MapPlace &place, const ShapeStore &store)
             const MapArea now = areaOf(shapes[entry]);
             PageArea written = area;
             written.shape = now;
-            put(written, sameArea(now, area.shape) ? bytes.toByteArray() : patched(bytes, area.shape, now));
+            put(written, sameArea(now, area.shape) ? bytes.toByteArray() : patched(bytes, area.shape, now, place.charset));
             result.entryIds[entry] = area.id;
             continue;
         }
@@ -333,19 +474,30 @@ Rewritten rewriteMap(const modMap::MapPlace &place, const ShapeStore &store)
     const std::optional<qsizetype> line = lineStartBefore(element, endTag);
     const qsizetype insertAt = std::max(line ? *line : endTag, cursor);
     out += element.sliced(cursor, insertAt - cursor);
+    const AreaStyle style = areaStyle(place);
+    // A map on one line keeps its new areas on it; where deleted areas leave the end tag at the
+    // start of a line, a new area takes that line.
+    const bool oneLine = lineEndIn(element).isEmpty();
     for (int i = 0; i < count; ++i) {
         if (result.entryIds[i] >= 0)
             continue;
         PageArea area;
         area.id = result.nextId++;
         area.shape = areaOf(shapes[i]);
+        const QByteArray tag = areaTag(shapes[i], style, place.charset);
         if (line) {
             out += indent;
-            put(area, designLine(shapes[i]));
+            put(area, tag);
             out += lineEnd;
+        } else if (oneLine) {
+            put(area, tag);
+        } else if (const std::optional<qsizetype> lineStart = lineStartBefore(out, out.size())) {
+            out.truncate(*lineStart);
+            out += indent;
+            put(area, tag);
         } else {
             out += lineEnd + indent;
-            put(area, designLine(shapes[i]));
+            put(area, tag);
         }
         result.entryIds[i] = area.id;
     }

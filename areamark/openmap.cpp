@@ -4,6 +4,7 @@
 #include "modmap.h"
 #include "modpage.h"
 #include "modpagemap.h"
+#include "modpicturesrc.h"
 #include "modstring.h"
 #include "picturebox.h"
 #include "toolkit.h"
@@ -38,14 +39,6 @@ PageText readPage(const QString &pagePath)
             return {page, QString()};
     }
     return {std::nullopt, QStringLiteral("Cannot read ") + quoted(pagePath) + QStringLiteral(": ") + in.errorString()};
-}
-
-// The picture file a src of the page names, resolved as a browser resolves it against the
-// page's own address; empty when it names no local file.
-QString picturePath(const QString &pagePath, const QString &src)
-{
-    const QUrl picture = QUrl::fromLocalFile(QFileInfo(pagePath).absoluteFilePath()).resolved(QUrl(src));
-    return picture.isLocalFile() ? picture.toLocalFile() : QString();
 }
 
 QString areasText(qsizetype count)
@@ -106,7 +99,14 @@ void Areamark::mnuFileOpenMap_Click()
         showWarning(text.problem);
         return;
     }
-    const QList<modMap::PictureMap> pictures = modMap::pictureMaps(*text.page);
+    const modMap::OpenedPage opened = modMap::openPage(*text.page, *pagePath);
+    if (!opened.refusal.isEmpty()) {
+        showWarning(opened.refusal);
+        return;
+    }
+    if (!opened.note.isEmpty())
+        showMessage(opened.note);
+    const QList<modMap::PictureMap> &pictures = opened.pictures;
     if (pictures.isEmpty()) {
         showWarning(QStringLiteral("The page ") + quoted(*pagePath)
              + QStringLiteral(" has no picture that uses an image map of the page."));
@@ -130,16 +130,22 @@ void Areamark::mnuFileOpenMap_Click()
 
 void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &picture)
 {
-    const QString path = picturePath(pagePath, picture.src);
-    QString problem;
+    QString path = modPictureSrc::picturePath(pagePath, picture.src);
     if (path.isEmpty()) {
-        problem = QStringLiteral("it is not a file on this computer");
-    } else {
-        // Read here first, so that a picture that cannot be shown is reported with its page.
-        QImageReader reader(path);
-        if (reader.read().isNull())
-            problem = reader.errorString();
+        // A template's src, or a picture kept elsewhere: the user knows where it is.
+        const std::optional<QString> chosen = toolkit::openFileDialog(
+            this, modPictureSrc::pictureFilter(), modString::folderOf(pagePath), modPictureSrc::locateTitle(picture.src));
+        if (!chosen) {
+            showMessage(modPictureSrc::notLocatedText(picture.src, pagePath));
+            return;
+        }
+        path = *chosen;
     }
+    QString problem;
+    // Read here first, so that a picture that cannot be shown is reported with its page.
+    QImageReader reader(path);
+    if (reader.read().isNull())
+        problem = reader.errorString();
     if (!problem.isEmpty()) {
         showWarning(QStringLiteral("The picture ") + quoted(picture.src) + QStringLiteral(" of the page ") + quoted(pagePath)
              + QStringLiteral(" cannot be loaded: ") + problem);
@@ -153,6 +159,8 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
     ShapeStore taken;
     modPageMap::takeAreas(taken, place);
     editor.setShapes(taken);
+    updateEditItems();   // the list of areas too, if it shows
+    picMap->update();
     mapName = picture.mapName;
     const QString message = keptMessage(place, picture.mapName, pagePath);
     mapSource = modMap::MapSource{pagePath, picture.mapName, std::move(place)};

@@ -2,7 +2,9 @@
 
 #include "mapmarkup.h"
 #include "modpage.h"
+#include "modpagemap.h"
 #include "modstring.h"
+#include "picturebox.h"
 #include "toolkit.h"
 
 void Areamark::mnuFileSaveHTML_Click()
@@ -12,8 +14,19 @@ void Areamark::mnuFileSaveHTML_Click()
     if (!pagePath)
         return;
     modPage::IntoPage page;
-    // The map carries the name the page is given.
-    const auto markup = [this](const QString &name) { return modMisc::mapMarkup(editor.store(), name); };
+    // The map carries the name the page is given, in the pixels the page shows the picture in;
+    // an XHTML page gets areas its XML parser takes.
+    QSize scaledTo;
+    const auto markup = [this, &scaledTo](const QString &name, const modPage::PageSize &size, bool xhtml) {
+        const QSize shown = modMisc::pageScale(picMap->picture().size(), picMap->pictureSize(), size);
+        ShapeStore store = editor.store();
+        if (!shown.isEmpty()) {
+            scaledTo = shown;
+            const QSize from = picMap->pictureSize();
+            store = modMisc::scaledStore(store, double(shown.width()) / from.width(), double(shown.height()) / from.height());
+        }
+        return xhtml ? modPageMap::styledMapMarkup(store, name, modPageMap::xhtmlStyle()) : modMisc::mapMarkup(store, name);
+    };
     if (!page.prepare(*pagePath, imagePath, mapName, markup)) {
         if (page.systemFailure())
             showWarning(page.problem());
@@ -37,4 +50,6 @@ void Areamark::mnuFileSaveHTML_Click()
         return;
     }
     mapName = rewrite.mapName;
+    if (!scaledTo.isEmpty())
+        showMessage(modMisc::scaledMessage(scaledTo));
 }

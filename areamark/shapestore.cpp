@@ -248,6 +248,37 @@ QList<QPoint> handlesOf(const Shape &shape)
     }
 }
 
+ShapeStore scaledStore(const ShapeStore &store, double sx, double sy)
+{
+    auto scaled = [](qint16 value, double by) {
+        const double v = std::nearbyint(value * by);   // the default rounding: a half to even
+        return qint16(std::clamp(v, -32768.0, 32767.0));
+    };
+    ShapeStore out = store;
+    for (int i = 0; i < store.rectCount && i < rectSlots; ++i) {
+        RectShape &r = out.rects[size_t(i)];
+        r.x1 = scaled(r.x1, sx);
+        r.y1 = scaled(r.y1, sy);
+        r.x2 = scaled(r.x2, sx);
+        r.y2 = scaled(r.y2, sy);
+    }
+    for (int i = 0; i < store.circleCount && i < circleSlots; ++i) {
+        CircleShape &c = out.circles[size_t(i)];
+        c.x = scaled(c.x, sx);
+        c.y = scaled(c.y, sy);
+        c.r = scaled(c.r, std::min(sx, sy));
+    }
+    for (int i = 0; i < store.polyCount && i < polySlots; ++i) {
+        for (PolyPoint &point : out.polys[size_t(i)]) {
+            if (!point.used)
+                break;
+            point.x = scaled(point.x, sx);
+            point.y = scaled(point.y, sy);
+        }
+    }
+    return out;
+}
+
 Shape movedBy(const Shape &shape, int dx, int dy)
 {
     Shape moved = shape;

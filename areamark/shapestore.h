@@ -133,6 +133,11 @@ QPolygon rectCorners(const RectShape &r);
 // Handles: the corners of a rectangle in rectCorners' order, the point (x+r, y) of a circle,
 // every placed point of a polygon.
 QList<QPoint> handlesOf(const Shape &shape);
+// The finished shapes with x scaled by sx and y by sy (a radius by the smaller, so a circle
+// stays inside what was drawn), each coordinate rounded to the nearest integer, a half to the
+// even one, and kept within 16 bits.
+ShapeStore scaledStore(const ShapeStore &store, double sx, double sy);
+
 // The shape moved by whole pixels; the move stops where a coordinate would leave 16 bits.
 Shape movedBy(const Shape &shape, int dx, int dy);
 // The shape with one handle dragged to the point: the corner of a rectangle (its neighbours

@@ -4,6 +4,7 @@
 
 #include "fuzzsupport.h"
 #include "mapmarkup.h"
+#include "modcharset.h"
 #include "modpage.h"
 
 #include <QFile>
@@ -84,8 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (!rewrite.tooLong) {
         const QByteArray lowerPage = lowered(page);
-        const QByteArray usemap = lowered(modPage::usemapText(rewrite.mapName).toUtf8());
-        FUZZ_CHECK(!rewrite.mapName.isEmpty() && !lowerPage.contains(usemap), rewrite.mapName);
+        // What is written is in the page's encoding; map names are told apart as UTF-8, so a
+        // name beyond ASCII is free only on a UTF-8 page.
+        const modCharset::Charset charset = modCharset::sniff(page).charset;
+        const QByteArray usemap = lowered(modCharset::encode(modPage::usemapText(rewrite.mapName), charset));
+        FUZZ_CHECK(!rewrite.mapName.isEmpty(), rewrite.mapName);
+        const bool ascii = std::all_of(rewrite.mapName.cbegin(), rewrite.mapName.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (charset.isUtf8() || ascii)
+            FUZZ_CHECK(!lowerPage.contains(usemap), rewrite.mapName);
         // A bumped name is valid text, never a lone surrogate or a NUL.
         if (mapName.isValidUtf16() && !mapName.contains(QChar(0)))
             FUZZ_CHECK(rewrite.mapName.isValidUtf16() && !rewrite.mapName.contains(QChar(0)), rewrite.mapName);
@@ -104,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (lower.contains("</body>"))
                 ++ends;
         }
-        QByteArray map = markupFor(rewrite.mapName).toUtf8();
+        QByteArray map = modCharset::encode(markupFor(rewrite.mapName), charset);
         map.replace("\r\n", lineEnd);
         const qsizetype attributeSize = 1 + usemap.size();
         const qsizetype blockSize = 2 * lineEnd.size() + map.size();

@@ -5,6 +5,7 @@
 
 #include "fuzzsupport.h"
 #include "htmldepth.h"
+#include "modcharset.h"
 #include "modmap.h"
 #include "modpagemap.h"
 
@@ -116,6 +117,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (same.toUtf8() == place.element && oneKindOfEnd)
             FUZZ_CHECK(modMap::replaceMap(page, place, same).page == page, describe(map));
     }
+
+    // Texts in other encodings: what is read from any bytes is written back and read again the
+    // same, a character the encoding lacks through its reference.
+    const QByteArrayView head = QByteArrayView(page).first(std::min<qsizetype>(page.size(), 128));
+    for (const char *name : {"windows-1252", "Shift_JIS", "EUC-KR", "UTF-8"}) {
+        const modCharset::Charset charset{name};
+        const QString text = modCharset::decode(head, charset);
+        // The parser reads "&" as a reference's start, CR as a line end, and gives U+FFFD for
+        // controls and noncharacters.
+        const QList<uint> codes = text.toUcs4();
+        if (std::any_of(codes.cbegin(), codes.cend(), [](uint c) {
+                return c == '&' || (c < 0x20 && c != '\t' && c != '\n' && c != '\f') || (c >= 0x7F && c <= 0x9F)
+                    || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+            }))
+            continue;
+        const QByteArray written = modCharset::encode(text, charset);
+        FUZZ_CHECK(modMap::attributeValueText(written, charset) == text || charset.isUtf8(), QString::fromLatin1(name) + ": " + text);
+    }
+    (void)modCharset::sniff(page);
 
     // Coordinates as any attribute may hold them.
     for (const double c : modMap::parseCoords(page.first(std::min<qsizetype>(page.size(), 256))))

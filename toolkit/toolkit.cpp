@@ -147,11 +147,11 @@ QWidget *dialogParent()
 }
 
 std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const QString &startFolder,
-                                  bool save)
+                                  bool save, const QString &title = QString())
 {
     const ModalWindow modal;
     if (testDouble::enabled()) {
-        testDouble::Shown s(save ? testDouble::Kind::SaveFile : testDouble::Kind::OpenFile);
+        testDouble::Shown s(save ? testDouble::Kind::SaveFile : testDouble::Kind::OpenFile, title);
         s.filter = filter;
         s.folder = startFolder;
         record(s);
@@ -164,7 +164,7 @@ std::optional<QString> fileDialog(QWidget *parent, const QString &filter, const 
     const QString path = save
         ? QFileDialog::getSaveFileName(parent, QString(), startFolder, qtFilter, nullptr,
                                        QFileDialog::DontConfirmOverwrite)
-        : QFileDialog::getOpenFileName(parent, QString(), startFolder, qtFilter);
+        : QFileDialog::getOpenFileName(parent, title, startFolder, qtFilter);
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -389,9 +389,10 @@ ColorResult colorDialog(QWidget *parent)
     return ColorResult::chosen(colorNumber(chosen));
 }
 
-std::optional<QString> openFileDialog(QWidget *parent, const QString &filter, const QString &startFolder)
+std::optional<QString> openFileDialog(QWidget *parent, const QString &filter, const QString &startFolder,
+                                      const QString &title)
 {
-    return fileDialog(parent, filter, startFolder, false);
+    return fileDialog(parent, filter, startFolder, false, title);
 }
 
 std::optional<QString> saveFileDialog(QWidget *parent, const QString &filter, const QString &startFolder)

@@ -88,7 +88,7 @@ ColorResult colorDialog(QWidget *parent);
 // may list several globs separated by ";". No question is asked before an existing file is
 // chosen for saving. Cancel gives no path.
 std::optional<QString> openFileDialog(QWidget *parent, const QString &filter,
-                                      const QString &startFolder = QString());
+                                      const QString &startFolder = QString(), const QString &title = QString());
 std::optional<QString> saveFileDialog(QWidget *parent, const QString &filter,
                                       const QString &startFolder = QString());
 

@@ -221,6 +221,39 @@ private slots:
         QCOMPARE(testDouble::shown(testDouble::Kind::FormDialog).size(), 1);
     }
 
+    // Open Map from Page fills the list at once, shown before or after, with the texts as
+    // readers see them.
+    void filledByOpenMap_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::newRow("list shown before") << true;
+        QTest::newRow("list shown after") << false;
+    }
+    void filledByOpenMap()
+    {
+        QFETCH(bool, shownFirst);
+        const QString page = dir.filePath("cafe.htm");
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<HTML><BODY>\r\n<IMG SRC=\"plain.png\" USEMAP=\"#m\">\r\n<MAP NAME=\"m\">\r\n"
+                   "<AREA SHAPE=RECT COORDS=\"10,20,60,60\" HREF=\"a.cgi?x=1&amp;b=2\" ALT=\"Caf\xE9 du coin\">\r\n"
+                   "<AREA SHAPE=CIRCLE COORDS=\"120,50,20\" NOHREF ALT=\"About &eacute;quipe\">\r\n</MAP>\r\n</BODY></HTML>\r\n");
+        file.close();
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        if (shownFirst)
+            item(form, "mnuViewAreas")->trigger();
+        testDouble::answerFile(page);
+        item(form, "mnuFileOpenMap")->trigger();
+        if (!shownFirst)
+            item(form, "mnuViewAreas")->trigger();
+        QVERIFY(form.findChild<QDockWidget *>("dockAreas")->isVisible());
+        QCOMPARE(testDouble::messages(), QStringList());
+        QCOMPARE(rowsOf(form), QStringList({"Rectangle 10,20 - 60,60 | a.cgi?x=1&b=2 | Caf\u00E9 du coin",
+                                            "Circle 120,50 radius 20 | (no link) | About \u00E9quipe"}));
+    }
+
     void keptBetweenRuns()
     {
         {

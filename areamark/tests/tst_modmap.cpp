@@ -114,14 +114,14 @@ private slots:
             << QByteArray("<map name=m><area shape=RECTANGLE coords=1,2,3,4><area shape=circ coords=1,2,3>"
                           "<area shape=Polygon coords=1,2,3,4,5,6><area shape=oval coords=4,3,2,1>"
                           "<area coords=5,6,7,8></map>");
-        QTest::newRow("links and alt texts as written")
+        QTest::newRow("links and alt texts as readers see them")
             << QByteArray("<img src=\"a&amp;b.gif\" usemap=#m><map name=m>"
                           "<area coords=1,2,3,4 href=\"x.html?a=1&amp;b=2\" alt=\"Say &quot;hi&quot;\">"
                           "<area coords=1,2,3,4 href='it\"s.html' alt=Home>"
                           "<area coords=1,2,3,4 href=\"\" alt=\"\">"
                           "<area coords=1,2,3,4 nohref alt=\"Ünïcode\"></map>")
             << QStringList{"a&b.gif #m"} << 0
-            << "1 1,2,3,4 href=x.html?a=1&amp;b=2 alt=Say \"hi\"\n1 1,2,3,4 href=it\"s.html alt=Home\n"
+            << "1 1,2,3,4 href=x.html?a=1&b=2 alt=Say \"hi\"\n1 1,2,3,4 href=it\"s.html alt=Home\n"
                "1 1,2,3,4 nohref\n1 1,2,3,4 nohref alt=Ünïcode"
             << 0
             << QByteArray("<map name=m><area coords=1,2,3,4 href=\"x.html?a=1&amp;b=2\" alt=\"Say &quot;hi&quot;\">"
@@ -305,7 +305,7 @@ private slots:
         store.polys[0][1] = PolyPoint{60, 5, true};
         store.polys[0][2] = PolyPoint{30, 50, true};
         store.rectCount = store.circleCount = store.polyCount = 1;
-        store.shapes[0] = ShapeEntry{ShapeKind::Rectangle, "a.html?x=1&amp;y=\"2\"", "Say \"hi\""};
+        store.shapes[0] = ShapeEntry{ShapeKind::Rectangle, "a.html?x=1&y=\"2\"", "Say \"hi\""};
         store.shapes[1] = ShapeEntry{ShapeKind::Circle, QString(), "Kreis ü"};
         store.shapes[2] = ShapeEntry{ShapeKind::Polygon, " ", QString()};
         store.shapeCount = 3;
@@ -317,7 +317,7 @@ private slots:
         const QList<PictureMap> pictures = modMap::pictureMaps(written.page);
         QCOMPARE(listed(pictures), QStringList{"pic.gif #imapa"});
         const PictureMap &picture = pictures.first();
-        QCOMPARE(describe(picture.areas), "1 110,80,10,20 href=a.html?x=1&amp;y=\"2\" alt=Say \"hi\"\n"
+        QCOMPARE(describe(picture.areas), "1 110,80,10,20 href=a.html?x=1&y=\"2\" alt=Say \"hi\"\n"
                                           "2 -3,150,0 nohref alt=Kreis ü\n3 5,5,60,5,30,50 href= ");
         QCOMPARE(picture.leftOut, 0);
 

@@ -186,11 +186,30 @@ private slots:
             << QString() << QStringList{"The page \"@\" has no picture that uses an image map of the page."};
         QTest::newRow("a picture that is not there")
             << page(writtenMap, "img/missing.png") << QList<std::optional<int>>() << QString()
-            << QStringList{"The picture \"img/missing.png\" of the page \"@\" cannot be loaded: File not found"};
+            << QStringList{"Nothing was opened: the picture \"img/missing.png\" of the page \"@\" was not located. The page "
+                           "stays as it is."};
         QTest::newRow("a picture that is not a file here")
             << page(writtenMap, "http://example.org/pic.png") << QList<std::optional<int>>() << QString()
-            << QStringList{"The picture \"http://example.org/pic.png\" of the page \"@\" cannot be loaded: it is not "
-                           "a file on this computer"};
+            << QStringList{"Nothing was opened: the picture \"http://example.org/pic.png\" of the page \"@\" was not "
+                           "located. The page stays as it is."};
+        QTest::newRow("a byte that is not the declared UTF-8")
+            << QByteArray("<meta charset=\"utf-8\">\n<p>Caf\xE9</p>\n<img src=img/pic.png usemap=#m><map name=m>"
+                          "<area coords=1,2,3,4 href=a.html alt=\"Caf\xE9\"></map>\n")
+            << QList<std::optional<int>>()
+            << "<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"a.html\" alt=\"Caf\uFFFD\">\r\n</map>"
+            << QStringList{"The page \"@\" is not all UTF-8 as it says: line 2 holds a byte that does not read as UTF-8 "
+                           "(shown as \u201C\uFFFD\u201D). Every byte Areamark does not edit is written back as it is."};
+        QTest::newRow("an encoding nobody knows")
+            << QByteArray("<META HTTP-EQUIV=Content-Type CONTENT=\"text/html; charset=x-mac-klingon\">\r\n"
+                          "<img src=img/pic.png usemap=#m><map name=m><area coords=1,2,3,4 href=a.html alt=\"Th\xE9\"></map>\r\n")
+            << QList<std::optional<int>>()
+            << "<map name=\"m\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"a.html\" alt=\"Th\u00E9\">\r\n</map>"
+            << QStringList{"The page \"@\" declares the encoding \"x-mac-klingon\", which Areamark does not know. It reads "
+                           "the page as windows-1252; every byte it does not edit is written back as it is."};
+        QTest::newRow("a page in UTF-16")
+            << QByteArray("\xFF\xFE<\0i\0m\0g\0", 10) << QList<std::optional<int>>() << QString()
+            << QStringList{"The page \"@\" is written in UTF-16, whose bytes Areamark cannot read a map from. Saved as UTF-8, "
+                           "it can."};
         QTest::newRow("a page that is no picture's")
             << page(writtenMap, "") << QList<std::optional<int>>() << QString()
             << QStringList{"The picture \"\" of the page \"@\" cannot be loaded: Unsupported image format"};
@@ -231,6 +250,72 @@ private slots:
         QCOMPARE(form.mapSource->pagePath, pagePath);
         QCOMPARE(QFileInfo(form.imagePath).canonicalFilePath().section('/', -2),
                  choices.isEmpty() ? QString("img/pic.png") : QString("img/my pic.png"));
+    }
+
+    // Pictures kept elsewhere than beside the page: from the site's root, found in the nearest
+    // folder above the page that holds them; named by a template or found nowhere, located by
+    // the user in a dialog titled with the src, which leaves the page as it is.
+    void pictureElsewhere_data()
+    {
+        QTest::addColumn<QString>("page");      // under the site's folder
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<QString>("answer");    // the file the dialog gives; empty: no dialog, "-": Cancel
+        QTest::addColumn<QString>("opened");    // the picture opened; empty: none
+        QTest::newRow("from the root, one folder up") << "shop/index.htm" << "/img/pic.png" << "" << "img/pic.png";
+        QTest::newRow("from the root, two folders up") << "shop/en/index.htm" << "/img/pic.png" << "" << "img/pic.png";
+        QTest::newRow("from the root, the nearest wins") << "shop/en/index.htm" << "/img/x%20y.png" << "" << "shop/img/x y.png";
+        QTest::newRow("from the root, beside the page") << "index.htm" << "/img/pic.png" << "" << "img/pic.png";
+        QTest::newRow("from the root, found nowhere") << "shop/index.htm" << "/pictures/none.png" << "img/pic.png" << "img/pic.png";
+        QTest::newRow("JSP's ${...}") << "shop/index.jsp" << "${ctx}/img/map.png" << "img/pic.png" << "img/pic.png";
+        QTest::newRow("JSF's #{...}") << "shop/index.xhtml" << "#{resource['img/map.png']}" << "shop/img/x y.png"
+                                      << "shop/img/x y.png";
+        QTest::newRow("Handlebars' {{...}}") << "index.hbs" << "{{root}}/map.png" << "img/pic.png" << "img/pic.png";
+        QTest::newRow("ASP's <%...%>") << "index.asp" << "<%= base %>/map.png" << "img/pic.png" << "img/pic.png";
+        QTest::newRow("PHP's <?...?>, cancelled") << "shop/index.php" << "<?php echo $img; ?>" << "-" << "";
+    }
+    void pictureElsewhere()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, src);
+        QFETCH(QString, answer);
+        QFETCH(QString, opened);
+        // A site of its own, which the other tests do not see.
+        const QString site = dir.filePath("elsewhere/");
+        QVERIFY(QDir(site).mkpath("shop/en") && QDir(site).mkpath("shop/img") && QDir(site).mkpath("img"));
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(site + "shop/img/x y.png"));
+        image.fill(Qt::white);
+        QVERIFY(image.save(site + "img/pic.png"));
+        const QString path = site + page;
+        QByteArray src8 = src.toUtf8();
+        src8.replace("&", "&amp;").replace("\"", "&quot;").replace("<", "&lt;");
+        const QByteArray content = "<img src=\"" + src8 + "\" usemap=\"#m\">\n<map name=\"m\"><area coords=\"1,2,3,4\" href=\"a\"></map>\n";
+        QVERIFY(writeAll(path, content));
+        Areamark form;
+        prepare(form);
+        testDouble::answerFile(path);
+        if (!answer.isEmpty() && answer != "-")
+            testDouble::answerFile(site + answer);
+        item(form, "mnuFileOpenMap")->trigger();
+        const QList<testDouble::Shown> dialogs = testDouble::shown(testDouble::Kind::OpenFile);
+        QCOMPARE(dialogs.size(), answer.isEmpty() ? 1 : 2);
+        if (!answer.isEmpty()) {
+            QCOMPARE(dialogs[1].title, "Where is the picture \"" + src + "\"?");
+            QCOMPARE(dialogs[1].folder, QFileInfo(path).path() + "/");
+        }
+        QCOMPARE(readAll(path), content);
+        if (opened.isEmpty()) {
+            QCOMPARE(testDouble::messages(), QStringList{"Nothing was opened: the picture \"" + src + "\" of the page \"" + path
+                                                         + "\" was not located. The page stays as it is."});
+            QCOMPARE(form.imagePath, current);
+            QVERIFY(!form.mapSource);
+            return;
+        }
+        QCOMPARE(testDouble::messages(), QStringList());
+        QCOMPARE(QFileInfo(form.imagePath).canonicalFilePath(), QFileInfo(site + opened).canonicalFilePath());
+        QVERIFY(form.mapSource);
+        QCOMPARE(form.editor.store().shapeCount, 1);
     }
 
     // Only the areas' bytes are written back, so the picture's reference inside the map stays.

@@ -82,6 +82,10 @@ void edit(ShapeStore &store, const QStringList &step)
         shape.circle = CircleShape{qint16(step[1].toInt()), qint16(step[2].toInt()), qint16(step[3].toInt()), true};
         shape.link = step[4];
         QVERIFY(modMisc::insertShape(store, store.shapeCount, shape));
+    } else if (what == "handle") {
+        const int i = step[1].toInt();
+        modMisc::replaceShape(store, i, modMisc::withHandleAt(modMisc::shapeAt(store, i), step[2].toInt(),
+                                                              QPoint(step[3].toInt(), step[4].toInt())));
     } else if (what == "properties") {
         const int i = step[1].toInt();
         Shape shape = modMisc::shapeAt(store, i);
@@ -145,6 +149,10 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
 
         const QByteArray design = "<area shape=rect coords=\"20,30,60,70\" href=\"new.html\">";
+        // A new area in the style of the map's last area.
+        const QByteArray generatedStyle = "<area shape=\"rect\" coords=\"20,30,60,70\" href=\"new.html\"/>";
+        const QByteArray upperStyle = "<AREA SHAPE=RECT COORDS=\"20,30,60,70\" HREF=\"new.html\">";
+        const QByteArray xhtmlStyle = "<area shape=\"rect\" coords=\"20,30,60,70\" href=\"new.html\" />";
         for (const auto &[name, page] : {std::pair{"generated", generated}, std::pair{"hand-written", handWritten},
                                          std::pair{"XHTML", xhtml}, std::pair{"one line", oneLine}}) {
             QTest::addRow("%s, nothing edited", name) << page << Edits() << page;
@@ -158,7 +166,7 @@ private slots:
             << generated << Edits{{"delete", "0"}}
             << with(generated, "<area href=\"class_b.html\" title=\"The B class.\" alt=\"B\" shape=\"rect\" coords=\"5,5,80,30\"/>\n", "");
         QTest::newRow("generated, one drawn") << generated << Edits{{"draw", "20", "30", "60", "70", "new.html"}}
-                                              << with(generated, "</map>", design + "\n</map>");
+                                              << with(generated, "</map>", generatedStyle + "\n</map>");
         QTest::newRow("generated, properties changed")
             << generated << Edits{{"properties", "1", "class_d.html", "D"}}
             << with(generated, "href=\"class_c.html\" title=\"C &amp; co\" alt=\"C\"",
@@ -179,7 +187,7 @@ private slots:
                     "");
         QTest::newRow("hand-written, one drawn")
             << handWritten << Edits{{"draw", "20", "30", "60", "70", "new.html"}}
-            << with(handWritten, "</MAP>", "  " + design + "\r\n</MAP>");
+            << with(handWritten, "</MAP>", "  " + upperStyle + "\r\n</MAP>");
         QTest::newRow("hand-written, properties of the one with a title and an event")
             << handWritten << Edits{{"properties", "1", "my tower.html", "Tower"}}
             << with(handWritten, "HREF=tower.html TITLE=", "HREF=\"my tower.html\" alt=\"Tower\" TITLE=");
@@ -192,7 +200,7 @@ private slots:
         QTest::newRow("hand-written, all deleted and one drawn")
             << handWritten << Edits{{"delete", "0"}, {"delete", "0"}, {"delete", "0"}, {"draw", "20", "30", "60", "70", "new.html"}}
             << "<HTML><BODY>\r\n<IMG SRC=\"img/plan.gif\" USEMAP=\"#plan\" WIDTH=200 HEIGHT=150>\r\n<MAP NAME=\"plan\">\r\n"
-               "  <!-- ground floor -->\r\n  <AREA SHAPE=DEFAULT HREF=\"index.html\">\r\n  " + design + "\r\n</MAP>\r\n"
+               "  <!-- ground floor -->\r\n  <AREA SHAPE=DEFAULT HREF=\"index.html\">\r\n  " + upperStyle + "\r\n</MAP>\r\n"
                "</BODY></HTML>\r\n";
 
         QTest::newRow("XHTML, one moved")
@@ -206,14 +214,14 @@ private slots:
             << xhtml << Edits{{"delete", "0"}}
             << with(xhtml, "\t<area shape=\"poly\" coords=\"10,10,50,10,30,40\" href=\"a.html\" alt=\"\" class=\"x\" data-k=\"1\" />\n", "");
         QTest::newRow("XHTML, one drawn") << xhtml << Edits{{"draw", "20", "30", "60", "70", "new.html"}}
-                                          << with(xhtml, "</map>", "\t" + design + "\n</map>");
+                                          << with(xhtml, "</map>", "\t" + xhtmlStyle + "\n</map>");
 
         QTest::newRow("one line, one moved")
             << oneLine << Edits{{"move", "1", "5", "5"}} << with(oneLine, "coords=30,1,50,20", "coords=35,6,55,25");
         QTest::newRow("one line, one deleted")
             << oneLine << Edits{{"delete", "0"}} << with(oneLine, "<area shape=rect coords=1,1,20,20 href=#a id=a1>", "");
         QTest::newRow("one line, one drawn")
-            << oneLine << Edits{{"draw", "20", "30", "60", "70", "new.html"}} << with(oneLine, "</map>", "\n" + design + "</map>");
+            << oneLine << Edits{{"draw", "20", "30", "60", "70", "new.html"}} << with(oneLine, "</map>", design + "</map>");
         QTest::newRow("one line, an unquoted link given a blank")
             << oneLine << Edits{{"properties", "0", "#a b", ""}} << with(oneLine, "href=#a id=a1", "href=\"#a b\" id=a1");
     }
@@ -223,6 +231,43 @@ private slots:
         QFETCH(Edits, edits);
         QFETCH(QByteArray, expected);
         QCOMPARE(writtenBack(page, edits), expected);
+    }
+
+    // Numbers with fractions, which browsers use as written: a move adds whole pixels to them
+    // as written; a handle dragged gives whole pixels.
+    void fractions_data()
+    {
+        QTest::addColumn<QByteArray>("areas");
+        QTest::addColumn<Edits>("edits");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray rect = "<area shape=\"rect\" coords=\"10.5,10.5,30.5,30.5\" href=\"r.html\">";
+        QTest::newRow("a rectangle moved") << rect << Edits{{"move", "0", "3", "-2"}}
+                                           << QByteArray("<area shape=\"rect\" coords=\"13.5,8.5,33.5,28.5\" href=\"r.html\">");
+        QTest::newRow("moved twice") << rect << Edits{{"move", "0", "3", "-2"}, {"move", "0", "1", "1"}}
+                                     << QByteArray("<area shape=\"rect\" coords=\"14.5,9.5,34.5,29.5\" href=\"r.html\">");
+        QTest::newRow("moved and moved back") << rect << Edits{{"move", "0", "3", "-2"}, {"move", "0", "-3", "2"}} << rect;
+        QTest::newRow("a handle dragged: whole pixels")
+            << rect << Edits{{"handle", "0", "2", "40", "41"}}
+            << QByteArray("<area shape=\"rect\" coords=\"10,10,40,41\" href=\"r.html\">");
+        QTest::newRow("a circle moved, its radius as written")
+            << QByteArray("<AREA SHAPE=CIRCLE COORDS=50.25,50.75,10.5 HREF=c.html>") << Edits{{"move", "0", "-5", "5"}}
+            << QByteArray("<AREA SHAPE=CIRCLE COORDS=45.25,55.75,10.5 HREF=c.html>");
+        QTest::newRow("a polygon of whole and fractional numbers")
+            << QByteArray("<area shape=poly coords=\"10, 10.5, 40.25, 10, 25, 30.125\" href=\"p.html\">")
+            << Edits{{"move", "0", "2", "3"}}
+            << QByteArray("<area shape=poly coords=\"12,13.5,42.25,13,27,33.125\" href=\"p.html\">");
+        QTest::newRow("whole numbers stay whole")
+            << QByteArray("<area coords=\"1,2,3,4\" href=\"w.html\">") << Edits{{"move", "0", "1", "1"}}
+            << QByteArray("<area coords=\"2,3,4,5\" href=\"w.html\">");
+    }
+    void fractions()
+    {
+        QFETCH(QByteArray, areas);
+        QFETCH(Edits, edits);
+        QFETCH(QByteArray, expected);
+        const QByteArray head = "<p><img src=\"f.png\" usemap=\"#f\"></p>\n<map name=\"f\">\n";
+        const QByteArray tail = "\n</map>\n";
+        QCOMPARE(writtenBack(head + areas + tail, edits), head + expected + tail);
     }
 
     // Areas Areamark cannot show stay where they are, as they are, whatever is edited around them.
@@ -237,7 +282,7 @@ private slots:
         QTest::newRow("the last rectangle taken deleted")
             << Edits{{"delete", "100"}} << QByteArray("<area coords=\"100,0,5,5\" href=\"r100.html\">\r\n") << QByteArray();
         QTest::newRow("one drawn") << Edits{{"circle", "1", "2", "3", ""}} << QByteArray("</map>")
-                                   << QByteArray("<area shape=circle coords=\"1,2,3\" nohref>\r\n</map>");
+                                   << QByteArray("<area shape=\"circle\" coords=\"1,2,3\" nohref>\r\n</map>");
     }
     void keptAreas()
     {
@@ -280,13 +325,14 @@ private slots:
         for (const PageArea &area : opened.place.areas)
             QVERIFY(area.end <= once.page.size() && once.page.at(area.start) == '<' && once.page.at(area.end - 1) == '>');
         QCOMPARE(attributeValue(once.page, opened.place.areas.last(), "coords"), QByteArray("\"20,30,60,70\""));
+        QVERIFY(once.page.contains("<AREA SHAPE=RECT COORDS=\"20,30,60,70\" HREF=\"new.html\">"));
 
         edit(opened.store, {"move", "2", "1", "1"});   // the one drawn
         edit(opened.store, {"properties", "0", "tower.html", "Tower"});
         const modPageMap::Rewritten second = modPageMap::rewriteMap(opened.place, opened.store);
         const Replaced twice = replaceElement(once.page, opened.place, second.element);
         QVERIFY(twice.ok());
-        QCOMPARE(twice.page, with(with(once.page, "coords=\"20,30,60,70\"", "coords=\"21,31,61,71\""),
+        QCOMPARE(twice.page, with(with(once.page, "COORDS=\"20,30,60,70\"", "COORDS=\"21,31,61,71\""),
                                   "HREF=tower.html TITLE", "HREF=tower.html alt=\"Tower\" TITLE"));
 
         // Read anew, the page gives the same areas.
@@ -314,7 +360,7 @@ private slots:
         rewritten = modPageMap::rewriteMap(opened.place, opened.store);
         const Replaced twice = replaceElement(once.page, opened.place, rewritten.element);
         QVERIFY(twice.ok());
-        QCOMPARE(twice.page, "<img src=m.png usemap=#m><map name=m><area shape=rect coords=30,1,50,20 href=#b id=a2>\n"
+        QCOMPARE(twice.page, "<img src=m.png usemap=#m><map name=m><area shape=rect coords=30,1,50,20 href=#b id=a2>"
                              "<area shape=rect coords=\"1,1,20,20\" href=\"#a\"></map>\n");
     }
 

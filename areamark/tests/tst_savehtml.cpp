@@ -4,6 +4,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include "areamark.h"
 #include "modpage.h"
@@ -253,6 +254,47 @@ private slots:
         QCOMPARE(testDouble::clipboard(), clipboard);
         // No temporary file is left beside the page.
         QCOMPARE(entriesOf(QFileInfo(pagePath).path()), entries);
+    }
+
+    // An XHTML page gets a map its XML parser takes: quoted, self-closed, escaped; the rest of
+    // the page as into HTML always writes it.
+    void xhtmlPage_data()
+    {
+        QTest::addColumn<QString>("pageFile");
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("XML declaration") << "index.htm" << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html><body>\n");
+        QTest::newRow("xmlns on html")
+            << "index.html" << QByteArray("<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\"><body>\n");
+        QTest::newRow("an .xhtml name") << "index.xhtml" << QByteArray("<html><body>\n");
+    }
+    void xhtmlPage()
+    {
+        QFETCH(QString, pageFile);
+        QFETCH(QByteArray, head);
+        QTemporaryDir dir;
+        const QString pagePath = dir.filePath(pageFile);
+        QVERIFY(writeAll(pagePath, head + "<p><img src=\"pic.gif\" alt=\"\" /></p>\n</body></html>\n"));
+        Areamark form;
+        QCOMPARE(form.setMap({{ShapeKind::Rectangle, {1, 2, 3, 4}, "a.htm?x=1&y=<2>", "A \"b\""},
+                              {ShapeKind::Circle, {5, 6, 7}, "", ""}}),
+                 2);
+        form.imagePath = dir.filePath("pic.gif");
+        form.mapName = "imapa";
+        testDouble::answerFile(pagePath);
+        form.mnuFileSaveHTML_Click();
+        QCOMPARE(testDouble::messages(), QStringList());
+        const QByteArray written = readAll(pagePath);
+        QCOMPARE(written, head + "<p><img src=\"pic.gif\" usemap=\"#imapa\" alt=\"\" /></p>\n\n<map name=\"imapa\">\n"
+                                 "<area shape=\"rect\" coords=\"1,2,3,4\" href=\"a.htm?x=1&amp;y=&lt;2>\" alt=\"A &quot;b&quot;\" />\n"
+                                 "<area shape=\"circle\" coords=\"5,6,7\" nohref=\"nohref\" />\n</map>\n</body></html>\n");
+        QXmlStreamReader reader(written);
+        int areas = 0;
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("area"))
+                ++areas;
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QCOMPARE(areas, 2);
     }
 
     void runTwice()

@@ -11,6 +11,7 @@
 
 #include "filewriter.h"
 #include "htmldepth.h"
+#include "modcharset.h"
 #include "modmap.h"
 #include "modpage.h"
 #include "modpagemap.h"
@@ -264,5 +265,63 @@ void BM_nestedPage(benchmark::State &state)
 BENCHMARK(BM_nestedPage)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+
+namespace {
+
+// The long page with accented text and alternative texts, as UTF-8 and as windows-1252 that
+// says so: the same page in two encodings.
+std::pair<QByteArray, QByteArray> accentedPages(int megabytes, const QByteArray &charset)
+{
+    QByteArray page = bigPage(megabytes);
+    // Words of the encoding: accented Latin letters, or Japanese for Shift_JIS.
+    const bool japanese = charset == "Shift_JIS";
+    page.replace("Lorem ipsum", japanese ? "\xE5\x9C\xB0\xE5\x9B\xB3 \xE8\xA1\xA8\xE7\xA4\xBA" : "L\xC3\xB6rem ips\xC3\xBCm");
+    page.replace("nohref>", "nohref alt=\"Caf\xC3\xA9 &eacute;t\xC3\xA9\">");
+    page.replace("<head>", "<head><meta charset=\"" + charset + "\">");
+    QByteArray legacy = modCharset::encode(QString::fromUtf8(page), modCharset::Charset{charset});
+    page.replace("charset=\"" + charset + "\"", "charset=\"utf-8\"");
+    return {page, legacy};
+}
+
+} // namespace
+
+// Opening the map of the same page in windows-1252 (or Shift_JIS) and in UTF-8, in one run as the machine is
+// shared (at most 1.2 wanted), and back into Page after one alternative text of the
+// windows-1252 page was edited, beyond opening it.
+void BM_openLegacyPage(benchmark::State &state)
+{
+    const QByteArray charset = state.range(1) == 0 ? QByteArrayLiteral("windows-1252") : QByteArrayLiteral("Shift_JIS");
+    state.SetLabel(charset.toStdString());
+    const auto [utf8, legacy] = accentedPages(int(state.range(0)), charset);
+    auto open = [](const QByteArray &page) {
+        const modCharset::PageCharset charset = modCharset::sniff(page);
+        return modMap::pictureMaps(page, charset.charset);
+    };
+    if (open(legacy).value(0).areas.value(1).alt != QString::fromUtf8("Caf\xC3\xA9 \xC3\xA9t\xC3\xA9")) {
+        state.SkipWithError("the windows-1252 page was not read");
+        return;
+    }
+    for (auto _ : state) {
+        const double openUtf8 = fastest(5, [&] { benchmark::DoNotOptimize(open(utf8).size()); });
+        const double openLegacy = fastest(5, [&] { benchmark::DoNotOptimize(open(legacy).size()); });
+        const double back = fastest(5, [&] {
+            QList<modMap::PictureMap> pictures = open(legacy);
+            ShapeStore store;
+            modMap::MapPlace place = pictures.first().place;
+            modPageMap::takeAreas(store, place);
+            Shape shape = modMisc::shapeAt(store, 1);
+            shape.alt = QString::fromUtf8("Th\xC3\xA9 \xE2\x82\xAC \xCE\xA9");
+            modMisc::replaceShape(store, 1, shape);
+            const modPageMap::Rewritten rewritten = modPageMap::rewriteMap(place, store);
+            benchmark::DoNotOptimize(modMap::replaceElement(legacy, place, rewritten.element).page.size());
+        });
+        state.counters["utf8_ms"] = openUtf8;
+        state.counters["legacy_ms"] = openLegacy;
+        state.counters["legacy_vs_utf8"] = openLegacy / openUtf8;
+        state.counters["back_beyond_open_ms"] = back - openLegacy;
+    }
+}
+BENCHMARK(BM_openLegacyPage)->Args({2, 0})->Args({20, 0})->Args({2, 1})->Args({20, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
