@@ -120,11 +120,11 @@ struct Printer
             err.add("tintwell: " + text + ": " + note + u'\n');
         std::string &lines = out.buffer();
         if (notation) {
-            cssColor::appendPrinted(lines, r.color, *notation);
+            cssColor::appendPrinted(lines, r.color, *notation, r.alpha);
             lines += '\n';
         } else {
             for (cssColor::Notation n : cssColor::allNotations()) {
-                cssColor::appendPrinted(lines, r.color, n);
+                cssColor::appendPrinted(lines, r.color, n, r.alpha);
                 lines += '\n';
             }
         }

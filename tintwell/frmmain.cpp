@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 
@@ -342,7 +343,7 @@ void frmMain::setUpWindow()
                                  bluePercent, percentShow, redHex, greenHex, blueHex, hexShow,
                                  redSlide, greenSlide, blueSlide, colShow, slideLock, chkNetscape,
                                  chkWindows, picBack, txtRgbName, txtRgbMore, cmdPickColor,
-                                 cssColorPanel->txtCssColor,
+                                 cssColorPanel->txtCssColor, cssColorPanel->txtCssAlpha,
                                  cssColorPanel->cboNotation,
                                  cssColorPanel->txtCssShow, cssColorPanel->cmdCssCopy,
                                  pickPanel->cmdPickScreen};

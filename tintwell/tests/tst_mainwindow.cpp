@@ -167,7 +167,7 @@ private slots:
                                    "bluePercent", "percentShow", "redHex", "greenHex", "blueHex",
                                    "hexShow", "redSlide", "greenSlide", "blueSlide", "colShow",
                                    "slideLock", "chkNetscape", "chkWindows", "picBack", "txtRgbName",
-                                   "txtRgbMore", "cmdPickColor", "txtCssColor", "cboNotation",
+                                   "txtRgbMore", "cmdPickColor", "txtCssColor", "txtCssAlpha", "cboNotation",
                                    "txtCssShow", "cmdCssCopy", "cmdPickScreen", "redByte"};
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {

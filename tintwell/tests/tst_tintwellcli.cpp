@@ -37,10 +37,16 @@ private slots:
             << QByteArray("rgb(255 0 0)\nrgb(0 0 255)\n")
             << QByteArray("tintwell: rgb(1 2): column 8: expected a number, a percentage or \"none\", not \")\"\n") << 1;
         QTest::newRow("notes on standard error")
-            << QStringList{"color(display-p3 1 0 0 / 50%)"} << QByteArray() << QByteArray("#ff0b0c\n")
-            << QByteArray("tintwell: color(display-p3 1 0 0 / 50%): alpha 0.5 dropped: Tintwell's colors are opaque\n"
-                          "tintwell: color(display-p3 1 0 0 / 50%): outside sRGB: brought in by CSS gamut mapping "
+            << QStringList{"color(display-p3 1 0 0 / 50%)"} << QByteArray() << QByteArray("#ff0b0c80\n")
+            << QByteArray("tintwell: color(display-p3 1 0 0 / 50%): outside sRGB: brought in by CSS gamut mapping "
                           "(less chroma in OKLCH)\n") << 0;
+        QTest::newRow("alpha kept in every notation")
+            << QStringList{"--format", "all", "#ff000080"} << QByteArray()
+            << QByteArray("#ff000080\nrgb(255 0 0 / 0.502)\nrgb(100% 0% 0% / 0.502)\nhsl(0 100% 50% / 0.502)\n"
+                          "hwb(0 0% 0% / 0.502)\nlab(54.29 80.8 69.89 / 0.502)\nlch(54.29 106.84 40.86 / 0.502)\n"
+                          "oklab(62.8% 0.2249 0.1258 / 0.502)\noklch(62.8% 0.2577 29.23 / 0.502)\n"
+                          "color(display-p3 0.9175 0.2003 0.1386 / 0.502)\n")
+            << QByteArray() << 0;
         QTest::newRow("standard input") << QStringList{"--format", "hex", "-"}
                                         << QByteArray("red\r\n\n  oklch(70% 0.4 150)  \nnope\nlime")
                                         << QByteArray("#ff0000\n#00c248\n#00ff00\n")

@@ -19,12 +19,12 @@ xtest_start "$work/tintwell"
 wid=$(xtest_wait_window Tintwell) || exit 1
 xtest_focus "$wid"
 
-# From redByte, five steps back (past "Pick from Screen") reach the CSS color field, the first
-# control after the design's.
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+# From redByte, six steps back (past "Pick from Screen" and the alpha) reach the CSS color
+# field, the first control after the design's.
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 xdotool type --delay 20 'oklch(62.8% 0.2577 29.23)'
 key Return
-key Tab Tab Tab Tab Tab
+key Tab Tab Tab Tab Tab Tab
 got=$(copied)
 [ "$got" = "255" ] || xtest_fail "redByte reads '$got' after oklch(62.8% 0.2577 29.23), expected 255"
 
