@@ -70,11 +70,11 @@ CssColorPanel::CssColorPanel(QWidget *parent) : QWidget(parent)
     txtCssColor->setAccessibleName(QStringLiteral("CSS color"));
     txtCssColor->setPlaceholderText(QStringLiteral("oklch(62.8% 0.2577 29.23), #ff000080, ..."));
     lblCssColor->setBuddy(txtCssColor);
-    place(txtCssColor, 900, 0, 2835, 285);
+    place(txtCssColor, 900, 0, 2475, 285);
 
     lblCssAlpha = new QLabel(QStringLiteral("Alpha"), this);
     lblCssAlpha->setObjectName("lblCssAlpha");
-    place(lblCssAlpha, 3795, 0, 420, 285);
+    place(lblCssAlpha, 3435, 0, 540, 285);
     txtCssAlpha = new QSpinBox(this);
     txtCssAlpha->setObjectName("txtCssAlpha");
     txtCssAlpha->setAccessibleName(QStringLiteral("Alpha"));
@@ -82,7 +82,7 @@ CssColorPanel::CssColorPanel(QWidget *parent) : QWidget(parent)
     txtCssAlpha->setSuffix(QStringLiteral(" %"));
     txtCssAlpha->setValue(100);
     lblCssAlpha->setBuddy(txtCssAlpha);
-    place(txtCssAlpha, 4215, 0, 720, 285);
+    place(txtCssAlpha, 3975, 0, 960, 285);
 
     // Beside the field: why a text is not taken, or what was changed to take it.
     lblCssMessage = new QLabel(this);

@@ -9,6 +9,7 @@
 #include "frmabout.h"
 #include "linkcolors.h"
 #include "pictureicon.h"
+#include "palettepanel.h"
 #include "pickpanel.h"
 #include "styleexport.h"
 #include "textfit.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -188,7 +190,8 @@ void frmMain::buildControls()
     client->setFont(font);
     // The design's client area, grown downwards by the rows added below its controls.
     client->setFixedSize(toolkit::twipsToPixels(5124),
-                         toolkit::twipsToPixels(4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips));
+                         toolkit::twipsToPixels(4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips
+                                                + PalettePanel::heightTwips));
     setCentralWidget(client);
 
     const QColor lightGrey(0xE0, 0xE0, 0xE0);
@@ -255,6 +258,9 @@ void frmMain::buildBelowControls()
 {
     pickPanel = new PickPanel(client->font(), client);
     place(pickPanel, 0, 4200 + CssColorPanel::heightTwips + 60, 5124, PickPanel::heightTwips);
+    palettePanel = new PalettePanel(client->font(), QString(), client);
+    place(palettePanel, 0, 4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips, 5124,
+          PalettePanel::heightTwips);
 }
 
 void frmMain::buildSamplePage()
@@ -348,6 +354,8 @@ void frmMain::setUpWindow()
                                  cssColorPanel->txtCssShow, cssColorPanel->cmdCssCopy,
                                  pickPanel->cmdPickScreen};
     order.append(QList<QWidget *>(pickPanel->recentSwatches.begin(), pickPanel->recentSwatches.end()));
+    order << palettePanel->cboPalette << palettePanel->cmdAddToPalette << palettePanel->cmdPaletteMore
+          << palettePanel->lstPalette;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     redByte->setFocus();
@@ -397,6 +405,10 @@ void frmMain::connectHandlers()
     connect(cmdPickColor, &QPushButton::clicked, this, &frmMain::cmdPickColor_Click);
     connect(pickPanel, &PickPanel::colorChosen, this, &frmMain::pickPanel_ColorChosen);
     connect(cssColorPanel, &CssColorPanel::colorEntered, this, &frmMain::txtCssColor_Entered);
+    connect(palettePanel, &PalettePanel::addRequested, this, &frmMain::palettePanel_AddRequested);
+    connect(palettePanel, &PalettePanel::colorChosen, this, &frmMain::palettePanel_ColorChosen);
+    palettePanel->takeDragsFrom(pickPanel->recentSwatches, [this](int i) { return pickPanel->recentPicks().value(i, -1); });
+    palettePanel->exportNotation = [this] { return cssColorPanel->notation(); };
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
     connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
@@ -881,6 +893,22 @@ void frmMain::txtCssColor_Entered(int red, int green, int blue)
     blueHex->setText(byteToHex2(blue));
     internChange = false;
     updateColor(srcHex);
+}
+
+// The current color with the CSS row's alpha, under its first name when it has one.
+void frmMain::palettePanel_AddRequested()
+{
+    palettePanel->addSwatch({{redSlide->value(), greenSlide->value(), blueSlide->value()},
+                             cssColorPanel->alpha(),
+                             txtRgbName->text().trimmed()});
+}
+
+// The same road as the color dialog's answer; the alpha goes to the CSS row.
+void frmMain::palettePanel_ColorChosen(int colorNumber, double alpha)
+{
+    cssColorPanel->setAlpha(alpha);
+    dialogColor = colorNumber;
+    updateColor(srcDialog);
 }
 
 void frmMain::mnuQuestionInfo_Click()

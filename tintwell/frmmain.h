@@ -19,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class PalettePanel;
 class PickPanel;
 class frmAbout;
 namespace colorViews {
@@ -108,6 +109,8 @@ public:
     void cmdPickColor_Click();
     void pickPanel_ColorChosen(int colorNumber);
     void txtCssColor_Entered(int red, int green, int blue);
+    void palettePanel_AddRequested();
+    void palettePanel_ColorChosen(int colorNumber, double alpha);
     void mnuQuestionInfo_Click();
     void mnuQuestionAbout_Click();
     void mnuFileExit_Click();
@@ -182,6 +185,7 @@ private:
 
     SamplePage *picBack = nullptr;
     PickPanel *pickPanel = nullptr;
+    PalettePanel *palettePanel = nullptr;
     QLabel *txtText = nullptr;
     QLabel *txtLink = nullptr;
     QLabel *txtVLink = nullptr;

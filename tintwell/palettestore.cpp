@@ -9,12 +9,10 @@
 
 namespace paletteStore {
 
-namespace {
-
 // The one place that hands bytes to the kit's file writer. A kill while writing leaves the old
 // file or the new one, never a mix; the system's buffers are trusted for power losses, which
 // keeps a change to a palette within a few milliseconds.
-bool writeWhole(const QString &path, const QByteArray &bytes, QString &reason)
+bool writeBytes(const QString &path, const QByteArray &bytes, QString &reason)
 {
     toolkit::FileWriter writer(toolkit::Durability::Written);
     if (writer.open(path) && writer.write(bytes))
@@ -22,8 +20,6 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString &reason)
     reason = writer.reason();
     return false;
 }
-
-} // namespace
 
 QString problemText(const QString &path, const paletteFile::Problem &problem)
 {
@@ -100,7 +96,7 @@ bool save(const Entry &entry, QString &reason)
         reason = QStringLiteral("the folder %1 cannot be made").arg(folderPath);
         return false;
     }
-    return writeWhole(entry.path, paletteFile::writeGpl(entry.palette), reason);
+    return writeBytes(entry.path, paletteFile::writeGpl(entry.palette), reason);
 }
 
 bool remove(const Entry &entry, QString &reason)

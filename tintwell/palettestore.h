@@ -38,6 +38,9 @@ QString fileNameFor(const QString &name, const QList<Entry> &others);
 // The palette written whole or not at all, its folder made when missing. False with the reason.
 bool save(const Entry &entry, QString &reason);
 
+// Any file written whole or not at all (a palette, an export). False with the reason.
+bool writeBytes(const QString &path, const QByteArray &bytes, QString &reason);
+
 // Removes the palette's file; true when it is gone (or never was written).
 bool remove(const Entry &entry, QString &reason);
 

@@ -57,9 +57,9 @@ private slots:
     {
         QCOMPARE(form->windowTitle(), "Tintwell");
         QWidget *client = form->centralWidget();
-        // The design's 5124 x 4200, grown downwards by the CSS color row and the pick panel
-        // below its controls.
-        QCOMPARE(client->size(), twips(0, 0, 5124, 6540).size());
+        // The design's 5124 x 4200, grown downwards by the CSS color row, the pick panel and
+        // the palettes below its controls.
+        QCOMPARE(client->size(), twips(0, 0, 5124, 8100).size());
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), twips(1068, 1860, 0, 0).topLeft());
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -168,7 +168,8 @@ private slots:
                                    "hexShow", "redSlide", "greenSlide", "blueSlide", "colShow",
                                    "slideLock", "chkNetscape", "chkWindows", "picBack", "txtRgbName",
                                    "txtRgbMore", "cmdPickColor", "txtCssColor", "txtCssAlpha", "cboNotation",
-                                   "txtCssShow", "cmdCssCopy", "cmdPickScreen", "redByte"};
+                                   "txtCssShow", "cmdCssCopy", "cmdPickScreen", "cboPalette", "cmdAddToPalette",
+                                   "cmdPaletteMore", "lstPalette", "redByte"};
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

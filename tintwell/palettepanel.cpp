@@ -1,0 +1,613 @@
+#include "palettepanel.h"
+
+#include "toolkit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <cmath>
+
+namespace {
+
+const QString programTitle = QStringLiteral("Tintwell");
+
+constexpr int swatchTwips = 300;
+
+void place(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(toolkit::twipsRect(left, top, width, height));
+}
+
+int alphaByte(double alpha)
+{
+    return int(std::nearbyint(std::clamp(alpha, 0.0, 1.0) * 255));
+}
+
+QString swatchText(const paletteFile::Swatch &s)
+{
+    const QString hex = cssColor::print(s.color, cssColor::Notation::hex, s.alpha);
+    return s.name.isEmpty() ? hex : hex + u' ' + s.name;
+}
+
+QIcon swatchIcon(const paletteFile::Swatch &s, const QSize &size)
+{
+    QPixmap pixmap(size);
+    QPainter painter(&pixmap);
+    const int cell = std::max(2, size.height() / 4);
+    for (int y = 0; y < size.height(); y += cell)
+        for (int x = 0; x < size.width(); x += cell)
+            painter.fillRect(x, y, cell, cell, ((x + y) / cell) % 2 ? QColor(0xCC, 0xCC, 0xCC) : Qt::white);
+    painter.fillRect(pixmap.rect(), QColor(s.color.red, s.color.green, s.color.blue, alphaByte(s.alpha)));
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// A color dropped: Tintwell's own, a color another program gives, or a text that reads as one.
+std::optional<paletteFile::Swatch> droppedColor(const QMimeData *data)
+{
+    if (!data)
+        return std::nullopt;
+    if (data->hasColor()) {
+        const QColor c = qvariant_cast<QColor>(data->colorData()).toRgb();
+        if (c.isValid())
+            return paletteFile::Swatch{{c.red(), c.green(), c.blue()}, c.alphaF(), QString()};
+    }
+    if (data->hasText()) {
+        const cssColor::Reading r = cssColor::read(data->text().trimmed());
+        if (r.ok)
+            return paletteFile::Swatch{r.color, r.alpha, QString()};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class PalettePanel::Command : public QUndoCommand
+{
+public:
+    Command(const QString &text, std::function<void()> redo, std::function<void()> undo)
+        : QUndoCommand(text), doIt(std::move(redo)), undoIt(std::move(undo))
+    {
+    }
+    void redo() override { doIt(); }
+    void undo() override { undoIt(); }
+
+private:
+    std::function<void()> doIt;
+    std::function<void()> undoIt;
+};
+
+PalettePanel::PalettePanel(const QFont &font, const QString &paletteFolder, QWidget *parent)
+    : QWidget(parent), folder(paletteFolder.isEmpty() ? paletteStore::folder() : paletteFolder)
+{
+    setObjectName("palettePanel");
+    setFont(font);
+    undoStack = new QUndoStack(this);
+
+    lblPalette = new QLabel(QStringLiteral("Palette"), this);
+    lblPalette->setObjectName("lblPalette");
+    place(lblPalette, 120, 30, 600, 285);
+    cboPalette = new QComboBox(this);
+    cboPalette->setObjectName("cboPalette");
+    cboPalette->setAccessibleName(QStringLiteral("Palette"));
+    lblPalette->setBuddy(cboPalette);
+    place(cboPalette, 720, 0, 1800, 330);
+
+    cmdAddToPalette = new QPushButton(QStringLiteral("Add to Palette"), this);
+    cmdAddToPalette->setObjectName("cmdAddToPalette");
+    cmdAddToPalette->setAccessibleName(cmdAddToPalette->text());
+    place(cmdAddToPalette, 2580, 0, 1260, 330);
+
+    cmdPaletteMore = new QToolButton(this);
+    cmdPaletteMore->setObjectName("cmdPaletteMore");
+    cmdPaletteMore->setText(QStringLiteral("Palettes..."));
+    cmdPaletteMore->setAccessibleName(cmdPaletteMore->text());
+    cmdPaletteMore->setAccessibleDescription(QStringLiteral("New, rename, delete, import and export palettes"));
+    cmdPaletteMore->setPopupMode(QToolButton::InstantPopup);
+    cmdPaletteMore->setFocusPolicy(Qt::StrongFocus);
+    place(cmdPaletteMore, 3900, 0, 1104, 330);
+
+    lstPalette = new QListWidget(this);
+    lstPalette->setObjectName("lstPalette");
+    lstPalette->setAccessibleName(QStringLiteral("Colors of the palette"));
+    lstPalette->setViewMode(QListView::IconMode);
+    lstPalette->setFlow(QListView::LeftToRight);
+    lstPalette->setWrapping(true);
+    lstPalette->setResizeMode(QListView::Adjust);
+    lstPalette->setMovement(QListView::Static);
+    lstPalette->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstPalette->setIconSize(toolkit::twipsRect(0, 0, swatchTwips, swatchTwips).size());
+    lstPalette->setSpacing(2);
+    lstPalette->setAcceptDrops(true);
+    lstPalette->viewport()->setAcceptDrops(true);
+    lstPalette->installEventFilter(this);
+    lstPalette->viewport()->installEventFilter(this);
+    place(lstPalette, 120, 390, 4884, 780);
+
+    lblPaletteMessage = new QLabel(this);
+    lblPaletteMessage->setObjectName("lblPaletteMessage");
+    lblPaletteMessage->setTextFormat(Qt::PlainText);
+    lblPaletteMessage->setWordWrap(true);
+    lblPaletteMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(lblPaletteMessage, 120, 1200, 4884, 345);
+
+    auto *menu = new QMenu(this);
+    menu->setObjectName("mnuPalette");
+    const auto item = [&](const char *name, const QString &caption) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    mnuPaletteNew = item("mnuPaletteNew", QStringLiteral("New Palette..."));
+    mnuPaletteRename = item("mnuPaletteRename", QStringLiteral("Rename Palette..."));
+    mnuPaletteDelete = item("mnuPaletteDelete", QStringLiteral("Delete Palette"));
+    menu->addSeparator();
+    mnuPaletteImport = item("mnuPaletteImport", QStringLiteral("Import..."));
+    mnuPaletteExport = item("mnuPaletteExport", QStringLiteral("Export..."));
+    cmdPaletteMore->setMenu(menu);
+
+    mnuPaletteAdd = new QAction(cmdAddToPalette->text(), this);
+    mnuPaletteAdd->setObjectName("mnuPaletteAdd");
+    mnuPaletteAdd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuPaletteAdd->setShortcutContext(Qt::WindowShortcut);
+    addAction(mnuPaletteAdd);
+    cmdAddToPalette->setToolTip(QStringLiteral("Add to Palette (%1)")
+                                    .arg(mnuPaletteAdd->shortcut().toString(QKeySequence::NativeText)));
+
+    // Undo belongs to the panel: elsewhere in the window Ctrl+Z is the fields' own.
+    mnuPaletteUndo = undoStack->createUndoAction(this, QStringLiteral("Undo"));
+    mnuPaletteUndo->setObjectName("mnuPaletteUndo");
+    mnuPaletteUndo->setShortcut(QKeySequence::Undo);
+    mnuPaletteUndo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(mnuPaletteUndo);
+    mnuPaletteRedo = undoStack->createRedoAction(this, QStringLiteral("Redo"));
+    mnuPaletteRedo->setObjectName("mnuPaletteRedo");
+    mnuPaletteRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    mnuPaletteRedo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(mnuPaletteRedo);
+
+    setTabOrder(cboPalette, cmdAddToPalette);
+    setTabOrder(cmdAddToPalette, cmdPaletteMore);
+    setTabOrder(cmdPaletteMore, lstPalette);
+
+    connect(cmdAddToPalette, &QPushButton::clicked, this, &PalettePanel::addRequested);
+    connect(mnuPaletteAdd, &QAction::triggered, this, &PalettePanel::addRequested);
+    connect(mnuPaletteNew, &QAction::triggered, this, &PalettePanel::newPalette);
+    connect(mnuPaletteRename, &QAction::triggered, this, &PalettePanel::renamePalette);
+    connect(mnuPaletteDelete, &QAction::triggered, this, &PalettePanel::deletePalette);
+    connect(mnuPaletteImport, &QAction::triggered, this, &PalettePanel::importPalette);
+    connect(mnuPaletteExport, &QAction::triggered, this, &PalettePanel::exportPalette);
+    connect(cboPalette, &QComboBox::currentIndexChanged, this, &PalettePanel::cboPalette_Click);
+    connect(lstPalette, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { chooseSwatch(lstPalette->row(i)); });
+    connect(lstPalette, &QListWidget::itemActivated, this, [this](QListWidgetItem *i) { chooseSwatch(lstPalette->row(i)); });
+    connect(lstPalette, &QListWidget::itemDoubleClicked, this, &PalettePanel::lstPalette_DoubleClick);
+
+    setFixedSize(toolkit::twipsToPixels(5124), toolkit::twipsToPixels(heightTwips));
+    entries = paletteStore::load(folder);
+    showPalettes();
+}
+
+// What could not be written yet gets one more try as the window goes.
+PalettePanel::~PalettePanel()
+{
+    for (const paletteStore::Entry &e : entries) {
+        QString reason;
+        if (e.unsaved)
+            paletteStore::save(e, reason);
+    }
+}
+
+int PalettePanel::currentPalette() const
+{
+    return cboPalette->currentIndex();
+}
+
+void PalettePanel::showPalettes()
+{
+    const int keep = std::clamp(cboPalette->currentIndex(), 0, int(entries.size()) - 1);
+    building = true;
+    cboPalette->clear();
+    for (const paletteStore::Entry &e : entries)
+        cboPalette->addItem(e.error.isEmpty() ? e.palette.name : e.palette.name + QStringLiteral(" (cannot be read)"));
+    cboPalette->setCurrentIndex(keep);
+    building = false;
+    showSwatches();
+}
+
+void PalettePanel::cboPalette_Click(int)
+{
+    if (!building)
+        showSwatches();
+}
+
+void PalettePanel::showSwatches()
+{
+    const int p = currentPalette();
+    const int selected = lstPalette->currentRow();
+    lstPalette->clear();
+    if (p < 0 || p >= entries.size()) {
+        showMessage();
+        return;
+    }
+    for (const paletteFile::Swatch &s : entries.at(p).palette.swatches) {
+        auto *item = new QListWidgetItem(swatchIcon(s, lstPalette->iconSize()), QString());
+        const QString text = swatchText(s);
+        item->setToolTip(text);
+        item->setData(Qt::AccessibleTextRole, text);
+        lstPalette->addItem(item);
+    }
+    if (lstPalette->count() > 0)
+        lstPalette->setCurrentRow(std::clamp(selected, 0, lstPalette->count() - 1));
+    showMessage();
+}
+
+void PalettePanel::showMessage()
+{
+    QString text;
+    const int p = currentPalette();
+    if (p >= 0 && p < entries.size() && !entries.at(p).error.isEmpty())
+        text = entries.at(p).error + QStringLiteral(" (shown as read, never written)");
+    else if (!writeProblem.isEmpty())
+        text = writeProblem;
+    if (lblPaletteMessage->text() != text) {
+        lblPaletteMessage->setText(text);
+        lblPaletteMessage->setToolTip(text);
+    }
+}
+
+void PalettePanel::save(int palette)
+{
+    paletteStore::Entry &e = entries[palette];
+    QString reason;
+    e.unsaved = !paletteStore::save(e, reason);
+    if (e.unsaved)
+        writeProblem = QStringLiteral("\"%1\" is not saved: %2. Its colors stay here until it can be.")
+                           .arg(e.palette.name, reason);
+    else
+        retrySaves();
+    if (!std::any_of(entries.begin(), entries.end(), [](const paletteStore::Entry &x) { return x.unsaved; }))
+        writeProblem.clear();
+    showMessage();
+}
+
+void PalettePanel::retrySaves()
+{
+    for (paletteStore::Entry &e : entries) {
+        QString reason;
+        if (e.unsaved)
+            e.unsaved = !paletteStore::save(e, reason);
+    }
+}
+
+bool PalettePanel::writable(int palette)
+{
+    if (palette < 0 || palette >= entries.size())
+        return false;
+    if (entries.at(palette).error.isEmpty())
+        return true;
+    toolkit::messageBox(QStringLiteral("The palette \"%1\" could not be read, and Tintwell does not change it:\r\n%2")
+                            .arg(entries.at(palette).palette.name, entries.at(palette).error),
+                        toolkit::Buttons::Ok, toolkit::Icon::None, programTitle);
+    return false;
+}
+
+// Each command works on the palette it was made in, which it shows again.
+void PalettePanel::push(const QString &text, std::function<void()> redo, std::function<void()> undo)
+{
+    undoStack->push(new Command(text, std::move(redo), std::move(undo)));
+}
+
+void PalettePanel::addSwatch(const paletteFile::Swatch &swatch)
+{
+    const int p = currentPalette();
+    if (!writable(p))
+        return;
+    const int at = int(entries.at(p).palette.swatches.size());
+    const auto show = [this, p](int row) {
+        cboPalette->setCurrentIndex(p);
+        showSwatches();
+        if (row >= 0 && row < lstPalette->count())
+            lstPalette->setCurrentRow(row);
+    };
+    push(QStringLiteral("Add to Palette"),
+         [=, this] {
+             entries[p].palette.swatches.insert(at, swatch);
+             save(p);
+             show(at);
+         },
+         [=, this] {
+             entries[p].palette.swatches.removeAt(at);
+             save(p);
+             show(at - 1);
+         });
+}
+
+void PalettePanel::removeSwatch(int index)
+{
+    const int p = currentPalette();
+    if (!writable(p) || index < 0 || index >= entries.at(p).palette.swatches.size())
+        return;
+    const paletteFile::Swatch swatch = entries.at(p).palette.swatches.at(index);
+    push(QStringLiteral("Delete"),
+         [=, this] {
+             entries[p].palette.swatches.removeAt(index);
+             save(p);
+             cboPalette->setCurrentIndex(p);
+             showSwatches();
+             if (lstPalette->count() > 0)
+                 lstPalette->setCurrentRow(std::min(index, lstPalette->count() - 1));
+         },
+         [=, this] {
+             entries[p].palette.swatches.insert(index, swatch);
+             save(p);
+             cboPalette->setCurrentIndex(p);
+             showSwatches();
+             lstPalette->setCurrentRow(index);
+         });
+}
+
+void PalettePanel::moveSwatch(int index, int by)
+{
+    const int p = currentPalette();
+    if (!writable(p))
+        return;
+    const int to = index + by;
+    if (index < 0 || to < 0 || to >= entries.at(p).palette.swatches.size())
+        return;
+    const auto moveFromTo = [this, p](int from, int target) {
+        entries[p].palette.swatches.move(from, target);
+        save(p);
+        cboPalette->setCurrentIndex(p);
+        showSwatches();
+        lstPalette->setCurrentRow(target);
+    };
+    push(QStringLiteral("Move"), [=] { moveFromTo(index, to); }, [=] { moveFromTo(to, index); });
+}
+
+void PalettePanel::renameSwatch(int index)
+{
+    const int p = currentPalette();
+    if (!writable(p) || index < 0 || index >= entries.at(p).palette.swatches.size())
+        return;
+    const QString before = entries.at(p).palette.swatches.at(index).name;
+    const std::optional<QStringList> answer = toolkit::formDialog(
+        QStringLiteral("Rename Color"), {{QStringLiteral("&Name:"), before}});
+    if (!answer || answer->isEmpty())
+        return;
+    const QString after = answer->front().trimmed();
+    if (after == before)
+        return;
+    const auto setName = [this, p, index](const QString &name) {
+        entries[p].palette.swatches[index].name = name;
+        save(p);
+        cboPalette->setCurrentIndex(p);
+        showSwatches();
+        lstPalette->setCurrentRow(index);
+    };
+    push(QStringLiteral("Rename"), [=] { setName(after); }, [=] { setName(before); });
+}
+
+void PalettePanel::chooseSwatch(int index)
+{
+    const int p = currentPalette();
+    if (p < 0 || p >= entries.size() || index < 0 || index >= entries.at(p).palette.swatches.size())
+        return;
+    const paletteFile::Swatch &s = entries.at(p).palette.swatches.at(index);
+    emit colorChosen(toolkit::colorNumber(s.color.red, s.color.green, s.color.blue), s.alpha);
+}
+
+void PalettePanel::lstPalette_DoubleClick(QListWidgetItem *item)
+{
+    renameSwatch(lstPalette->row(item));
+}
+
+void PalettePanel::newPalette()
+{
+    const std::optional<QStringList> answer =
+        toolkit::formDialog(QStringLiteral("New Palette"), {{QStringLiteral("&Name:"), QString()}});
+    if (!answer || answer->isEmpty() || answer->front().trimmed().isEmpty())
+        return;
+    paletteStore::Entry e;
+    e.palette.name = answer->front().trimmed();
+    e.path = folder + u'/' + paletteStore::fileNameFor(e.palette.name, entries);
+    entries.append(e);
+    // Palettes come and go outside the undo history, which speaks of places in them.
+    undoStack->clear();
+    save(int(entries.size()) - 1);
+    showPalettes();
+    cboPalette->setCurrentIndex(int(entries.size()) - 1);
+}
+
+void PalettePanel::renamePalette()
+{
+    const int p = currentPalette();
+    if (!writable(p))
+        return;
+    const std::optional<QStringList> answer = toolkit::formDialog(
+        QStringLiteral("Rename Palette"), {{QStringLiteral("&Name:"), entries.at(p).palette.name}});
+    if (!answer || answer->isEmpty() || answer->front().trimmed().isEmpty())
+        return;
+    const QString name = answer->front().trimmed();
+    if (name == entries.at(p).palette.name)
+        return;
+    paletteStore::Entry old = entries.at(p);
+    QList<paletteStore::Entry> others = entries;
+    others.removeAt(p);
+    entries[p].palette.name = name;
+    entries[p].path = folder + u'/' + paletteStore::fileNameFor(name, others);
+    save(p);
+    // The old file goes only once the new one is written.
+    QString reason;
+    if (!entries.at(p).unsaved && old.path != entries.at(p).path)
+        paletteStore::remove(old, reason);
+    showPalettes();
+}
+
+void PalettePanel::deletePalette()
+{
+    const int p = currentPalette();
+    if (p < 0 || p >= entries.size())
+        return;
+    const paletteStore::Entry &e = entries.at(p);
+    if (!e.palette.swatches.isEmpty() || !e.error.isEmpty()) {
+        const QString what = e.error.isEmpty() ? QStringLiteral("with its %1 colors").arg(e.palette.swatches.size())
+                                               : QStringLiteral("and its file that could not be read");
+        if (toolkit::messageBox(QStringLiteral("Delete the palette \"%1\" %2?").arg(e.palette.name, what),
+                                toolkit::Buttons::YesNo, toolkit::Icon::Warning, programTitle)
+            != toolkit::Answer::Yes)
+            return;
+    }
+    QString reason;
+    if (!paletteStore::remove(e, reason)) {
+        toolkit::messageBox(QStringLiteral("The palette \"%1\" cannot be deleted: %2").arg(e.palette.name, reason),
+                            toolkit::Buttons::Ok, toolkit::Icon::None, programTitle);
+        return;
+    }
+    entries.removeAt(p);
+    undoStack->clear();
+    if (entries.isEmpty())
+        entries = paletteStore::load(folder);
+    showPalettes();
+}
+
+void PalettePanel::importPalette()
+{
+    const std::optional<QString> path = toolkit::openFileDialog(
+        this, QStringLiteral("Palettes|*.gpl;*.css;*.json|GIMP Palettes|*.gpl|Style Sheets|*.css|Design Tokens|*.json|"
+                             "All Files|*.*|"));
+    if (!path)
+        return;
+    const paletteFile::Reading r = paletteFile::readFile(*path);
+    QStringList problems;
+    for (const paletteFile::Problem &problem : r.problems)
+        problems << paletteStore::problemText(*path, problem);
+    if (r.palette.swatches.isEmpty()) {
+        toolkit::messageBox(QStringLiteral("No color could be read from %1.").arg(*path)
+                                + (problems.isEmpty() ? QString() : "\r\n" + problems.join(QStringLiteral("\r\n"))),
+                            toolkit::Buttons::Ok, toolkit::Icon::None, programTitle);
+        return;
+    }
+    paletteStore::Entry e;
+    e.palette = r.palette;
+    if (e.palette.name.trimmed().isEmpty())
+        e.palette.name = QFileInfo(*path).completeBaseName();
+    e.path = folder + u'/' + paletteStore::fileNameFor(e.palette.name, entries);
+    entries.append(e);
+    undoStack->clear();
+    save(int(entries.size()) - 1);
+    showPalettes();
+    cboPalette->setCurrentIndex(int(entries.size()) - 1);
+    if (!problems.isEmpty())
+        toolkit::messageBox(QStringLiteral("%1 colors imported; these lines could not be read:\r\n").arg(r.palette.swatches.size())
+                                + problems.join(QStringLiteral("\r\n")),
+                            toolkit::Buttons::Ok, toolkit::Icon::None, programTitle);
+}
+
+void PalettePanel::exportPalette()
+{
+    const int p = currentPalette();
+    if (p < 0 || p >= entries.size())
+        return;
+    std::optional<QString> path = toolkit::saveFileDialog(
+        this, QStringLiteral("GIMP Palette|*.gpl|Style Sheet|*.css|Design Tokens|*.json|"));
+    if (!path)
+        return;
+    if (QFileInfo(*path).suffix().isEmpty())
+        *path += QStringLiteral(".gpl");
+    const paletteFile::Format format = paletteFile::formatOf(*path, {});
+    const QByteArray bytes = paletteFile::write(entries.at(p).palette, format,
+                                                exportNotation ? exportNotation() : cssColor::Notation::hex);
+    QString reason;
+    if (!paletteStore::writeBytes(*path, bytes, reason))
+        toolkit::messageBox(QStringLiteral("%1 cannot be written: %2").arg(*path, reason), toolkit::Buttons::Ok,
+                            toolkit::Icon::None, programTitle);
+}
+
+void PalettePanel::takeDragsFrom(const QList<QToolButton *> &sources, std::function<int(int)> colorAt)
+{
+    dragSources = sources;
+    dragColorAt = std::move(colorAt);
+    for (QToolButton *source : sources)
+        source->installEventFilter(this);
+}
+
+void PalettePanel::dropColor(const paletteFile::Swatch &swatch)
+{
+    addSwatch(swatch);
+}
+
+bool PalettePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lstPalette && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int row = lstPalette->currentRow();
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            removeSwatch(row);
+            return true;
+        }
+        if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && key->modifiers() == Qt::AltModifier) {
+            moveSwatch(row, key->key() == Qt::Key_Left ? -1 : 1);
+            return true;
+        }
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+            renameSwatch(row);
+            return true;
+        }
+    }
+    if (watched == lstPalette->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (droppedColor(drag->mimeData())) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (const std::optional<paletteFile::Swatch> s = droppedColor(drop->mimeData())) {
+                drop->acceptProposedAction();
+                dropColor(*s);
+                return true;
+            }
+        }
+    }
+    auto *source = qobject_cast<QToolButton *>(watched);
+    if (source && dragSources.contains(source)) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressAt = static_cast<QMouseEvent *>(event)->position().toPoint();
+        } else if (event->type() == QEvent::MouseMove) {
+            auto *move = static_cast<QMouseEvent *>(event);
+            if ((move->buttons() & Qt::LeftButton)
+                && (move->position().toPoint() - pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+                const int color = dragColorAt ? dragColorAt(int(dragSources.indexOf(source))) : -1;
+                if (color >= 0) {
+                    auto *data = new QMimeData;
+                    data->setColorData(toolkit::colorFromNumber(color));
+                    data->setText(cssColor::print({color & 255, (color >> 8) & 255, (color >> 16) & 255},
+                                                  cssColor::Notation::hex));
+                    auto *drag = new QDrag(source);
+                    drag->setMimeData(data);
+                    drag->setPixmap(source->icon().pixmap(source->iconSize()));
+                    source->setDown(false);
+                    drag->exec(Qt::CopyAction);
+                    return true;
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
