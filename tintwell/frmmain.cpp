@@ -285,6 +285,7 @@ void frmMain::buildMenus()
     mnuEdit->setObjectName("mnuEdit");
     mnuEditCopyCSS = menuItem(mnuEdit, "mnuEditCopyCSS", "Copy as CSS");
     mnuEditCopyHTML = menuItem(mnuEdit, "mnuEditCopyHTML", "Copy as HTML");
+    mnuEditCopyCustom = menuItem(mnuEdit, "mnuEditCopyCustom", "Copy as CSS Custom Properties");
     mnuEditSep = mnuEdit->addSeparator();
     mnuEditSep->setObjectName("mnuEditSep");
     mnuEditSetDef = menuItem(mnuEdit, "mnuEditSetDef", "Set Default");
@@ -412,6 +413,7 @@ void frmMain::connectHandlers()
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
     connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
+    connect(mnuEditCopyCustom, &QAction::triggered, this, &frmMain::mnuEditCopyCustom_Click);
     connect(mnuEditSetDef, &QAction::triggered, this, &frmMain::mnuEditSetDef_Click);
     connect(mnuEditCheckContrast, &QAction::triggered, this, &frmMain::mnuEditCheckContrast_Click);
     connect(mnuEditSuggestLinks, &QAction::triggered, this, &frmMain::mnuEditSuggestLinks_Click);
@@ -762,6 +764,14 @@ void frmMain::mnuEditCopyHTML_Click()
     toolkit::clipboardClear();
     toolkit::clipboardSetText(
         styleExport::htmlText(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb));
+}
+
+// The sample colors as today's style sheets name them, in the CSS color row's notation.
+void frmMain::mnuEditCopyCustom_Click()
+{
+    toolkit::clipboardClear();
+    toolkit::clipboardSetText(styleExport::customPropertiesText(sampleTextRgb, sampleBackRgb, sampleLinkRgb,
+                                                                sampleVLinkRgb, cssColorPanel->notation()));
 }
 
 void frmMain::mnuEditSetDef_Click()

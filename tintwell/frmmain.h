@@ -100,6 +100,7 @@ public:
     void txtVLink_MouseUp(Qt::MouseButton button);
     void mnuEditCopyCSS_Click();
     void mnuEditCopyHTML_Click();
+    void mnuEditCopyCustom_Click();
     void mnuEditSetDef_Click();
     void mnuEditCheckContrast_Click();
     void mnuEditSimulate_Click(QAction *item);
@@ -195,6 +196,7 @@ private:
     QMenu *mnuEdit = nullptr;
     QAction *mnuEditCopyCSS = nullptr;
     QAction *mnuEditCopyHTML = nullptr;
+    QAction *mnuEditCopyCustom = nullptr;
     QAction *mnuEditSep = nullptr;
     QAction *mnuEditSetDef = nullptr;
     QAction *mnuEditContrastSep = nullptr;

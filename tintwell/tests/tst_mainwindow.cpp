@@ -82,8 +82,9 @@ private slots:
         QStringList edit;
         for (QAction *a : form->findChild<QMenu *>("mnuEdit")->actions())
             edit.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-        // The design's items first, then the contrast items after a separator of their own.
-        QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "-", "Set Default", "-", "Check Contrast",
+        // The design's items first, the third copy beside its two, then the contrast items after
+        // a separator of their own.
+        QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "Copy as CSS Custom Properties", "-", "Set Default", "-", "Check Contrast",
                                     "Simulate", "Suggest Link Colors"}));
         QStringList simulate;
         for (QAction *a : form->findChild<QMenu *>("mnuEditSimulate")->actions())

@@ -19,13 +19,13 @@ xtest_focus "$wid"
 
 # From redByte, nineteen tabs reach the sample page.
 tabs Tab 19
-# Simulate is the fifth item; its second entry, Protanopia.
-menu_item 5
+# Simulate is the sixth item; its second entry, Protanopia.
+menu_item 6
 key Right; sleep 0.3
 key Down Return
 sleep 0.3
-# Suggest Link Colors, the sixth: the box opens with OK as its default button.
-menu_item 6
+# Suggest Link Colors, the seventh: the box opens with OK as its default button.
+menu_item 7
 key Return
 sleep 0.5
 box=$(xtest_other_window "$wid" '^Tintwell$' "the suggestion box") || exit 1
