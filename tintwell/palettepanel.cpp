@@ -237,23 +237,50 @@ void PalettePanel::cboPalette_Click(int)
 
 void PalettePanel::showSwatches()
 {
-    const int p = currentPalette();
-    const int selected = lstPalette->currentRow();
     lstPalette->clear();
-    if (p < 0 || p >= entries.size()) {
-        showMessage();
-        return;
+    syncSwatches();
+}
+
+// Only the swatches that changed are made again: between the same beginning and the same end
+// of the list as shown and the palette as it is now.
+void PalettePanel::syncSwatches()
+{
+    const int p = currentPalette();
+    const QList<paletteFile::Swatch> none;
+    const QList<paletteFile::Swatch> &now = p >= 0 && p < entries.size() ? entries.at(p).palette.swatches : none;
+    QStringList texts;
+    texts.reserve(now.size());
+    for (const paletteFile::Swatch &s : now)
+        texts << swatchText(s);
+    const int shown = lstPalette->count();
+    const int wanted = int(texts.size());
+    int head = 0;
+    while (head < shown && head < wanted && lstPalette->item(head)->toolTip() == texts.at(head))
+        ++head;
+    int tail = 0;
+    while (tail < shown - head && tail < wanted - head
+           && lstPalette->item(shown - 1 - tail)->toolTip() == texts.at(wanted - 1 - tail))
+        ++tail;
+    for (int k = shown - tail - 1; k >= head; --k)
+        delete lstPalette->takeItem(k);
+    for (int k = head; k < wanted - tail; ++k) {
+        auto *item = new QListWidgetItem(swatchIcon(now.at(k), lstPalette->iconSize()), QString());
+        item->setToolTip(texts.at(k));
+        item->setData(Qt::AccessibleTextRole, texts.at(k));
+        lstPalette->insertItem(k, item);
     }
-    for (const paletteFile::Swatch &s : entries.at(p).palette.swatches) {
-        auto *item = new QListWidgetItem(swatchIcon(s, lstPalette->iconSize()), QString());
-        const QString text = swatchText(s);
-        item->setToolTip(text);
-        item->setData(Qt::AccessibleTextRole, text);
-        lstPalette->addItem(item);
-    }
-    if (lstPalette->count() > 0)
-        lstPalette->setCurrentRow(std::clamp(selected, 0, lstPalette->count() - 1));
+    if (lstPalette->count() > 0 && lstPalette->currentRow() < 0)
+        lstPalette->setCurrentRow(0);
     showMessage();
+}
+
+// The palette a command changed, shown as it is now.
+void PalettePanel::showPalette(int palette)
+{
+    if (cboPalette->currentIndex() != palette)
+        cboPalette->setCurrentIndex(palette);
+    else
+        syncSwatches();
 }
 
 void PalettePanel::showMessage()
@@ -319,8 +346,7 @@ void PalettePanel::addSwatch(const paletteFile::Swatch &swatch)
         return;
     const int at = int(entries.at(p).palette.swatches.size());
     const auto show = [this, p](int row) {
-        cboPalette->setCurrentIndex(p);
-        showSwatches();
+        showPalette(p);
         if (row >= 0 && row < lstPalette->count())
             lstPalette->setCurrentRow(row);
     };
@@ -347,16 +373,14 @@ void PalettePanel::removeSwatch(int index)
          [=, this] {
              entries[p].palette.swatches.removeAt(index);
              save(p);
-             cboPalette->setCurrentIndex(p);
-             showSwatches();
+             showPalette(p);
              if (lstPalette->count() > 0)
                  lstPalette->setCurrentRow(std::min(index, lstPalette->count() - 1));
          },
          [=, this] {
              entries[p].palette.swatches.insert(index, swatch);
              save(p);
-             cboPalette->setCurrentIndex(p);
-             showSwatches();
+             showPalette(p);
              lstPalette->setCurrentRow(index);
          });
 }
@@ -372,8 +396,7 @@ void PalettePanel::moveSwatch(int index, int by)
     const auto moveFromTo = [this, p](int from, int target) {
         entries[p].palette.swatches.move(from, target);
         save(p);
-        cboPalette->setCurrentIndex(p);
-        showSwatches();
+        showPalette(p);
         lstPalette->setCurrentRow(target);
     };
     push(QStringLiteral("Move"), [=] { moveFromTo(index, to); }, [=] { moveFromTo(to, index); });
@@ -395,8 +418,7 @@ void PalettePanel::renameSwatch(int index)
     const auto setName = [this, p, index](const QString &name) {
         entries[p].palette.swatches[index].name = name;
         save(p);
-        cboPalette->setCurrentIndex(p);
-        showSwatches();
+        showPalette(p);
         lstPalette->setCurrentRow(index);
     };
     push(QStringLiteral("Rename"), [=] { setName(after); }, [=] { setName(before); });

@@ -83,6 +83,8 @@ private:
     void lstPalette_DoubleClick(QListWidgetItem *item);
     void showPalettes();
     void showSwatches();
+    void syncSwatches();
+    void showPalette(int palette);
     void showMessage();
     // The palette's file written; on failure it stays marked and the message says so.
     void save(int palette);
