@@ -762,14 +762,20 @@ struct TokenNode
     const Swatch *swatch = nullptr;
     std::vector<std::unique_ptr<TokenNode>> children;
 
+    // The group of that name; where a color has the name, a group beside it with a number.
     TokenNode *child(const QString &name)
     {
-        for (auto &c : children) {
-            if (c->key == name && !c->swatch)
-                return c.get();
+        QString key = name;
+        for (int n = 2;; ++n) {
+            const auto same = std::find_if(children.begin(), children.end(), [&](const auto &c) { return c->key == key; });
+            if (same == children.end())
+                break;
+            if (!(*same)->swatch)
+                return same->get();
+            key = name + u'-' + QString::number(n);
         }
         children.push_back(std::make_unique<TokenNode>());
-        children.back()->key = name;
+        children.back()->key = key;
         return children.back().get();
     }
 };
