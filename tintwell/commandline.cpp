@@ -271,7 +271,7 @@ int run(const QStringList &arguments)
                              .arg(parser.value(exportOption)));
         if (colors.size() != 1)
             return usage(QStringLiteral("--export takes one FILE."));
-        if (!printer.notation)
+        if (!printer.notation && *target == paletteFile::Format::css)
             return usage(QStringLiteral("--export css takes one notation, not all."));
         return paletteRun(colors.front(), printer.notation, target, out, err);
     }

@@ -1,3 +1,5 @@
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include "palettefile.h"
@@ -251,6 +253,11 @@ private slots:
             const Reading back = readGpl(writeGpl(css.palette), {});
             QCOMPARE(described(back.palette.swatches), described(swatches));
         }
+        // What other programs read with a JSON parser of their own.
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(writeTokens(p), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(json.object().size(), swatches.size());
         const Reading tokens = readTokens(writeTokens(p), {});
         QVERIFY(tokens.problems.isEmpty());
         const Palette viaGpl = readGpl(writeGpl(tokens.palette), {}).palette;
@@ -269,6 +276,19 @@ private slots:
         const QByteArray written = writeTokens(readGpl(writeGpl(r.palette), {}).palette);
         QVERIFY(written.startsWith("{\n  \"brand\": {\n    \"primary\": {"));
         QCOMPARE(described(readTokens(written, {}).palette.swatches), described(r.palette.swatches));
+    }
+
+    // A color and a group of the same name cannot share a key: the group takes a number.
+    void tokenNameClash()
+    {
+        const Palette p{QStringLiteral("Clash"), {swatch(1, 1, 1, "a"), swatch(2, 2, 2, "a.b"), swatch(3, 3, 3, "a")}};
+        const QByteArray written = writeTokens(p);
+        QJsonParseError error;
+        const QJsonObject root = QJsonDocument::fromJson(written, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(root.keys(), (QStringList{"a", "a-2", "a-3"}));
+        QCOMPARE(described(readTokens(written, {}).palette.swatches),
+                 (QStringList{"#010101 a", "#020202 a-2.b", "#030303 a-3"}));
     }
 
     void formatOf_data()

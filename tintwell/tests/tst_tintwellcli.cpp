@@ -152,6 +152,8 @@ private slots:
                                                << "Unknown export format 'ase'" << 2;
         QTest::newRow("export without a file") << QStringList{"--export", "css"} << "--export takes one FILE" << 2;
         QTest::newRow("palette without a file") << QStringList{"--palette"} << "Missing value after '--palette'" << 2;
+        QTest::newRow("css in every notation at once") << QStringList{"--export", "css", "x.gpl", "--format", "all"}
+                                                       << "--export css takes one notation, not all" << 2;
         QTest::newRow("palette and colors") << QStringList{"--palette", "x.gpl", "red"}
                                             << "--palette takes one FILE and no colors" << 2;
     }
