@@ -1,5 +1,10 @@
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "palettefile.h"
@@ -276,6 +281,72 @@ private slots:
         const QByteArray written = writeTokens(readGpl(writeGpl(r.palette), {}).palette);
         QVERIFY(written.startsWith("{\n  \"brand\": {\n    \"primary\": {"));
         QCOMPARE(described(readTokens(written, {}).palette.swatches), described(r.palette.swatches));
+    }
+
+    // A browser reads every exported notation, alpha included, as the same color as its hex:
+    // both drawn on a canvas give the same pixel.
+    void browserReadsExport()
+    {
+        const QString browser = QStandardPaths::findExecutable("chromium");
+        if (browser.isEmpty())
+            QSKIP("chromium is not installed");
+        const Palette p{QStringLiteral("Web"), {swatch(51, 102, 153, "brand"), swatch(255, 0, 0, "half", 0x80 / 255.0),
+                                                swatch(12, 200, 90, "glass", 0.25), swatch(128, 128, 128, "grey", 0.9),
+                                                swatch(250, 240, 10, "faint", 0.04)}};
+        QString page = QStringLiteral("<!DOCTYPE html><html><head>\n");
+        int count = 0;
+        for (cssColor::Notation n : cssColor::allNotations()) {
+            QString sheet = QString::fromUtf8(writeCss(p, n));
+            sheet.replace(QStringLiteral(":root"), QStringLiteral("#set") + QString::number(int(n)));
+            page += "<style>" + sheet + "</style>\n";
+        }
+        page += QStringLiteral("</head><body>\n");
+        const QStringList names = paletteFile::cssNames(p.swatches);
+        for (cssColor::Notation n : cssColor::allNotations()) {
+            page += "<div id=\"set" + QString::number(int(n)) + "\">";
+            for (qsizetype k = 0; k < p.swatches.size(); ++k) {
+                page += "<i data-hex=\"" + cssColor::print(p.swatches[k].color, cssColor::Notation::hex, p.swatches[k].alpha)
+                        + "\" style=\"color: var(--" + names[k] + ")\"></i>";
+                ++count;
+            }
+            page += "</div>\n";
+        }
+        page += QStringLiteral(R"x(<pre id="out"></pre><script>
+const canvas = document.createElement("canvas");
+canvas.width = canvas.height = 1;
+const context = canvas.getContext("2d");
+function pixel(color) {
+    context.clearRect(0, 0, 1, 1);
+    context.fillStyle = color;
+    context.fillRect(0, 0, 1, 1);
+    return Array.from(context.getImageData(0, 0, 1, 1).data).join(",");
+}
+let same = 0;
+const differ = [];
+for (const i of document.querySelectorAll("i")) {
+    const color = getComputedStyle(i).color;
+    if (pixel(color) === pixel(i.dataset.hex))
+        ++same;
+    else
+        differ.push(i.parentNode.id + " " + i.dataset.hex + " " + color);
+}
+document.getElementById("out").textContent = same + " same" + (differ.length ? "; " + differ.join("; ") : "");
+</script></body></html>
+)x");
+        QTemporaryDir dir;
+        const QString pagePath = dir.filePath("page.html");
+        QFile file(pagePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(page.toUtf8());
+        file.close();
+        QProcess chromium;
+        chromium.start(browser, {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + dir.filePath("profile"),
+                                 "--virtual-time-budget=5000", "--dump-dom", "file://" + pagePath});
+        QVERIFY(chromium.waitForFinished(60000));
+        const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
+        const QRegularExpressionMatch out = QRegularExpression("<pre id=\"out\">([^<]*)</pre>").match(dom);
+        QVERIFY2(out.hasMatch(), qPrintable(dom.left(400)));
+        QCOMPARE(out.captured(1), QString::number(count) + " same");
     }
 
     // A color and a group of the same name cannot share a key: the group takes a number.
