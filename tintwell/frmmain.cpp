@@ -355,8 +355,7 @@ void frmMain::setUpWindow()
                                  cssColorPanel->txtCssShow, cssColorPanel->cmdCssCopy,
                                  pickPanel->cmdPickScreen};
     order.append(QList<QWidget *>(pickPanel->recentSwatches.begin(), pickPanel->recentSwatches.end()));
-    order << palettePanel->cboPalette << palettePanel->cmdAddToPalette << palettePanel->cmdPaletteMore
-          << palettePanel->lstPalette;
+    order.append(palettePanel->tabChain());
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     redByte->setFocus();

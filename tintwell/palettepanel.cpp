@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -15,10 +14,14 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -99,14 +102,9 @@ PalettePanel::PalettePanel(const QFont &font, const QString &paletteFolder, QWid
     setFont(font);
     undoStack = new QUndoStack(this);
 
-    lblPalette = new QLabel(QStringLiteral("Palette"), this);
+    lblPalette = new QLabel(QStringLiteral("My palettes"), this);
     lblPalette->setObjectName("lblPalette");
-    place(lblPalette, 120, 30, 600, 285);
-    cboPalette = new QComboBox(this);
-    cboPalette->setObjectName("cboPalette");
-    cboPalette->setAccessibleName(QStringLiteral("Palette"));
-    lblPalette->setBuddy(cboPalette);
-    place(cboPalette, 720, 0, 1800, 330);
+    place(lblPalette, 120, 30, 2400, 285);
 
     cmdAddToPalette = new QPushButton(QStringLiteral("Add to Palette"), this);
     cmdAddToPalette->setObjectName("cmdAddToPalette");
@@ -122,29 +120,27 @@ PalettePanel::PalettePanel(const QFont &font, const QString &paletteFolder, QWid
     cmdPaletteMore->setFocusPolicy(Qt::StrongFocus);
     place(cmdPaletteMore, 3900, 0, 1104, 330);
 
-    lstPalette = new QListWidget(this);
-    lstPalette->setObjectName("lstPalette");
-    lstPalette->setAccessibleName(QStringLiteral("Colors of the palette"));
-    lstPalette->setViewMode(QListView::IconMode);
-    lstPalette->setFlow(QListView::LeftToRight);
-    lstPalette->setWrapping(true);
-    lstPalette->setResizeMode(QListView::Adjust);
-    lstPalette->setMovement(QListView::Static);
-    lstPalette->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstPalette->setIconSize(toolkit::twipsRect(0, 0, swatchTwips, swatchTwips).size());
-    lstPalette->setSpacing(2);
-    lstPalette->setAcceptDrops(true);
-    lstPalette->viewport()->setAcceptDrops(true);
-    lstPalette->installEventFilter(this);
-    lstPalette->viewport()->installEventFilter(this);
-    place(lstPalette, 120, 390, 4884, 780);
+    // One row of swatches a palette, under its name; as many as there are, scrolled.
+    scrPalettes = new QScrollArea(this);
+    scrPalettes->setObjectName("scrPalettes");
+    scrPalettes->setAccessibleName(QStringLiteral("Palettes"));
+    scrPalettes->setWidgetResizable(true);
+    scrPalettes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrPalettes->setFocusPolicy(Qt::NoFocus);
+    rows = new QWidget;
+    rows->setObjectName("palettesRows");
+    auto *layout = new QVBoxLayout(rows);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    scrPalettes->setWidget(rows);
+    place(scrPalettes, 120, 390, 4884, 1620);
 
     lblPaletteMessage = new QLabel(this);
     lblPaletteMessage->setObjectName("lblPaletteMessage");
     lblPaletteMessage->setTextFormat(Qt::PlainText);
-    lblPaletteMessage->setWordWrap(true);
+    lblPaletteMessage->setWordWrap(false);
     lblPaletteMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(lblPaletteMessage, 120, 1200, 4884, 345);
+    place(lblPaletteMessage, 120, 2040, 4884, 300);
 
     auto *menu = new QMenu(this);
     menu->setObjectName("mnuPalette");
@@ -181,9 +177,7 @@ PalettePanel::PalettePanel(const QFont &font, const QString &paletteFolder, QWid
     mnuPaletteRedo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(mnuPaletteRedo);
 
-    setTabOrder(cboPalette, cmdAddToPalette);
     setTabOrder(cmdAddToPalette, cmdPaletteMore);
-    setTabOrder(cmdPaletteMore, lstPalette);
 
     connect(cmdAddToPalette, &QPushButton::clicked, this, &PalettePanel::addRequested);
     connect(mnuPaletteAdd, &QAction::triggered, this, &PalettePanel::addRequested);
@@ -192,10 +186,6 @@ PalettePanel::PalettePanel(const QFont &font, const QString &paletteFolder, QWid
     connect(mnuPaletteDelete, &QAction::triggered, this, &PalettePanel::deletePalette);
     connect(mnuPaletteImport, &QAction::triggered, this, &PalettePanel::importPalette);
     connect(mnuPaletteExport, &QAction::triggered, this, &PalettePanel::exportPalette);
-    connect(cboPalette, &QComboBox::currentIndexChanged, this, &PalettePanel::cboPalette_Click);
-    connect(lstPalette, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { chooseSwatch(lstPalette->row(i)); });
-    connect(lstPalette, &QListWidget::itemActivated, this, [this](QListWidgetItem *i) { chooseSwatch(lstPalette->row(i)); });
-    connect(lstPalette, &QListWidget::itemDoubleClicked, this, &PalettePanel::lstPalette_DoubleClick);
 
     setFixedSize(toolkit::twipsToPixels(5124), toolkit::twipsToPixels(heightTwips));
     entries = paletteStore::load(folder);
@@ -214,83 +204,164 @@ PalettePanel::~PalettePanel()
 
 int PalettePanel::currentPalette() const
 {
-    return cboPalette->currentIndex();
+    return current;
+}
+
+QList<QWidget *> PalettePanel::tabChain() const
+{
+    QList<QWidget *> chain{cmdAddToPalette, cmdPaletteMore};
+    for (QListWidget *list : lists)
+        chain.append(list);
+    return chain;
+}
+
+QListWidget *PalettePanel::swatchList(int palette) const
+{
+    return lists.value(palette);
+}
+
+// The palette the commands work on: the one whose row had the focus last.
+void PalettePanel::setCurrent(int palette)
+{
+    current = std::clamp(palette, 0, int(entries.size()) - 1);
+    lstPalette = lists.value(current);
+    for (qsizetype k = 0; k < captions.size(); ++k) {
+        QFont f = captions.at(k)->font();
+        f.setBold(k == current);
+        captions.at(k)->setFont(f);
+    }
+    if (lstPalette)
+        scrPalettes->ensureWidgetVisible(lstPalette, 0, 0);
+    showMessage();
+}
+
+QListWidget *PalettePanel::makeList(int palette)
+{
+    auto *list = new QListWidget(rows);
+    list->setObjectName(QStringLiteral("lstPalette%1").arg(palette));
+    list->setViewMode(QListView::IconMode);
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(false);
+    list->setMovement(QListView::Static);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setIconSize(toolkit::twipsRect(0, 0, swatchTwips, swatchTwips).size());
+    list->setSpacing(2);
+    list->setFixedHeight(list->iconSize().height() + 2 * 2 + 8 + 2 * list->frameWidth()
+                         + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
+    list->setAcceptDrops(true);
+    list->viewport()->setAcceptDrops(true);
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem *i) {
+        setCurrent(int(lists.indexOf(list)));
+        chooseSwatch(list->row(i));
+    });
+    connect(list, &QListWidget::itemActivated, this, [this, list](QListWidgetItem *i) {
+        setCurrent(int(lists.indexOf(list)));
+        chooseSwatch(list->row(i));
+    });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this, list](QListWidgetItem *i) {
+        setCurrent(int(lists.indexOf(list)));
+        renameSwatch(list->row(i));
+    });
+    return list;
 }
 
 void PalettePanel::showPalettes()
 {
-    const int keep = std::clamp(cboPalette->currentIndex(), 0, int(entries.size()) - 1);
-    building = true;
-    cboPalette->clear();
-    for (const paletteStore::Entry &e : entries)
-        cboPalette->addItem(e.error.isEmpty() ? e.palette.name : e.palette.name + QStringLiteral(" (cannot be read)"));
-    cboPalette->setCurrentIndex(keep);
-    building = false;
-    showSwatches();
-}
-
-void PalettePanel::cboPalette_Click(int)
-{
-    if (!building)
-        showSwatches();
-}
-
-void PalettePanel::showSwatches()
-{
-    lstPalette->clear();
-    syncSwatches();
+    const int keep = current;
+    auto *layout = static_cast<QVBoxLayout *>(rows->layout());
+    // Emptied before the rows go: a row losing the focus must not find itself listed.
+    const QList<QLabel *> oldCaptions = std::exchange(captions, {});
+    const QList<QListWidget *> oldLists = std::exchange(lists, {});
+    lstPalette = nullptr;
+    qDeleteAll(oldCaptions);
+    qDeleteAll(oldLists);
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        const paletteStore::Entry &e = entries.at(k);
+        auto *caption = new QLabel(e.error.isEmpty() ? e.palette.name : e.palette.name + QStringLiteral(" (cannot be read)"),
+                                   rows);
+        caption->setObjectName(QStringLiteral("lblPalette%1").arg(k));
+        caption->setTextFormat(Qt::PlainText);
+        QListWidget *list = makeList(int(k));
+        list->setAccessibleName(caption->text());
+        caption->setBuddy(list);
+        layout->addWidget(caption);
+        layout->addWidget(list);
+        captions.append(caption);
+        lists.append(list);
+        syncList(int(k));
+        caption->show();
+        list->show();
+    }
+    layout->addStretch(1);
+    QWidget *before = cmdPaletteMore;
+    for (QListWidget *list : lists) {
+        setTabOrder(before, list);
+        before = list;
+    }
+    setCurrent(keep);
 }
 
 // Only the swatches that changed are made again: between the same beginning and the same end
 // of the list as shown and the palette as it is now.
-void PalettePanel::syncSwatches()
+void PalettePanel::syncList(int p)
 {
-    const int p = currentPalette();
+    QListWidget *list = lists.value(p);
+    if (!list)
+        return;
     const QList<paletteFile::Swatch> none;
     const QList<paletteFile::Swatch> &now = p >= 0 && p < entries.size() ? entries.at(p).palette.swatches : none;
     QStringList texts;
     texts.reserve(now.size());
     for (const paletteFile::Swatch &s : now)
         texts << swatchText(s);
-    const int shown = lstPalette->count();
+    const int shown = list->count();
     const int wanted = int(texts.size());
     int head = 0;
-    while (head < shown && head < wanted && lstPalette->item(head)->toolTip() == texts.at(head))
+    while (head < shown && head < wanted && list->item(head)->toolTip() == texts.at(head))
         ++head;
     int tail = 0;
     while (tail < shown - head && tail < wanted - head
-           && lstPalette->item(shown - 1 - tail)->toolTip() == texts.at(wanted - 1 - tail))
+           && list->item(shown - 1 - tail)->toolTip() == texts.at(wanted - 1 - tail))
         ++tail;
     for (int k = shown - tail - 1; k >= head; --k)
-        delete lstPalette->takeItem(k);
+        delete list->takeItem(k);
     for (int k = head; k < wanted - tail; ++k) {
-        auto *item = new QListWidgetItem(swatchIcon(now.at(k), lstPalette->iconSize()), QString());
+        auto *item = new QListWidgetItem(swatchIcon(now.at(k), list->iconSize()), QString());
         item->setToolTip(texts.at(k));
         item->setData(Qt::AccessibleTextRole, texts.at(k));
-        lstPalette->insertItem(k, item);
+        list->insertItem(k, item);
     }
-    if (lstPalette->count() > 0 && lstPalette->currentRow() < 0)
-        lstPalette->setCurrentRow(0);
-    showMessage();
+    if (list->count() > 0 && list->currentRow() < 0)
+        list->setCurrentRow(0);
 }
 
 // The palette a command changed, shown as it is now.
 void PalettePanel::showPalette(int palette)
 {
-    if (cboPalette->currentIndex() != palette)
-        cboPalette->setCurrentIndex(palette);
-    else
-        syncSwatches();
+    syncList(palette);
+    if (palette != current)
+        setCurrent(palette);
 }
 
 void PalettePanel::showMessage()
 {
     QString text;
     const int p = currentPalette();
-    if (p >= 0 && p < entries.size() && !entries.at(p).error.isEmpty())
-        text = entries.at(p).error + QStringLiteral(" (shown as read, never written)");
-    else if (!writeProblem.isEmpty())
+    if (p >= 0 && p < entries.size() && !entries.at(p).error.isEmpty()) {
+        // The folder is known; its name would push the reason out of the line.
+        QString error = entries.at(p).error;
+        if (error.startsWith(folder + u'/'))
+            error.remove(0, folder.size() + 1);
+        text = error + QStringLiteral(" (shown as read, never written)");
+    } else if (!writeProblem.isEmpty()) {
         text = writeProblem;
+    }
     if (lblPaletteMessage->text() != text) {
         lblPaletteMessage->setText(text);
         lblPaletteMessage->setToolTip(text);
@@ -433,11 +504,6 @@ void PalettePanel::chooseSwatch(int index)
     emit colorChosen(toolkit::colorNumber(s.color.red, s.color.green, s.color.blue), s.alpha);
 }
 
-void PalettePanel::lstPalette_DoubleClick(QListWidgetItem *item)
-{
-    renameSwatch(lstPalette->row(item));
-}
-
 void PalettePanel::newPalette()
 {
     const std::optional<QStringList> answer =
@@ -451,8 +517,8 @@ void PalettePanel::newPalette()
     // Palettes come and go outside the undo history, which speaks of places in them.
     undoStack->clear();
     save(int(entries.size()) - 1);
+    current = int(entries.size()) - 1;
     showPalettes();
-    cboPalette->setCurrentIndex(int(entries.size()) - 1);
 }
 
 void PalettePanel::renamePalette()
@@ -532,8 +598,8 @@ void PalettePanel::importPalette()
     entries.append(e);
     undoStack->clear();
     save(int(entries.size()) - 1);
+    current = int(entries.size()) - 1;
     showPalettes();
-    cboPalette->setCurrentIndex(int(entries.size()) - 1);
     if (!problems.isEmpty())
         toolkit::messageBox(QStringLiteral("%1 colors imported; these lines could not be read:\r\n").arg(r.palette.swatches.size())
                                 + problems.join(QStringLiteral("\r\n")),
@@ -575,7 +641,10 @@ void PalettePanel::dropColor(const paletteFile::Swatch &swatch)
 
 bool PalettePanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lstPalette && event->type() == QEvent::KeyPress) {
+    auto *list = qobject_cast<QListWidget *>(watched);
+    if (list && lists.contains(list) && event->type() == QEvent::FocusIn)
+        setCurrent(int(lists.indexOf(list)));
+    if (list && list == lstPalette && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const int row = lstPalette->currentRow();
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
@@ -591,7 +660,8 @@ bool PalettePanel::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == lstPalette->viewport()) {
+    const auto row = std::find_if(lists.begin(), lists.end(), [watched](QListWidget *l) { return l->viewport() == watched; });
+    if (row != lists.end()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *drag = static_cast<QDragMoveEvent *>(event);
             if (droppedColor(drag->mimeData())) {
@@ -602,6 +672,7 @@ bool PalettePanel::eventFilter(QObject *watched, QEvent *event)
             auto *drop = static_cast<QDropEvent *>(event);
             if (const std::optional<paletteFile::Swatch> s = droppedColor(drop->mimeData())) {
                 drop->acceptProposedAction();
+                setCurrent(int(row - lists.begin()));
                 dropColor(*s);
                 return true;
             }

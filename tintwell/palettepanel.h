@@ -11,11 +11,11 @@
 #include <functional>
 
 class QAction;
-class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QUndoStack;
 
@@ -28,12 +28,13 @@ public:
     ~PalettePanel() override;
 
     // In 1/1440 inch: the row of commands, the swatches under it and a line for messages.
-    static constexpr int heightTwips = 1560;
+    static constexpr int heightTwips = 2340;
 
     QLabel *lblPalette = nullptr;
-    QComboBox *cboPalette = nullptr;
     QPushButton *cmdAddToPalette = nullptr;
     QToolButton *cmdPaletteMore = nullptr;
+    QScrollArea *scrPalettes = nullptr;
+    // The row of the palette the commands work on.
     QListWidget *lstPalette = nullptr;
     QLabel *lblPaletteMessage = nullptr;
 
@@ -51,6 +52,9 @@ public:
 
     const QList<paletteStore::Entry> &palettes() const { return entries; }
     int currentPalette() const;
+    QListWidget *swatchList(int palette) const;
+    // The buttons, then each palette's row, in the order Tab takes them.
+    QList<QWidget *> tabChain() const;
 
     // The swatch added at the end of the palette shown, and saved.
     void addSwatch(const paletteFile::Swatch &swatch);
@@ -79,11 +83,10 @@ protected:
 
 private:
     class Command;
-    void cboPalette_Click(int index);
-    void lstPalette_DoubleClick(QListWidgetItem *item);
+    QListWidget *makeList(int palette);
+    void setCurrent(int palette);
     void showPalettes();
-    void showSwatches();
-    void syncSwatches();
+    void syncList(int palette);
     void showPalette(int palette);
     void showMessage();
     // The palette's file written; on failure it stays marked and the message says so.
@@ -96,10 +99,13 @@ private:
 
     QString folder;
     QList<paletteStore::Entry> entries;
+    int current = 0;
+    QWidget *rows = nullptr;
+    QList<QLabel *> captions;
+    QList<QListWidget *> lists;
     QString writeProblem;
     QUndoStack *undoStack = nullptr;
     std::function<int(int)> dragColorAt;
     QList<QToolButton *> dragSources;
     QPoint pressAt;
-    bool building = false;
 };

@@ -88,7 +88,7 @@ void addToPalette(benchmark::State &state)
         panel.mnuPaletteUndo->trigger();
         state.ResumeTiming();
     }
-    state.counters["swatches"] = double(panel.lstPalette->count() + 1);
+    state.counters["swatches"] = double(panel.swatchList(0)->count() + 1);
 }
 BENCHMARK(addToPalette)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -82,8 +82,8 @@ private slots:
         }
         // The sample page's labels and its simulation line, the frames, the button; the CSS
         // color row's label, its alpha's label, its message and its button; "Pick from Screen";
-        // the palettes' label, message and two buttons.
-        QCOMPARE(texts.size(), 4 + 5 + 1 + 4 + 1 + 4);
+        // the palettes' heading, message, two buttons and the name of the one palette.
+        QCOMPARE(texts.size(), 4 + 5 + 1 + 4 + 1 + 5);
         QStringList tree;
         collectNames(QAccessible::queryAccessibleInterface(form.get()), tree);
         for (QWidget *widget : texts) {

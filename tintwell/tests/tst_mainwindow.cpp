@@ -59,7 +59,7 @@ private slots:
         QWidget *client = form->centralWidget();
         // The design's 5124 x 4200, grown downwards by the CSS color row, the pick panel and
         // the palettes below its controls.
-        QCOMPARE(client->size(), twips(0, 0, 5124, 8100).size());
+        QCOMPARE(client->size(), twips(0, 0, 5124, 8880).size());
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), twips(1068, 1860, 0, 0).topLeft());
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -169,8 +169,8 @@ private slots:
                                    "hexShow", "redSlide", "greenSlide", "blueSlide", "colShow",
                                    "slideLock", "chkNetscape", "chkWindows", "picBack", "txtRgbName",
                                    "txtRgbMore", "cmdPickColor", "txtCssColor", "txtCssAlpha", "cboNotation",
-                                   "txtCssShow", "cmdCssCopy", "cmdPickScreen", "cboPalette", "cmdAddToPalette",
-                                   "cmdPaletteMore", "lstPalette", "redByte"};
+                                   "txtCssShow", "cmdCssCopy", "cmdPickScreen", "cmdAddToPalette",
+                                   "cmdPaletteMore", "lstPalette0", "redByte"};
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,4 +1,3 @@
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QTest>
 
 #include "formtest.h"
+#include "palettepanel.h"
 #include "palettestore.h"
 
 using namespace formTest;
@@ -23,8 +23,11 @@ class tst_PalettePanel : public QObject
     std::unique_ptr<frmMain> form;
     QString folder;
 
-    QListWidget *swatches() { return form->findChild<QListWidget *>("lstPalette"); }
-    QComboBox *paletteList() { return form->findChild<QComboBox *>("cboPalette"); }
+    PalettePanel *panel() { return form->findChild<PalettePanel *>("palettePanel"); }
+    // The row of the palette the commands work on.
+    QListWidget *swatches() { return panel()->lstPalette; }
+    qsizetype paletteCount() { return panel()->palettes().size(); }
+    QString currentName() { return panel()->palettes().at(panel()->currentPalette()).palette.name; }
     QString message() { return form->findChild<QLabel *>("lblPaletteMessage")->text(); }
     QLineEdit *field(const char *name) { return form->findChild<QLineEdit *>(name); }
 
@@ -80,8 +83,8 @@ private slots:
 
     void firstRunHasUnsorted()
     {
-        QCOMPARE(paletteList()->count(), 1);
-        QCOMPARE(paletteList()->currentText(), "Unsorted");
+        QCOMPARE(paletteCount(), 1);
+        QCOMPARE(currentName(), "Unsorted");
         QCOMPARE(swatches()->count(), 0);
         QVERIFY(!QDir(folder).exists());   // nothing written until something is kept
     }
@@ -132,13 +135,35 @@ private slots:
         QCOMPARE(tips(), (QStringList{"#008080 Teal", "#ff000080 Red"}));
     }
 
+    // Every palette is a row under its name; the row that had the focus takes the commands.
+    void eachPaletteItsRow()
+    {
+        writeFile("A.gpl", "GIMP Palette\nName: Alpha\n#\n1 1 1\n");
+        writeFile("B.gpl", "GIMP Palette\nName: Beta\n#\n2 2 2\tTwo\n3 3 3\n");
+        close(form);
+        QVERIFY(open(form));
+        QCOMPARE(form->findChild<QLabel *>("lblPalette0")->text(), "Alpha");
+        QCOMPARE(form->findChild<QLabel *>("lblPalette1")->text(), "Beta");
+        QCOMPARE(form->findChild<QListWidget *>("lstPalette0")->count(), 1);
+        QListWidget *beta = form->findChild<QListWidget *>("lstPalette1");
+        QCOMPARE(beta->count(), 2);
+        QCOMPARE(beta->accessibleName(), "Beta");
+        beta->setFocus();
+        QCOMPARE(swatches(), beta);
+        QTest::keyClick(beta, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(file("B.gpl"), QByteArray("GIMP Palette\nName: Beta\n#\n  2   2   2\tTwo\n  3   3   3\n  0   0   0\tBlack\n"));
+        QCOMPARE(file("A.gpl"), QByteArray("GIMP Palette\nName: Alpha\n#\n1 1 1\n"));
+        form->findChild<QListWidget *>("lstPalette0")->setFocus();
+        QCOMPARE(currentName(), "Alpha");
+    }
+
     // A click takes the color the way the color dialog's answer does, with its alpha.
     void clickChooses()
     {
         writeFile("Site.gpl", "GIMP Palette\nName: Site\nChannels: RGBA\n#\n 51 102 153 64\tBrand\n");
         close(form);
         QVERIFY(open(form));
-        QCOMPARE(paletteList()->currentText(), "Site");
+        QCOMPARE(currentName(), "Site");
         QTest::mouseClick(swatches()->viewport(), Qt::LeftButton, {},
                           swatches()->visualItemRect(swatches()->item(0)).center());
         QCOMPARE(field("redByte")->text(), "51");
@@ -154,8 +179,8 @@ private slots:
         writeFile("Broken.gpl", bad);
         close(form);
         QVERIFY(open(form));
-        QCOMPARE(paletteList()->itemText(0), "Broken (cannot be read)");
-        QCOMPARE(message(), folder + "/Broken.gpl:2: expected 3 numbers 0 to 255, found 2 (shown as read, never written)");
+        QCOMPARE(form->findChild<QLabel *>("lblPalette0")->text(), "Broken (cannot be read)");
+        QCOMPARE(message(), "Broken.gpl:2: expected 3 numbers 0 to 255, found 2 (shown as read, never written)");
         QCOMPARE(tips(), QStringList{"#0000ff Blue"});
         addByKeys("red");
         QCOMPARE(toolkit::testDouble::messages().size(), 1);
@@ -167,7 +192,7 @@ private slots:
     {
         toolkit::testDouble::answerForm(QStringList{"Site colors"});
         form->findChild<QAction *>("mnuPaletteNew")->trigger();
-        QCOMPARE(paletteList()->currentText(), "Site colors");
+        QCOMPARE(currentName(), "Site colors");
         QCOMPARE(file("Site colors.gpl"), QByteArray("GIMP Palette\nName: Site colors\n#\n"));
         addByKeys("teal");
 
@@ -180,17 +205,17 @@ private slots:
         toolkit::testDouble::answerMessage(toolkit::Answer::No);
         form->findChild<QAction *>("mnuPaletteDelete")->trigger();
         QCOMPARE(toolkit::testDouble::messages().last(), "Delete the palette \"Shop\" with its 1 colors?");
-        QCOMPARE(paletteList()->count(), 2);
+        QCOMPARE(paletteCount(), 2);
         toolkit::testDouble::answerMessage(toolkit::Answer::Yes);
         form->findChild<QAction *>("mnuPaletteDelete")->trigger();
-        QCOMPARE(paletteList()->count(), 1);
+        QCOMPARE(paletteCount(), 1);
         QCOMPARE(file("Shop.gpl"), QByteArray("(none)"));
 
         // An empty one goes without a question.
         const qsizetype asked = toolkit::testDouble::messages().size();
         form->findChild<QAction *>("mnuPaletteDelete")->trigger();
         QCOMPARE(toolkit::testDouble::messages().size(), asked);
-        QCOMPARE(paletteList()->currentText(), "Unsorted");   // never without a palette
+        QCOMPARE(currentName(), "Unsorted");   // never without a palette
     }
 
     // A folder that cannot be written: said in the panel, the colors kept until it can be.
@@ -250,7 +275,7 @@ private slots:
         f.close();
         toolkit::testDouble::answerFile(sheet);
         form->findChild<QAction *>("mnuPaletteImport")->trigger();
-        QCOMPARE(paletteList()->currentText(), "site");
+        QCOMPARE(currentName(), "site");
         QCOMPARE(tips(), (QStringList{"#336699 brand", "#ffffff"}));
         QCOMPARE(toolkit::testDouble::messages().last(),
                  "2 colors imported; these lines could not be read:\r\n" + sheet

@@ -49,12 +49,12 @@ tabs shift+Tab 4
 key b
 sleep 0.3
 xtest_screenshot "$work/page.png"
-# The client area, 540 pixels high at 96 dpi (the design's 280, the CSS color rows, the pick
+# The client area, 592 pixels high at 96 dpi (the design's 280, the CSS color rows, the pick
 # panel and the palettes), ends the window; the page stands at 8, 200 in it.
 read -r left top width height < <(xdotool getwindowgeometry --shell "$wid" |
     awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }')
 x=$((left + 8 + 235))
-y=$((top + height - 540 + 200 + 35))
+y=$((top + height - 592 + 200 + 35))
 pixel=$(convert "$work/page.png" -format "%[hex:p{$x,$y}]" info: | cut -c1-6)
 [ "$pixel" = "615500" ] || xtest_fail "the page's background at $x,$y shows #$pixel under protanopia"
 tabs Tab 4
