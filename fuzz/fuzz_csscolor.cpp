@@ -1,9 +1,11 @@
 // The CSS color reader and printer: any text is read or refused with a column inside it, a
 // color read has bytes and an alpha in range, and every printed form of it reads back to the
-// same bytes without a word.
+// same bytes without a word, and with its alpha to the same bytes and nearly the same alpha.
 
 #include "csscolor.h"
 #include "fuzzsupport.h"
+
+#include <cmath>
 
 using namespace cssColor;
 
@@ -23,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString printed = print(r.color, n);
         const Reading back = read(printed);
         FUZZ_CHECK(back.ok && back.color == r.color && back.notes().isEmpty(), text + u' ' + printed);
+        // With its alpha: the same bytes, and the alpha within what the notation keeps.
+        const QString withAlpha = print(r.color, n, r.alpha);
+        const Reading again = read(withAlpha);
+        FUZZ_CHECK(again.ok && again.color == r.color && std::abs(again.alpha - r.alpha) <= 0.5 / 255 + 1e-9,
+                   text + u' ' + withAlpha);
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "commandline.h"
 
 #include "csscolor.h"
+#include "palettefile.h"
+#include "palettestore.h"
 
 #include <QCommandLineParser>
 
@@ -120,11 +122,11 @@ struct Printer
             err.add("tintwell: " + text + ": " + note + u'\n');
         std::string &lines = out.buffer();
         if (notation) {
-            cssColor::appendPrinted(lines, r.color, *notation);
+            cssColor::appendPrinted(lines, r.color, *notation, r.alpha);
             lines += '\n';
         } else {
             for (cssColor::Notation n : cssColor::allNotations()) {
-                cssColor::appendPrinted(lines, r.color, n);
+                cssColor::appendPrinted(lines, r.color, n, r.alpha);
                 lines += '\n';
             }
         }
@@ -146,6 +148,39 @@ bool isToolkitOption(const char *argument)
     if (const qsizetype equals = name.indexOf('='); equals >= 0)
         name.truncate(equals);
     return std::any_of(std::begin(options), std::end(options), [&](const char *o) { return name == o; });
+}
+
+// The colors of a palette file, a style sheet or a token file, one a line with its name after a
+// tab; or the file converted. Problems go to standard error as FILE:LINE: message.
+int paletteRun(const QString &path, std::optional<cssColor::Notation> notation,
+               std::optional<paletteFile::Format> exportFormat, Output &out, Output &err)
+{
+    const paletteFile::Reading r = paletteFile::readFile(path);
+    for (const paletteFile::Problem &p : r.problems)
+        err.add("tintwell: " + paletteStore::problemText(path, p) + u'\n');
+    if (exportFormat) {
+        out.add(paletteFile::write(r.palette, *exportFormat, notation.value_or(cssColor::Notation::hex)).toStdString());
+        return r.problems.isEmpty() ? 0 : 1;
+    }
+    for (const paletteFile::Swatch &s : r.palette.swatches) {
+        const auto line = [&](cssColor::Notation n) {
+            std::string &lines = out.buffer();
+            cssColor::appendPrinted(lines, s.color, n, s.alpha);
+            if (!s.name.isEmpty()) {
+                lines += '\t';
+                lines += s.name.toStdString();
+            }
+            lines += '\n';
+            out.written();
+        };
+        if (notation) {
+            line(*notation);
+        } else {
+            for (cssColor::Notation n : cssColor::allNotations())
+                line(n);
+        }
+    }
+    return r.problems.isEmpty() ? 0 : 1;
 }
 
 QString notationList()
@@ -171,7 +206,8 @@ int run(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Prints each CSS COLOR in NOTATION, one line per color, in order; - reads colors one "
-                       "per line from standard input. With --pick, picks one color from the screen instead. "
+                       "per line from standard input. With --pick, picks one color from the screen instead; with "
+                       "--palette or --export, prints or converts the colors of a palette file. "
                        "Without arguments, opens the color picker's window. See tintwell(1)."));
     const QCommandLineOption formatOption(
         {QStringLiteral("f"), QStringLiteral("format")},
@@ -185,7 +221,16 @@ int run(const QStringList &arguments)
     const QCommandLineOption pickOption(QStringLiteral("pick"),
                                         QStringLiteral("Pick one color from the screen, print it in NOTATION and "
                                                        "put the same text on the clipboard."));
-    parser.addOptions({formatOption, pickOption, helpOption, versionOption});
+    const QCommandLineOption paletteOption(
+        QStringLiteral("palette"),
+        QStringLiteral("Print each color of FILE (a GIMP palette, a style sheet or a design token file) in "
+                       "NOTATION, with a tab and its name when it has one."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption exportOption(
+        QStringLiteral("export"),
+        QStringLiteral("Print the colors of FILE converted to FORMAT: gpl, css (in NOTATION) or tokens."),
+        QStringLiteral("FORMAT"));
+    parser.addOptions({formatOption, pickOption, paletteOption, exportOption, helpOption, versionOption});
     parser.addPositionalArgument(QStringLiteral("COLOR"),
                                  QStringLiteral("A CSS color, such as oklch(62.8% 0.2577 29.23); - reads colors from standard input."),
                                  QStringLiteral("COLOR..."));
@@ -212,6 +257,24 @@ int run(const QStringList &arguments)
             return usage(QStringLiteral("Unknown notation '%1'; one of %2 or all.").arg(format, notationList()));
     }
     const QStringList colors = parser.positionalArguments();
+    if (parser.isSet(paletteOption) && parser.isSet(exportOption))
+        return usage(QStringLiteral("--palette and --export are two ways; give one."));
+    if (parser.isSet(paletteOption)) {
+        if (!colors.isEmpty())
+            return usage(QStringLiteral("--palette takes one FILE and no colors."));
+        return paletteRun(parser.value(paletteOption), printer.notation, std::nullopt, out, err);
+    }
+    if (parser.isSet(exportOption)) {
+        const std::optional<paletteFile::Format> target = paletteFile::formatFromName(parser.value(exportOption));
+        if (!target)
+            return usage(QStringLiteral("Unknown export format '%1'; one of gpl, css or tokens.")
+                             .arg(parser.value(exportOption)));
+        if (colors.size() != 1)
+            return usage(QStringLiteral("--export takes one FILE."));
+        if (!printer.notation && *target == paletteFile::Format::css)
+            return usage(QStringLiteral("--export css takes one notation, not all."));
+        return paletteRun(colors.front(), printer.notation, target, out, err);
+    }
     if (colors.isEmpty())
         return usage(QStringLiteral("No color given."));
 

@@ -1062,8 +1062,6 @@ Triple toXyzD65(const Parsed &c)
     return v;
 }
 
-QString shortNumber(double value, int decimals);
-
 // The bytes of a color as read.
 Reading convert(const Parsed &parsed)
 {
@@ -1117,8 +1115,6 @@ QStringList Reading::notes() const
     QStringList list;
     if (!ok)
         return list;
-    if (alpha < 1)
-        list << "alpha " + shortNumber(alpha, 4) + " dropped: Tintwell's colors are opaque";
     if (gamutMapped)
         list << QStringLiteral("outside sRGB: brought in by CSS gamut mapping (less chroma in OKLCH)");
     return list;
@@ -1149,12 +1145,6 @@ int shortChars(double value, int decimals, char *buffer, int size)
         end = buffer + 1;
     }
     return int(end - buffer);
-}
-
-QString shortNumber(double value, int decimals)
-{
-    char buffer[64];
-    return QString::fromLatin1(buffer, shortChars(value, decimals, buffer, sizeof buffer));
 }
 
 // A printed form and what reading it gives, made side by side: the numbers as written are the
@@ -1397,7 +1387,7 @@ std::optional<Notation> notationFromName(QStringView name)
     return std::nullopt;
 }
 
-void appendPrinted(std::string &out, const Rgb8 &color, Notation notation)
+void appendPrinted(std::string &out, const Rgb8 &color, Notation notation, double alpha)
 {
     // The usual decimals keep every byte; more are added where a value lies near a rounding edge
     // or the rounded form would fall out of sRGB.
@@ -1411,13 +1401,38 @@ void appendPrinted(std::string &out, const Rgb8 &color, Notation notation)
         if (back.ok && back.color == color && !back.gamutMapped)
             break;
     }
+    if (!(alpha < 1)) {
+        out += form.text;
+        return;
+    }
+    alpha = std::max(alpha, 0.0);
+    if (notation == Notation::hex) {
+        const int byte = int(std::nearbyint(std::min(alpha, 1.0) * 255));
+        out += form.text;
+        if (byte < 255) {
+            static const char digits[] = "0123456789abcdef";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        }
+        return;
+    }
+    char buffer[32];
+    const int length = shortChars(alpha, 3, buffer, sizeof buffer);
+    if (length == 1 && buffer[0] == '1') {
+        out += form.text;
+        return;
+    }
+    form.text.pop_back();   // the closing parenthesis
     out += form.text;
+    out += " / ";
+    out.append(buffer, size_t(length));
+    out += ')';
 }
 
-QString print(const Rgb8 &color, Notation notation)
+QString print(const Rgb8 &color, Notation notation, double alpha)
 {
     std::string text;
-    appendPrinted(text, color, notation);
+    appendPrinted(text, color, notation, alpha);
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 

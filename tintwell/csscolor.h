@@ -68,8 +68,8 @@ struct Reading
     // Refusal: the 1-based column of the offending character, and what is wrong there.
     int column = 0;
     QString message;
-    // For a refusal: message with its column; for a reading: what was changed (alpha dropped,
-    // gamut mapped), empty when nothing was.
+    // For a refusal: message with its column; for a reading: what was changed (gamut mapped),
+    // empty when nothing was.
     QStringList notes() const;
     QString refusal() const;
 };
@@ -84,9 +84,10 @@ QString notationName(Notation notation);
 std::optional<Notation> notationFromName(QStringView name);
 
 // The color in the notation with as few decimals as reading it back to the same bytes needs;
-// the hue of a grey is "none".
-QString print(const Rgb8 &color, Notation notation);
+// the hue of a grey is "none". An alpha below 1 follows as the notation writes it: two more hex
+// digits, or " / A" with at most three decimals; one that rounds to 1 there is left out.
+QString print(const Rgb8 &color, Notation notation, double alpha = 1);
 // The same text appended to out (it is ASCII), for printing many colors.
-void appendPrinted(std::string &out, const Rgb8 &color, Notation notation);
+void appendPrinted(std::string &out, const Rgb8 &color, Notation notation, double alpha = 1);
 
 } // namespace cssColor

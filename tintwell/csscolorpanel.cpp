@@ -6,8 +6,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +25,36 @@ void place(QWidget *widget, int left, int top, int width, int height)
 
 // ~/.config/tintwell/tintwell.conf
 const QString settingsName = QStringLiteral("tintwell");
+
+// The color with its alpha over a checkerboard, so that a see-through color shows as one.
+class AlphaSwatch : public QWidget
+{
+public:
+    explicit AlphaSwatch(QWidget *parent) : QWidget(parent) {}
+    void setColor(const QColor &c)
+    {
+        if (c != color) {
+            color = c;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const int cell = std::max(3, height() / 4);
+        for (int y = 0; y < height(); y += cell)
+            for (int x = 0; x < width(); x += cell)
+                painter.fillRect(x, y, cell, cell, ((x + y) / cell) % 2 ? QColor(0xCC, 0xCC, 0xCC) : Qt::white);
+        painter.fillRect(rect(), color);
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QColor color = Qt::black;
+};
 
 } // namespace
 
@@ -35,7 +70,19 @@ CssColorPanel::CssColorPanel(QWidget *parent) : QWidget(parent)
     txtCssColor->setAccessibleName(QStringLiteral("CSS color"));
     txtCssColor->setPlaceholderText(QStringLiteral("oklch(62.8% 0.2577 29.23), #ff000080, ..."));
     lblCssColor->setBuddy(txtCssColor);
-    place(txtCssColor, 900, 0, 4035, 285);
+    place(txtCssColor, 900, 0, 2475, 285);
+
+    lblCssAlpha = new QLabel(QStringLiteral("Alpha"), this);
+    lblCssAlpha->setObjectName("lblCssAlpha");
+    place(lblCssAlpha, 3435, 0, 540, 285);
+    txtCssAlpha = new QSpinBox(this);
+    txtCssAlpha->setObjectName("txtCssAlpha");
+    txtCssAlpha->setAccessibleName(QStringLiteral("Alpha"));
+    txtCssAlpha->setRange(0, 100);
+    txtCssAlpha->setSuffix(QStringLiteral(" %"));
+    txtCssAlpha->setValue(100);
+    lblCssAlpha->setBuddy(txtCssAlpha);
+    place(txtCssAlpha, 3975, 0, 960, 285);
 
     // Beside the field: why a text is not taken, or what was changed to take it.
     lblCssMessage = new QLabel(this);
@@ -72,14 +119,20 @@ CssColorPanel::CssColorPanel(QWidget *parent) : QWidget(parent)
     QPalette grey = txtCssShow->palette();
     grey.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
     txtCssShow->setPalette(grey);
-    place(txtCssShow, 1560, 997, 2595, 285);
+    place(txtCssShow, 1560, 997, 2235, 285);
+
+    picCssSwatch = new AlphaSwatch(this);
+    picCssSwatch->setObjectName("picCssSwatch");
+    picCssSwatch->setAccessibleName(QStringLiteral("Current color with its alpha"));
+    place(picCssSwatch, 3855, 997, 300, 285);
 
     cmdCssCopy = new QPushButton(QStringLiteral("Copy"), this);
     cmdCssCopy->setObjectName("cmdCssCopy");
     cmdCssCopy->setAccessibleDescription(QStringLiteral("Copies the current color in the chosen notation"));
     place(cmdCssCopy, 4215, 975, 720, 330);
 
-    setTabOrder(txtCssColor, cboNotation);
+    setTabOrder(txtCssColor, txtCssAlpha);
+    setTabOrder(txtCssAlpha, cboNotation);
     setTabOrder(cboNotation, txtCssShow);
     setTabOrder(txtCssShow, cmdCssCopy);
 
@@ -88,14 +141,40 @@ CssColorPanel::CssColorPanel(QWidget *parent) : QWidget(parent)
     connect(new FocusWatcher(txtCssColor), &FocusWatcher::lostFocus, this, &CssColorPanel::txtCssColor_LostFocus);
     connect(cboNotation, &QComboBox::currentIndexChanged, this, &CssColorPanel::cboNotation_Click);
     connect(cmdCssCopy, &QPushButton::clicked, this, &CssColorPanel::cmdCssCopy_Click);
+    connect(txtCssAlpha, &QSpinBox::valueChanged, this, &CssColorPanel::txtCssAlpha_Change);
+}
+
+cssColor::Notation CssColorPanel::notation() const
+{
+    return cssColor::notationFromName(cboNotation->currentData().toString()).value_or(cssColor::Notation::hex);
+}
+
+QString CssColorPanel::printed(cssColor::Notation notation) const
+{
+    return cssColor::print(current, notation, currentAlpha);
+}
+
+// The field shows whole percents; the alpha read from a color keeps its own value until the
+// field is changed.
+void CssColorPanel::setAlpha(double alpha)
+{
+    currentAlpha = std::clamp(alpha, 0.0, 1.0);
+    const QSignalBlocker quiet(txtCssAlpha);
+    txtCssAlpha->setValue(int(std::nearbyint(currentAlpha * 100)));
+    showColor(current.red, current.green, current.blue);
+}
+
+void CssColorPanel::txtCssAlpha_Change(int percent)
+{
+    currentAlpha = percent / 100.0;
+    showColor(current.red, current.green, current.blue);
 }
 
 void CssColorPanel::showColor(int red, int green, int blue)
 {
     current = {red, green, blue};
-    const std::optional<cssColor::Notation> notation =
-        cssColor::notationFromName(cboNotation->currentData().toString());
-    const QString text = cssColor::print(current, notation.value_or(cssColor::Notation::hex));
+    const QString text = printed(notation());
+    static_cast<AlphaSwatch *>(picCssSwatch)->setColor(QColor(red, green, blue, int(std::nearbyint(currentAlpha * 255))));
     if (txtCssShow->text() != text)
         txtCssShow->setText(text);
     txtCssShow->setCursorPosition(0);
@@ -130,6 +209,8 @@ void CssColorPanel::apply()
     }
     const cssColor::Reading reading = cssColor::read(text);
     showMessage(reading);
+    if (reading.ok)
+        setAlpha(reading.alpha);
     if (reading.ok)
         emit colorEntered(reading.color.red, reading.color.green, reading.color.blue);
 }

@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 class CssColorPanel : public QWidget
 {
@@ -21,8 +22,14 @@ public:
     // The panel's height in 1/1440 inch; its width is that of the design's controls.
     static constexpr int heightTwips = 1320;
 
-    // The current color, shown in the chosen notation.
+    // The current color, shown in the chosen notation with the alpha of the Alpha field.
     void showColor(int red, int green, int blue);
+    // 0 to 1; the design's views stay opaque, so only this row and what it copies carry it.
+    double alpha() const { return currentAlpha; }
+    void setAlpha(double alpha);
+    // The current color as the row prints it, in a notation of its choice.
+    QString printed(cssColor::Notation notation) const;
+    cssColor::Notation notation() const;
 
     QLabel *lblCssColor = nullptr;
     QLineEdit *txtCssColor = nullptr;
@@ -31,6 +38,9 @@ public:
     QComboBox *cboNotation = nullptr;
     QLineEdit *txtCssShow = nullptr;
     QPushButton *cmdCssCopy = nullptr;
+    QLabel *lblCssAlpha = nullptr;
+    QSpinBox *txtCssAlpha = nullptr;
+    QWidget *picCssSwatch = nullptr;
 
 signals:
     // Return in the field, or leaving it after an edit, with a text that reads as a color.
@@ -43,7 +53,9 @@ private:
     void showMessage(const cssColor::Reading &reading);
     void cboNotation_Click();
     void cmdCssCopy_Click();
+    void txtCssAlpha_Change(int percent);
 
     cssColor::Rgb8 current;
+    double currentAlpha = 1;
     bool edited = false;
 };

@@ -10,6 +10,7 @@
 #include "linkcolors.h"
 #include "oklchpanel.h"
 #include "pictureicon.h"
+#include "palettepanel.h"
 #include "pickpanel.h"
 #include "samplemenu.h"
 #include "styleexport.h"
@@ -26,12 +27,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 
@@ -191,7 +194,8 @@ void frmMain::buildControls()
     client->setFont(font);
     // The design's client area, grown downwards by the rows added below its controls.
     client->setFixedSize(toolkit::twipsToPixels(5124),
-                         toolkit::twipsToPixels(4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips));
+                         toolkit::twipsToPixels(4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips
+                                                + PalettePanel::heightTwips));
     // The OKLCH plane stands to the right of the design's controls.
     client->setFixedWidth(toolkit::twipsToPixels(oklchLeft + OklchPanel::widthTwips + 120));
     setCentralWidget(client);
@@ -263,6 +267,9 @@ void frmMain::buildBelowControls()
 {
     pickPanel = new PickPanel(client->font(), client);
     place(pickPanel, 0, 4200 + CssColorPanel::heightTwips + 60, 5124, PickPanel::heightTwips);
+    palettePanel = new PalettePanel(client->font(), QString(), client);
+    place(palettePanel, 0, 4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips, 5124,
+          PalettePanel::heightTwips);
 }
 
 void frmMain::buildSamplePage()
@@ -290,6 +297,9 @@ void frmMain::buildMenus()
     mnuEditSep = mnuEdit->addSeparator();
     mnuEditSep->setObjectName("mnuEditSep");
     mnuEditSetDef = menuItem(mnuEdit, "mnuEditSetDef", "Set Default");
+    mnuEditCustomSep = mnuEdit->addSeparator();
+    mnuEditCustomSep->setObjectName("mnuEditCustomSep");
+    mnuEditCopyCustom = menuItem(mnuEdit, "mnuEditCopyCustom", "Copy as CSS Custom Properties");
     mnuEditContrastSep = mnuEdit->addSeparator();
     mnuEditContrastSep->setObjectName("mnuEditContrastSep");
     mnuEditCheckContrast = menuItem(mnuEdit, "mnuEditCheckContrast", "Check Contrast");
@@ -324,6 +334,7 @@ void frmMain::buildMenus()
         {"mnuEditCopyCSS", "Copy as &CSS"},
         {"mnuEditCopyHTML", "Copy as &HTML"},
         {"mnuEditSetDef", "Set &Default"},
+        {"mnuEditCopyCustom", "Copy as CSS Custom &Properties"},
         {"mnuEditCheckContrast", "Check C&ontrast"},
         {"mnuEditSimulateMenu", "&Simulate"},
         {"mnuEditSimulateNormal", "&Normal Vision"},
@@ -370,11 +381,12 @@ void frmMain::setUpWindow()
                                  txtRgbName, txtRgbMore, chkNetscape, chkWindows, colShow,
                                  redSlide, greenSlide, blueSlide, slideLock, cmdPickColor,
                                  oklchPanel->picPlane, oklchPanel->picHue, picBack,
-                                 cssColorPanel->txtCssColor,
+                                 cssColorPanel->txtCssColor, cssColorPanel->txtCssAlpha,
                                  cssColorPanel->cboNotation,
                                  cssColorPanel->txtCssShow, cssColorPanel->cmdCssCopy,
                                  pickPanel->cmdPickScreen};
     order.append(QList<QWidget *>(pickPanel->recentSwatches.begin(), pickPanel->recentSwatches.end()));
+    order.append(palettePanel->tabChain());
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     redByte->setFocus();
@@ -425,9 +437,14 @@ void frmMain::connectHandlers()
     connect(pickPanel, &PickPanel::colorChosen, this, &frmMain::pickPanel_ColorChosen);
     connect(cssColorPanel, &CssColorPanel::colorEntered, this, &frmMain::txtCssColor_Entered);
     connect(oklchPanel, &OklchPanel::colorChosen, this, &frmMain::oklchPanel_ColorChosen);
+    connect(palettePanel, &PalettePanel::addRequested, this, &frmMain::palettePanel_AddRequested);
+    connect(palettePanel, &PalettePanel::colorChosen, this, &frmMain::palettePanel_ColorChosen);
+    palettePanel->takeDragsFrom(pickPanel->recentSwatches, [this](int i) { return pickPanel->recentPicks().value(i, -1); });
+    palettePanel->exportNotation = [this] { return cssColorPanel->notation(); };
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     connect(mnuEditCopyCSS, &QAction::triggered, this, &frmMain::mnuEditCopyCSS_Click);
     connect(mnuEditCopyHTML, &QAction::triggered, this, &frmMain::mnuEditCopyHTML_Click);
+    connect(mnuEditCopyCustom, &QAction::triggered, this, &frmMain::mnuEditCopyCustom_Click);
     connect(mnuEditSetDef, &QAction::triggered, this, &frmMain::mnuEditSetDef_Click);
     connect(mnuEditCheckContrast, &QAction::triggered, this, &frmMain::mnuEditCheckContrast_Click);
     connect(mnuEditSuggestLinks, &QAction::triggered, this, &frmMain::mnuEditSuggestLinks_Click);
@@ -781,6 +798,14 @@ void frmMain::mnuEditCopyHTML_Click()
         styleExport::htmlText(sampleTextRgb, sampleBackRgb, sampleLinkRgb, sampleVLinkRgb));
 }
 
+// The sample colors as today's style sheets name them, in the CSS color row's notation.
+void frmMain::mnuEditCopyCustom_Click()
+{
+    toolkit::clipboardClear();
+    toolkit::clipboardSetText(styleExport::customPropertiesText(sampleTextRgb, sampleBackRgb, sampleLinkRgb,
+                                                                sampleVLinkRgb, cssColorPanel->notation()));
+}
+
 void frmMain::mnuEditSetDef_Click()
 {
     applySampleColors();
@@ -916,6 +941,22 @@ void frmMain::txtCssColor_Entered(int red, int green, int blue)
 void frmMain::oklchPanel_ColorChosen(int red, int green, int blue)
 {
     txtCssColor_Entered(red, green, blue);
+}
+
+// The current color with the CSS row's alpha, under its first name when it has one.
+void frmMain::palettePanel_AddRequested()
+{
+    palettePanel->addSwatch({{redSlide->value(), greenSlide->value(), blueSlide->value()},
+                             cssColorPanel->alpha(),
+                             txtRgbName->text().trimmed()});
+}
+
+// The same road as the color dialog's answer; the alpha goes to the CSS row.
+void frmMain::palettePanel_ColorChosen(int colorNumber, double alpha)
+{
+    cssColorPanel->setAlpha(alpha);
+    dialogColor = colorNumber;
+    updateColor(srcDialog);
 }
 
 void frmMain::mnuQuestionInfo_Click()

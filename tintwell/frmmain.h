@@ -20,6 +20,7 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class PalettePanel;
 class PickPanel;
 class frmAbout;
 namespace colorViews {
@@ -100,6 +101,7 @@ public:
     void txtVLink_MouseUp(Qt::MouseButton button);
     void mnuEditCopyCSS_Click();
     void mnuEditCopyHTML_Click();
+    void mnuEditCopyCustom_Click();
     void mnuEditSetDef_Click();
     void mnuEditCheckContrast_Click();
     void mnuEditSimulate_Click(QAction *item);
@@ -110,6 +112,8 @@ public:
     void pickPanel_ColorChosen(int colorNumber);
     void txtCssColor_Entered(int red, int green, int blue);
     void oklchPanel_ColorChosen(int red, int green, int blue);
+    void palettePanel_AddRequested();
+    void palettePanel_ColorChosen(int colorNumber, double alpha);
     void mnuQuestionInfo_Click();
     void mnuQuestionAbout_Click();
     void mnuFileExit_Click();
@@ -186,6 +190,7 @@ private:
 
     SamplePage *picBack = nullptr;
     PickPanel *pickPanel = nullptr;
+    PalettePanel *palettePanel = nullptr;
     QLabel *txtText = nullptr;
     QLabel *txtLink = nullptr;
     QLabel *txtVLink = nullptr;
@@ -195,7 +200,9 @@ private:
     QMenu *mnuEdit = nullptr;
     QAction *mnuEditCopyCSS = nullptr;
     QAction *mnuEditCopyHTML = nullptr;
+    QAction *mnuEditCopyCustom = nullptr;
     QAction *mnuEditSep = nullptr;
+    QAction *mnuEditCustomSep = nullptr;
     QAction *mnuEditSetDef = nullptr;
     QAction *mnuEditContrastSep = nullptr;
     QAction *mnuEditCheckContrast = nullptr;

@@ -34,4 +34,12 @@ QString htmlText(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &v
            + " link=" + hexColor(link) + " vlink=" + hexColor(vlink) + ">";
 }
 
+QString customPropertiesText(const Rgb &text, const Rgb &back, const Rgb &link, const Rgb &vlink,
+                             cssColor::Notation notation)
+{
+    const auto color = [notation](const Rgb &c) { return cssColor::print({c.red, c.green, c.blue}, notation); };
+    return ":root { --text: " + color(text) + "; --background: " + color(back) + "; --link: " + color(link)
+           + "; --visited: " + color(vlink) + "; }";
+}
+
 } // namespace styleExport

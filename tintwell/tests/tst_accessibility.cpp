@@ -81,9 +81,10 @@ private slots:
                 texts.append(button);
         }
         // The sample page's labels and its simulation line, the frames, the button; the CSS
-        // color row's label, its message and its button, the notation list's label; "Pick from
-        // Screen".
-        QCOMPARE(texts.size(), 4 + 5 + 1 + 3 + 1 + 1);
+        // color row's label, its alpha's label, its message and its button, the notation list's
+        // label; "Pick from Screen"; the palettes' heading, message, two buttons and the name of
+        // the one palette.
+        QCOMPARE(texts.size(), 4 + 5 + 1 + 4 + 1 + 1 + 5);
         QStringList tree;
         collectNames(QAccessible::queryAccessibleInterface(form.get()), tree);
         for (QWidget *widget : texts) {

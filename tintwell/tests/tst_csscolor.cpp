@@ -114,7 +114,7 @@ private slots:
         QVERIFY(qAbs(r.alpha - alpha) < 1e-9);
         QCOMPARE(r.gamutMapped, mapped);
         QCOMPARE(r.notes().join(u'|').contains(u"gamut mapping"), mapped);
-        QCOMPARE(r.notes().join(u'|').contains(u"dropped"), alpha < 1);
+        QCOMPARE(r.notes().size(), mapped ? 1 : 0);
     }
 
     void refusals_data()
@@ -202,6 +202,41 @@ private slots:
         const std::optional<Notation> n = notationFromName(notation);
         QVERIFY(n);
         QCOMPARE(print(r.color, *n), text);
+    }
+
+    void printedWithAlpha_data()
+    {
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<QString>("notation");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hex gets two digits") << "rgb(255 0 0 / 50%)" << "hex" << "#ff000080";
+        QTest::newRow("hex alpha read back") << "#11223344" << "hex" << "#11223344";
+        QTest::newRow("hex short form") << "#f008" << "hex" << "#ff000088";
+        QTest::newRow("transparent") << "transparent" << "hex" << "#00000000";
+        QTest::newRow("rgb slash") << "rgb(255 0 0 / 50%)" << "rgb" << "rgb(255 0 0 / 0.5)";
+        QTest::newRow("legacy comma alpha") << "rgba(0, 0, 255, 0.25)" << "rgb" << "rgb(0 0 255 / 0.25)";
+        QTest::newRow("three decimals at most") << "#ff000080" << "percent" << "rgb(100% 0% 0% / 0.502)";
+        QTest::newRow("rounded down") << "rgb(0 0 0 / 0.12345)" << "hsl" << "hsl(none 0% 0% / 0.123)";
+        QTest::newRow("zero") << "rgb(0 0 0 / 0)" << "oklch" << "oklch(0% 0 none / 0)";
+        QTest::newRow("rounds to opaque") << "rgb(0 0 0 / 0.9999)" << "lab" << "lab(0 0 0)";
+        QTest::newRow("hex rounds to opaque") << "rgb(0 0 0 / 0.999)" << "hex" << "#000000";
+        QTest::newRow("opaque as before") << "rgb(0 0 0 / 1)" << "p3" << "color(display-p3 0 0 0)";
+        QTest::newRow("hwb") << "hwb(210 20% 40% / 0.75)" << "hwb" << "hwb(210 20% 40% / 0.75)";
+    }
+    void printedWithAlpha()
+    {
+        QFETCH(QString, color);
+        QFETCH(QString, notation);
+        QFETCH(QString, text);
+        const Reading r = read(color);
+        QVERIFY(r.ok);
+        const std::optional<Notation> n = notationFromName(notation);
+        QVERIFY(n);
+        const QString printed = print(r.color, *n, r.alpha);
+        QCOMPARE(printed, text);
+        const Reading back = read(printed);
+        QVERIFY(back.ok);
+        QCOMPARE(back.color, r.color);
     }
 
     // Every printed form reads back to the same bytes, and no more decimals than needed stay.

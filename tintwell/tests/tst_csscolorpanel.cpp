@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -48,14 +49,16 @@ private slots:
         QTest::addColumn<bool>("byReturn");
         QTest::addColumn<QStringList>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("oklch, Return") << "oklch(62.8% 0.2577 29.23)" << true << QStringList{"255", "0", "0"} << "";
-        QTest::newRow("hsl, Tab") << "hsl(210 50% 40%)" << false << QStringList{"51", "102", "153"} << "";
-        QTest::newRow("alpha dropped") << "#ff000080" << true << QStringList{"255", "0", "0"}
-                                       << "alpha 0.502 dropped: Tintwell's colors are opaque";
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("oklch, Return") << "oklch(62.8% 0.2577 29.23)" << true << QStringList{"255", "0", "0"} << ""
+                                       << 100;
+        QTest::newRow("hsl, Tab") << "hsl(210 50% 40%)" << false << QStringList{"51", "102", "153"} << "" << 100;
+        QTest::newRow("alpha kept") << "#ff000080" << true << QStringList{"255", "0", "0"} << "" << 50;
         QTest::newRow("gamut mapped") << "color(display-p3 1 0 0)" << false << QStringList{"255", "11", "12"}
-                                      << "outside sRGB: brought in by CSS gamut mapping (less chroma in OKLCH)";
+                                      << "outside sRGB: brought in by CSS gamut mapping (less chroma in OKLCH)" << 100;
         QTest::newRow("refused, color kept") << "rgb(1 2)" << true << QStringList{"0", "0", "0"}
-                                             << "column 8: expected a number, a percentage or \"none\", not \")\"";
+                                             << "column 8: expected a number, a percentage or \"none\", not \")\""
+                                             << 100;
     }
     void typing()
     {
@@ -63,6 +66,7 @@ private slots:
         QFETCH(bool, byReturn);
         QFETCH(QStringList, bytes);
         QFETCH(QString, message);
+        QFETCH(int, alpha);
         type(field("txtCssColor"), text);
         QTest::keyClick(field("txtCssColor"), byReturn ? Qt::Key_Return : Qt::Key_Tab);
         QCOMPARE(channels("redByte", "greenByte", "blueByte"), bytes);
@@ -72,7 +76,9 @@ private slots:
         QCOMPARE(channels("redHex", "greenHex", "blueHex"), hexes);
         QCOMPARE(form->findChild<QScrollBar *>("greenSlide")->value(), bytes[1].toInt());
         QCOMPARE(field("byteShow")->text(), "rgb(" + bytes.join(u',') + ")");
-        QCOMPARE(shown(), QStringLiteral("#%1").arg(hexes.join(QString())).toLower());
+        const QString alphaHex = alpha < 100 ? QString::asprintf("%02x", int(alpha * 255 / 100.0 + 0.5)) : QString();
+        QCOMPARE(shown(), QStringLiteral("#%1").arg(hexes.join(QString())).toLower() + alphaHex);
+        QCOMPARE(form->findChild<QSpinBox *>("txtCssAlpha")->value(), alpha);
         QCOMPARE(shownMessage(), message);
         QCOMPARE(field("txtCssColor")->text(), text);
         QVERIFY(toolkit::testDouble::messages().isEmpty());
@@ -141,6 +147,27 @@ private slots:
         QCOMPARE(notations()->currentData().toString(), "oklch");
         QCOMPARE(shown(), "oklch(0% 0 none)");
         choose("hex");
+    }
+
+    // The field's alpha goes into every notation, and stays while the color changes elsewhere.
+    void alphaField()
+    {
+        choose("rgb");
+        typeAndLeave(field("txtCssColor"), "#336699");
+        auto *alpha = form->findChild<QSpinBox *>("txtCssAlpha");
+        alpha->setFocus();
+        QTest::keyClick(alpha, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(alpha, "25");
+        QTest::keyClick(alpha, Qt::Key_Tab);
+        QCOMPARE(shown(), "rgb(51 102 153 / 0.25)");
+        form->findChild<QScrollBar *>("redSlide")->setValue(0);
+        QCOMPARE(shown(), "rgb(0 102 153 / 0.25)");
+        QCOMPARE(field("byteShow")->text(), "rgb(0,102,153)");
+        choose("hex");
+        QCOMPARE(shown(), "#00669940");
+        typeAndLeave(field("txtCssColor"), "red");
+        QCOMPARE(alpha->value(), 100);
+        QCOMPARE(shown(), "#ff0000");
     }
 
     void copy()

@@ -57,9 +57,9 @@ private slots:
     {
         QCOMPARE(form->windowTitle(), "Tintwell");
         QWidget *client = form->centralWidget();
-        // The design's 5124 x 4200, grown downwards by the CSS color row and the pick panel
-        // below its controls, and to the right by the OKLCH plane beside them.
-        QCOMPARE(client->size(), twips(0, 0, 8784, 6540).size());
+        // The design's 5124 x 4200, grown downwards by the CSS color row, the pick panel and
+        // the palettes below its controls, and to the right by the OKLCH plane beside them.
+        QCOMPARE(client->size(), twips(0, 0, 8784, 8880).size());
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), twips(1068, 1860, 0, 0).topLeft());
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -83,8 +83,10 @@ private slots:
         QStringList edit;
         for (QAction *a : form->findChild<QMenu *>("mnuEdit")->actions())
             edit.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-        // The design's items first, then the contrast items after a separator of their own.
-        QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "-", "Set Default", "-", "Check Contrast",
+        // The design's items first, then the third copy and the contrast items, each after a
+        // separator of their own.
+        QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "-", "Set Default", "-",
+                                    "Copy as CSS Custom Properties", "-", "Check Contrast",
                                     "Simulate", "Suggest Link Colors"}));
         QStringList simulate;
         for (QAction *a : form->findChild<QMenu *>("mnuEditSimulate")->actions())
@@ -101,7 +103,8 @@ private slots:
         for (QAction *a : form->findChild<QMenu *>("mnuSample")->actions())
             items.append(a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, (QStringList{"Copy as &CSS", "Copy as &HTML", "-", "Set &Default", "-",
-                                     "Check C&ontrast", "&Simulate", "Suggest &Link Colors"}));
+                                     "Copy as CSS Custom &Properties", "-", "Check C&ontrast",
+                                     "&Simulate", "Suggest &Link Colors"}));
         QStringList simulate;
         for (QAction *a : form->findChild<QMenu *>("mnuSampleSimulate")->actions())
             simulate.append(a->text() + (a->isChecked() ? QStringLiteral(" (checked)") : QString()));
@@ -220,8 +223,9 @@ private slots:
                                 "blueHex", "hexShow", "txtRgbName", "txtRgbMore", "chkNetscape",
                                 "chkWindows", "colShow", "redSlide", "greenSlide", "blueSlide",
                                 "slideLock", "cmdPickColor", "picPlane", "picHue", "picBack",
-                                "txtCssColor", "cboNotation", "txtCssShow", "cmdCssCopy",
-                                "cmdPickScreen", "redByte"};
+                                "txtCssColor", "txtCssAlpha", "cboNotation", "txtCssShow",
+                                "cmdCssCopy", "cmdPickScreen", "cmdAddToPalette", "cmdPaletteMore",
+                                "lstPalette0", "redByte"};
         for (qsizetype i = 1; i < order.size(); ++i)
             QTest::newRow(qPrintable(order.at(i - 1))) << order.at(i - 1) << order.at(i);
     }
@@ -245,13 +249,13 @@ private slots:
     void tabGoesRound()
     {
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < 34; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited.append(QApplication::focusWidget()->objectName());
         }
-        // Back at the first after thirty, each control met once on the way.
-        QCOMPARE(visited.indexOf("redByte", 1), 30);
-        QCOMPARE(QSet<QString>(visited.begin(), visited.end()).size(), 30);
+        // Back at the first after thirty-four, each control met once on the way.
+        QCOMPARE(visited.indexOf("redByte", 1), 34);
+        QCOMPARE(QSet<QString>(visited.begin(), visited.end()).size(), 34);
     }
 
     void accessibleNames()

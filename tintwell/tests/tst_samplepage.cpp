@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QDrag>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -67,6 +69,31 @@ class tst_SamplePage : public QObject
 private slots:
     void init() { QVERIFY(formTest::open(form)); }
     void cleanup() { formTest::close(form); }
+
+    // The third copy follows the CSS color row's notation; the design's two stay as they are.
+    void customProperties_data()
+    {
+        QTest::addColumn<QString>("notation");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("hex") << "hex"
+                             << ":root { --text: #000000; --background: #ffffff; --link: #e60000; --visited: #4f1080; }";
+        QTest::newRow("rgb") << "rgb"
+                             << ":root { --text: rgb(0 0 0); --background: rgb(255 255 255); --link: rgb(230 0 0); "
+                                "--visited: rgb(79 16 128); }";
+    }
+    void customProperties()
+    {
+        QFETCH(QString, notation);
+        QFETCH(QString, expected);
+        auto *notations = form->findChild<QComboBox *>("cboNotation");
+        notations->setCurrentIndex(notations->findData(notation));
+        // The current color's alpha is the row's, never the sample page's.
+        auto *alpha = form->findChild<QSpinBox *>("txtCssAlpha");
+        alpha->setValue(40);
+        QCOMPARE(copied("mnuEditCopyCustom"), expected);
+        QCOMPARE(copied("mnuEditCopyCSS"), startCss);
+        notations->setCurrentIndex(notations->findData(QStringLiteral("hex")));
+    }
 
     void startColors()
     {

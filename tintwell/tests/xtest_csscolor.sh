@@ -19,17 +19,17 @@ xtest_start "$work/tintwell"
 wid=$(xtest_wait_window Tintwell) || exit 1
 xtest_focus "$wid"
 
-# From redByte, five steps back (past "Pick from Screen") reach the CSS color field, the first
-# control after the design's.
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+# From redByte, nine steps back (past the palettes, "Pick from Screen" and the alpha) reach the
+# CSS color field, the first control after the design's.
+for ((i = 0; i < 9; i++)); do key shift+Tab; done
 xdotool type --delay 20 'oklch(62.8% 0.2577 29.23)'
 key Return
-key Tab Tab Tab Tab Tab
+for ((i = 0; i < 9; i++)); do key Tab; done
 got=$(copied)
 [ "$got" = "255" ] || xtest_fail "redByte reads '$got' after oklch(62.8% 0.2577 29.23), expected 255"
 
 # Back to the notation list: its last entry, then Copy.
-key shift+Tab shift+Tab shift+Tab shift+Tab
+for ((i = 0; i < 7; i++)); do key shift+Tab; done
 key End
 key Tab Tab
 key space

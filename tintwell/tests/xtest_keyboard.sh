@@ -29,9 +29,10 @@ xtest_focus "$wid"
 
 # The current color 5, 10, 200, typed into the byte fields (the focus starts in redByte).
 type_bytes 5 10 200
-# From byteShow back to the swatch (seventeen steps, round past the rows below and the plane):
+# From byteShow back to the swatch (twenty-one steps, round past the rows below, the palettes
+# and the plane):
 # forward, leaving the name field would look its name up and, finding none, turn it black.
-tabs shift+Tab 17
+tabs shift+Tab 21
 key l
 # Eight tabs on (the frame "RGB", the OKLCH plane and its hue strip), the sample page; Shift+F10
 # opens its menu, whose first item copies the CSS.
@@ -50,8 +51,8 @@ got=$(xtest_clipboard)
 
 # V on the sample page: the visited link's color becomes the current color, shown in byteShow.
 key v
-# Nine tabs on, round past the rows below, byteShow.
-tabs Tab 9
+# Thirteen tabs on, round past the rows below and the palettes, byteShow.
+tabs Tab 13
 key ctrl+a ctrl+c
 got=$(xtest_clipboard)
 [ "$got" = "rgb(79,16,128)" ] || xtest_fail "after V on the sample page, byteShow reads '$got'"

@@ -7,6 +7,8 @@ xtest_require xclip
 work=$(mktemp -d)
 trap 'xtest_exit; rm -rf "$work"' EXIT
 cp "$1" "$work/tintwell"
+# The palettes too stay out of the user's.
+export XDG_DATA_HOME="$work/data"
 cp "$2"/color_names.txt "$2"/netscape.pal "$2"/windows.pal "$work/"
 
 key() { xdotool key --clearmodifiers "$@"; sleep 0.15; }

@@ -19,13 +19,13 @@ xtest_focus "$wid"
 
 # From redByte, twenty-four tabs reach the sample page.
 tabs Tab 24
-# Simulate is the fifth item; its second entry, Protanopia.
-menu_item 5
+# Simulate is the sixth item; its second entry, Protanopia.
+menu_item 6
 key Right; sleep 0.3
 key Down Return
 sleep 0.3
-# Suggest Link Colors, the sixth: the box opens with OK as its default button.
-menu_item 6
+# Suggest Link Colors, the seventh: the box opens with OK as its default button.
+menu_item 7
 key Return
 sleep 0.5
 box=$(xtest_other_window "$wid" '^Tintwell$' "the suggestion box") || exit 1
@@ -49,12 +49,12 @@ tabs shift+Tab 8
 key b
 sleep 0.3
 xtest_screenshot "$work/page.png"
-# The client area, 436 pixels high at 96 dpi (the design's 280, the CSS color rows and the pick
-# panel), ends the window; the page stands at 8, 200 in it.
+# The client area, 592 pixels high at 96 dpi (the design's 280, the CSS color rows, the pick
+# panel and the palettes), ends the window; the page stands at 8, 200 in it.
 read -r left top width height < <(xdotool getwindowgeometry --shell "$wid" |
     awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }')
 x=$((left + 8 + 235))
-y=$((top + height - 436 + 200 + 35))
+y=$((top + height - 592 + 200 + 35))
 pixel=$(convert "$work/page.png" -format "%[hex:p{$x,$y}]" info: | cut -c1-6)
 [ "$pixel" = "615500" ] || xtest_fail "the page's background at $x,$y shows #$pixel under protanopia"
 tabs Tab 8
