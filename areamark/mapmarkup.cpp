@@ -4,6 +4,7 @@
 #include "mapmarkup.h"
 
 #include <QPoint>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -61,6 +62,51 @@ QString svgShape(const QString &element, const QString &attributes)
         + QLatin1String(" fill=\"none\" pointer-events=\"all\"/>");
 }
 
+// The SVG is read as XML as well as HTML: every markup character becomes a reference, except the
+// references XML itself knows, which mean the same in a page and so are kept as typed. Controls
+// XML does not allow are left out; line breaks and tabs keep their meaning as references.
+QString xmlText(const QString &text)
+{
+    static const QRegularExpression known(QStringLiteral("^&(?:amp|lt|gt|quot|apos|#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6});"));
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case '&':
+            out += known.match(QStringView(text).mid(i, 12)).hasMatch() ? QStringLiteral("&") : QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\t':
+        case '\n':
+        case '\r':
+            out += QLatin1String("&#") + QString::number(c.unicode()) + QLatin1Char(';');
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+                break;
+            if (c.isSurrogate()) {
+                // Only a whole pair is a character.
+                if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                    out += c;
+                    out += text.at(++i);
+                }
+                break;
+            }
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString quotedNumber(int value)
 {
     return QLatin1Char('"') + QString::number(value) + QLatin1Char('"');
@@ -112,7 +158,7 @@ QString svgMarkup(const ShapeStore &store, const QSize &picture, const QString &
           << QLatin1String("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ") + w + QLatin1Char(' ') + h
                  + QLatin1String("\" width=\"") + w + QLatin1String("\" height=\"") + h
                  + QLatin1String("\" style=\"max-width: 100%; height: auto\">")
-          << QLatin1String("<image href=\"") + attributeValue(imageName) + QLatin1String("\" width=\"") + w
+          << QLatin1String("<image href=\"") + xmlText(imageName) + QLatin1String("\" width=\"") + w
                  + QLatin1String("\" height=\"") + h + QLatin1String("\" preserveAspectRatio=\"none\"/>");
     // Where areas overlap, a map follows the first; in an SVG the last drawn lies on top, so the
     // areas come last to first.
@@ -144,9 +190,9 @@ QString svgMarkup(const ShapeStore &store, const QSize &picture, const QString &
             lines << element;
             continue;
         }
-        QString link = QLatin1String("<a href=\"") + attributeValue(shape->link) + QLatin1Char('"');
+        QString link = QLatin1String("<a href=\"") + xmlText(shape->link) + QLatin1Char('"');
         if (!shape->alt.isEmpty())
-            link += QLatin1String(" aria-label=\"") + attributeValue(shape->alt) + QLatin1Char('"');
+            link += QLatin1String(" aria-label=\"") + xmlText(shape->alt) + QLatin1Char('"');
         lines << link + QLatin1Char('>') + element + QLatin1String("</a>");
     }
     lines << QStringLiteral("</svg>");

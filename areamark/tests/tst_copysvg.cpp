@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include "areamark.h"
 #include "formtest.h"
@@ -63,6 +64,55 @@ private slots:
     void init()
     {
         testDouble::enable();
+    }
+
+    // What the SVG says when read as XML: the picture's name, then per link its href and name.
+    void wellFormedXml_data()
+    {
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("alt");
+        QTest::addColumn<QString>("readImage");
+        QTest::addColumn<QString>("readLink");
+        QTest::addColumn<QString>("readAlt");
+        QTest::newRow("ampersand in a query") << "pic.gif" << "find.cgi?a=1&b=2" << "Tom & Jerry" << "pic.gif"
+                                              << "find.cgi?a=1&b=2" << "Tom & Jerry";
+        QTest::newRow("less-than and quotes") << "a<b.png" << "x.html#<top>" << "5 < 6, \"big\""
+                                              << "a<b.png" << "x.html#<top>" << "5 < 6, \"big\"";
+        QTest::newRow("references XML knows stay") << "R&amp;D.gif" << "p.html?a=1&amp;b=&#50;" << "caf&#xE9; &lt;"
+                                                   << "R&D.gif" << "p.html?a=1&b=2" << QString::fromUtf8("caf\u00e9 <");
+        QTest::newRow("HTML-only names are text") << "pic.gif" << "a.html?x&copy=1" << "&nbsp;&"
+                                                  << "pic.gif" << "a.html?x&copy=1" << "&nbsp;&";
+        QTest::newRow("controls") << "pic.gif" << QString("a\x01" "b.html") << QString("line\ttab\nend")
+                                  << "pic.gif" << "ab.html" << "line\ttab\nend";
+    }
+
+    void wellFormedXml()
+    {
+        QFETCH(QString, image);
+        QFETCH(QString, link);
+        QFETCH(QString, alt);
+        ShapeStore store;
+        QCOMPARE(modMisc::appendAreas(store, {{ShapeKind::Rectangle, {10, 10, 50, 40}, link, alt},
+                                              {ShapeKind::Circle, {80, 60, 20}, "second.html", {}}}),
+                 2);
+        const QString svg = modMisc::svgMarkup(store, {200, 100}, image);
+        QXmlStreamReader xml(svg);
+        QStringList read;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.name() == QLatin1String("image"))
+                read << "image " + attributes.value("href").toString();
+            else if (xml.name() == QLatin1String("a"))
+                read << "a " + attributes.value("href").toString() + " | " + attributes.value("aria-label").toString();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString() + "\n" + svg));
+        QFETCH(QString, readImage);
+        QFETCH(QString, readLink);
+        QFETCH(QString, readAlt);
+        QCOMPARE(read, QStringList({"image " + readImage, "a second.html | ", "a " + readLink + " | " + readAlt}));
     }
 
     void sameLinksAtEveryWidth()
