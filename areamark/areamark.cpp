@@ -38,6 +38,8 @@ namespace {
 
 const QString title = QStringLiteral("Areamark");
 const QString linkPrompt = QStringLiteral("Enter a link or leave empty to declare shape as no-link area");
+const QString altPrompt =
+    QStringLiteral("Alternative text for this area (what a reader who cannot see the picture hears):");
 const QString linkExamples = QStringLiteral("\rExamples:\r       folder/file.html\r       #anchor");
 // Today's pictures follow the choices of old, which keep their places.
 const QString openFilter =
@@ -243,6 +245,15 @@ void Areamark::createMenus()
     mnuEditCopySvg = addItem(mnuEdit, "mnuEditCopySvg", "Copy as S&VG", &Areamark::mnuEditCopySvg_Click,
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     mnuEditCheckMap = addItem(mnuEdit, "mnuEditCheckMap", "Check &Map...", &Areamark::mnuEditCheckMap_Click);
+    // Those who give the texts later in Properties turn the second prompt off; it stays so.
+    mnuEditAskAlt = mnuEdit->addAction(QStringLiteral("Ask for &Alternative Text"));
+    mnuEditAskAlt->setObjectName("mnuEditAskAlt");
+    mnuEditAskAlt->setCheckable(true);
+    mnuEditAskAlt->setChecked(
+        QSettings(settingsPath(), QSettings::IniFormat).value(QStringLiteral("edit/askAlternativeText"), true).toBool());
+    connect(mnuEditAskAlt, &QAction::triggered, this, [](bool on) {
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("edit/askAlternativeText"), on);
+    });
     const QUndoStack *history = &editor.undoStack();
     connect(history, &QUndoStack::indexChanged, this, &Areamark::updateEditItems);
     connect(history, &QUndoStack::canUndoChanged, this, &Areamark::updateEditItems);
@@ -521,7 +532,8 @@ void Areamark::askLink(ShapeKind kind)
         prompt += linkExamples;
     }
     const QString link = toolkit::inputBox(prompt, title);
-    showChange(editor.addLink(kind, link));
+    const QString alt = !link.isEmpty() && mnuEditAskAlt->isChecked() ? toolkit::inputBox(altPrompt, title) : QString();
+    showChange(editor.addLink(kind, link, alt));
 }
 
 void Areamark::updateEditItems()

@@ -151,6 +151,7 @@ private:
     QAction *mnuEditDummy3 = nullptr;
     QAction *mnuEditCopySvg = nullptr;
     QAction *mnuEditCheckMap = nullptr;
+    QAction *mnuEditAskAlt = nullptr;
     QMenu *mnuView = nullptr;
     QAction *mnuViewZoomIn = nullptr;
     QAction *mnuViewZoomOut = nullptr;

@@ -260,12 +260,13 @@ void ShapeEditor::finish(ShapeKind kind)
     }
 }
 
-ShapeEditor::Change ShapeEditor::addLink(ShapeKind kind, const QString &link)
+ShapeEditor::Change ShapeEditor::addLink(ShapeKind kind, const QString &link, const QString &alt)
 {
     if (shapes.shapeCount < shapeSlots) {
         ShapeEntry &entry = shapes.shapes[size_t(shapes.shapeCount)];
         entry.kind = kind;
         entry.link = link;
+        entry.alt = alt;
         ++shapes.shapeCount;
         const int index = shapes.shapeCount - 1;
         push(QStringLiteral("Draw"), index, std::nullopt, modMisc::shapeAt(shapes, index), true);

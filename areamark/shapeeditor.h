@@ -53,9 +53,9 @@ public:
     // A key pressed on the picture; shift bit 1 is the Shift key.
     Change key(int keyCode, int shift);
 
-    // The link given to the shape that a change reported finished: the shape becomes the next
-    // entry of the list and a step of the history.
-    Change addLink(ShapeKind kind, const QString &link);
+    // The link and alternative text given to the shape that a change reported finished: the
+    // shape becomes the next entry of the list and a step of the history.
+    Change addLink(ShapeKind kind, const QString &link, const QString &alt = QString());
     Change chooseTool(Tool tool);
     // A polygon in progress takes back its last point first.
     Change undo();

@@ -88,6 +88,7 @@ private slots:
     void init()
     {
         testDouble::enable();
+        askAltText(false);
     }
 
     void hiddenAtFirst()

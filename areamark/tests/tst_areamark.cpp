@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -76,7 +78,11 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a picture\n");
     }
-    void init() { testDouble::enable(); }
+    void init()
+    {
+        testDouble::enable();
+        askAltText(false);
+    }
     void cleanup() { testDouble::disable(); }
 
     void startUp()
@@ -353,6 +359,74 @@ private slots:
         QCOMPARE(prompts.at(2).text, promptAlone);
         QCOMPARE(prompts.at(0).title, QString("Areamark"));
         QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"#anchor\">\r\n</map>"));
+    }
+
+    // After a link, a second prompt asks for the alternative text, unless Edit > Ask for
+    // Alternative Text is off; an empty answer or Cancel writes none.
+    void altTextPrompt_data()
+    {
+        QTest::addColumn<bool>("asking");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<std::optional<QString>>("alt");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("area");
+        QTest::newRow("link and text") << true << "a.html" << std::optional<QString>("Red & \"blue\"") << 2
+                                       << "href=\"a.html\" alt=\"Red & &quot;blue&quot;\">";
+        QTest::newRow("empty text") << true << "a.html" << std::optional<QString>("") << 2 << "href=\"a.html\">";
+        QTest::newRow("cancel") << true << "a.html" << std::optional<QString>() << 2 << "href=\"a.html\">";
+        QTest::newRow("no link, no second prompt") << true << "" << std::optional<QString>("unasked") << 1 << "nohref>";
+        QTest::newRow("turned off") << false << "a.html" << std::optional<QString>("unasked") << 1 << "href=\"a.html\">";
+    }
+
+    void altTextPrompt()
+    {
+        QFETCH(bool, asking);
+        QFETCH(QString, link);
+        QFETCH(std::optional<QString>, alt);
+        askAltText(asking);
+        Areamark form;
+        QCOMPARE(item(form, "mnuEditAskAlt")->isChecked(), asking);
+        load(form, plain);
+        testDouble::answerInput(link);
+        if (alt)
+            testDouble::answerInput(*alt);
+        else
+            testDouble::answerInputCancel();
+        drag(picMapOf(form), {10, 20}, {110, 80});
+        const QList<testDouble::Shown> prompts = testDouble::shown(testDouble::Kind::InputBox);
+        QFETCH(int, count);
+        QCOMPARE(prompts.size(), count);
+        QCOMPARE(prompts.at(0).text, promptWithExamples);
+        if (prompts.size() == 2) {
+            QCOMPARE(prompts.at(1).text,
+                     QString("Alternative text for this area (what a reader who cannot see the picture hears):"));
+            QCOMPARE(prompts.at(1).title, QString("Areamark"));
+        }
+        QFETCH(QString, area);
+        QCOMPARE(form.mapMarkup(),
+                 "<map name=\"imapa\">\r\n<area shape=rect coords=\"10,20,110,80\" " + area + "\r\n</map>");
+    }
+
+    // The choice is kept for the next run; the menu's own check mark sets it.
+    void askAltTextKept()
+    {
+        // Nothing kept yet: it asks.
+        QSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/areamark.conf",
+                  QSettings::IniFormat)
+            .remove("edit");
+        {
+            Areamark form;
+            QAction *asking = item(form, "mnuEditAskAlt");
+            QVERIFY(asking->isCheckable());
+            QVERIFY(asking->isChecked());
+            asking->trigger();
+            QVERIFY(!asking->isChecked());
+        }
+        Areamark next;
+        QVERIFY(!item(next, "mnuEditAskAlt")->isChecked());
+        item(next, "mnuEditAskAlt")->trigger();
+        Areamark third;
+        QVERIFY(item(third, "mnuEditAskAlt")->isChecked());
     }
 
     void cancelGivesNoLinkArea()

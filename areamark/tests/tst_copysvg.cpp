@@ -64,6 +64,7 @@ private slots:
     void init()
     {
         testDouble::enable();
+        askAltText(false);
     }
 
     // What the SVG says when read as XML: the picture's name, then per link its href and name.
