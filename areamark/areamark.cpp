@@ -18,6 +18,8 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -157,6 +159,12 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
         if (shown)
             showAreas();
     });
+
+    // Where the keyboard pointer is, in the picture's pixels.
+    lblPointer = new QLabel;
+    lblPointer->setObjectName("lblPointer");
+    lblPointer->setAccessibleName("Pointer");
+    statusBar()->addWidget(lblPointer);
 
     createMenus();
     const QSettings settings(settingsPath(), QSettings::IniFormat);
@@ -390,6 +398,8 @@ bool Areamark::loadPicture()
     mnuEditRect_Click();
     picMap->setToolTip(tipDraw);
     mapName = QStringLiteral("imapa");
+    // The keys draw at once, without a click on the picture first.
+    picMap->setFocus();
     return true;
 }
 
@@ -412,6 +422,8 @@ void Areamark::resizeToPicture(const QSize &picture)
 void Areamark::clearShapes()
 {
     editor.clear();
+    editor.setPictureSize(picMap->picture().isNull() ? QSize() : picMap->pictureSize());
+    showPointer(false);
     picMap->setSelection(-1);
     updateEditItems();
     picMap->update();
@@ -428,6 +440,8 @@ int Areamark::setMap(const QList<MapArea> &areas)
 void Areamark::showChange(const ShapeEditor::Change &change)
 {
     picMap->setSelection(editor.selected());
+    if (change.pointer)
+        showPointer(change.used);
     if (!change.repaint.isEmpty())
         picMap->updatePicture(change.repaint);
     if (change.items)
@@ -446,6 +460,7 @@ void Areamark::chooseTool(Tool newTool)
     mnuEditCircle->setChecked(newTool == Tool::Circle);
     mnuEditPoly->setChecked(newTool == Tool::Polygon);
     mnuEditSelect->setChecked(newTool == Tool::Select);
+    picMap->setKeyPointerOn(newTool != Tool::Select && newTool != Tool::None);
     showChange(editor.chooseTool(newTool));
 }
 
@@ -518,7 +533,9 @@ bool Areamark::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (watched == picMap && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (picMap_KeyDown(key->key(), key->modifiers() & Qt::ShiftModifier ? 1 : 0))
+        const Qt::KeyboardModifiers held = key->modifiers();
+        if (picMap_KeyDown(key->key(), (held & Qt::ShiftModifier ? 1 : 0) | (held & Qt::ControlModifier ? 2 : 0)
+                                           | (held & Qt::AltModifier ? 4 : 0)))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -556,6 +573,19 @@ void Areamark::updateEditItems()
     mnuEditDelete->setEnabled(editor.selected() >= 0);
     mnuEditProperties->setEnabled(editor.selected() >= 0);
     showAreas();
+}
+
+void Areamark::showPointer(bool byKeys)
+{
+    const QPoint at = editor.keyPointer();
+    picMap->setKeyPointer(at, byKeys);
+    if (byKeys) {
+        const QPointF shown = picMap->toScreen(QPointF(at) + QPointF(0.5, 0.5));
+        picMapScroll->ensureVisible(int(shown.x()), int(shown.y()), 20, 20);
+    }
+    lblPointer->setText(picMap->picture().isNull()
+                            ? QString()
+                            : QStringLiteral("Pointer: %1, %2 (picture pixels)").arg(at.x()).arg(at.y()));
 }
 
 void Areamark::showAreas()

@@ -12,6 +12,7 @@
 class AreaList;
 class PictureBox;
 class QDockWidget;
+class QLabel;
 class QAction;
 class QMenu;
 class QMimeData;
@@ -111,6 +112,8 @@ private:
     void showAtPageSize(const QSize &size);
 
     void updateEditItems();
+    // The keyboard pointer on the picture and in the status bar.
+    void showPointer(bool byKeys);
     // The zoom at which the whole picture fits the view, within the zoom's limits.
     double fitZoom() const;
     void showZoom(double zoom);
@@ -161,6 +164,7 @@ private:
     QAction *mnuViewAreas = nullptr;
     QDockWidget *dockAreas = nullptr;
     AreaList *lstAreaPanel = nullptr;
+    QLabel *lblPointer = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpInfo = nullptr;
     QAction *mnuHelpAbout = nullptr;

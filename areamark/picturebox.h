@@ -40,6 +40,13 @@ public:
     // The shape of the store drawn as selected, by its place in the shape list; -1 for none.
     void setSelection(int index) { selection = index; }
 
+    // The keyboard pointer, a picture pixel, drawn as a small crosshair while the area has the
+    // focus, a drawing tool is in use (on) and the keys were used since the last mouse press.
+    void setKeyPointer(const QPoint &at, bool byKeys);
+    void setKeyPointerOn(bool on);
+    QPoint keyPointer() const { return pointer; }
+    bool keyPointerShown() const;
+
 signals:
     void mouseDown(int button, int shift, double x, double y);
     void mouseMove(int button, int shift, double x, double y);
@@ -53,6 +60,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -63,6 +72,8 @@ private:
     QSize shownSize() const;
     double pictureX(const QMouseEvent *event) const;
     double pictureY(const QMouseEvent *event) const;
+    QRect crosshairRect() const;
+    void drawCrosshair(QPainter &painter) const;
 
     QImage shown;
     QSize places;       // the size the shapes' coordinates are pixels of
@@ -71,4 +82,7 @@ private:
     QImage scratch;     // reused from paint to paint; holds nothing between them
     const ShapeStore *shapes = nullptr;
     int selection = -1;
+    QPoint pointer;
+    bool pointerOn = false;
+    bool keysInUse = false;
 };

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -427,6 +428,42 @@ private slots:
         item(next, "mnuEditAskAlt")->trigger();
         Areamark third;
         QVERIFY(item(third, "mnuEditAskAlt")->isChecked());
+    }
+
+    // A picture loaded takes the focus; the keyboard pointer starts at its top left pixel, the
+    // status bar says where it is, and it shows as a crosshair once the keys move it, until the
+    // mouse is pressed or the select tool chosen.
+    void keyboardPointer()
+    {
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        QVERIFY(area->hasFocus());
+        QVERIFY(area->focusPolicy() & Qt::TabFocus);
+        const auto *label = form.findChild<QLabel *>("lblPointer");
+        QVERIFY(label);
+        QCOMPARE(label->accessibleName(), QString("Pointer"));
+        QCOMPARE(label->text(), QString("Pointer: 0, 0 (picture pixels)"));
+        QCOMPARE(pixel(area, {3, 0}), paper);
+
+        QTest::keyClick(area, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(area, Qt::Key_Down);
+        QCOMPARE(label->text(), QString("Pointer: 10, 1 (picture pixels)"));
+        for (const QPoint &at : {QPoint(10, 1), QPoint(15, 1), QPoint(5, 1), QPoint(10, 6)})
+            QCOMPARE(pixel(area, at), QColor(Qt::black));
+        QCOMPARE(pixel(area, {15, 2}), QColor(Qt::white));
+        QCOMPARE(pixel(area, {14, 5}), paper);
+
+        QTest::mouseClick(area, Qt::MiddleButton, Qt::NoModifier, {100, 100});
+        QCOMPARE(pixel(area, {15, 1}), paper);
+        QCOMPARE(label->text(), QString("Pointer: 10, 1 (picture pixels)"));
+        QTest::keyClick(area, Qt::Key_Left);
+        QCOMPARE(pixel(area, {14, 1}), QColor(Qt::black));
+        item(form, "mnuEditSelect")->trigger();
+        QCOMPARE(pixel(area, {14, 1}), paper);
+        QCOMPARE(int(form.editor.store().shapeCount), 0);
     }
 
     void cancelGivesNoLinkArea()
