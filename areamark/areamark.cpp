@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
+#include <QStyle>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -135,6 +136,7 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
     connect(picMap, &PictureBox::mouseUp, this, &Areamark::picMap_MouseUp);
     connect(picMap, &PictureBox::dblClick, this, &Areamark::picMap_DblClick);
     connect(picMap, &PictureBox::dragDrop, this, &Areamark::picMap_OLEDragDrop);
+    connect(picMap, &PictureBox::areaChosen, this, &Areamark::areaChosen);
     // Arrow keys go to the picture area; unused ones scroll it.
     picMap->setFocusPolicy(Qt::StrongFocus);
     picMapScroll->setFocusPolicy(Qt::NoFocus);
@@ -285,12 +287,15 @@ void Areamark::createMenus()
     mnuViewDummy1->setObjectName("mnuViewDummy1");
     mnuViewAreas = dockAreas->toggleViewAction();
     mnuViewAreas->setObjectName("mnuViewAreas");
-    mnuViewAreas->setText(QStringLiteral("&Areas"));
+    // "Actual Size" has the A.
+    mnuViewAreas->setText(QStringLiteral("A&reas"));
     mnuView->addAction(mnuViewAreas);
     // Shown from the menu, the list takes the keys, so that it can be used without the mouse.
     connect(mnuViewAreas, &QAction::triggered, this, [this](bool shown) {
-        if (shown)
-            lstAreaPanel->setFocus();
+        if (!shown)
+            return;
+        growForAreas();
+        lstAreaPanel->focusCurrentRow();
     });
 
     mnuHelp = menuBar()->addMenu("&?");
@@ -381,6 +386,7 @@ bool Areamark::loadPicture()
         return false;
     }
     shownPath = imagePath;
+    picMap->setAccessibleName(QStringLiteral("Picture ") + QFileInfo(shownPath).fileName());
     mapSource.reset();
     setWindowTitle(title);
     picMap->setPicture(image);
@@ -610,6 +616,26 @@ void Areamark::areaChosen(int index)
                                    picMap->toScreen(QPointF(place.width(), place.height())).y() / 2 + 10);
         picMapScroll->ensureVisible(int(centre.x()), int(centre.y()), int(half.width()), int(half.height()));
     }
+}
+
+void Areamark::growForAreas()
+{
+    const QScreen *screen = this->screen();
+    if (dockAreas->isFloating() || !screen || isMaximized() || isFullScreen())
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    const QSize list = dockAreas->sizeHint().expandedTo(dockAreas->minimumSizeHint());
+    const int width = std::min(this->width() + list.width() + separator, available.width() - frame.width());
+    const int height = std::clamp(list.height() + menuBar()->height() + statusBar()->height(), this->height(),
+                                  std::max(this->height(), available.height() - frame.height()));
+    resize(width, height);
+    const QRect placed = frameGeometry();
+    const int x = std::clamp(placed.x(), available.left(), std::max(available.left(), available.right() + 1 - placed.width()));
+    const int y = std::clamp(placed.y(), available.top(), std::max(available.top(), available.bottom() + 1 - placed.height()));
+    if (x != placed.x() || y != placed.y())
+        move(x, y);
 }
 
 void Areamark::moveArea(int by)

@@ -126,6 +126,9 @@ private:
     // The list of areas shows the store as it is now.
     void showAreas();
     void areaChosen(int index);
+    // Widens the window by the list of areas, where the screen has room, so that the picture
+    // keeps its room.
+    void growForAreas();
     void moveArea(int by);
 
     PictureBox *picMap = nullptr;

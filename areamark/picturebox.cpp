@@ -1,6 +1,9 @@
 #include "picturebox.h"
 
 #include "outlines.h"
+#include "pictureaccess.h"
+
+#include <QAccessible>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -43,11 +46,29 @@ bool carriesFiles(const QMimeData *data)
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
+    static const bool factory = [] {
+        QAccessible::installFactory(modMisc::pictureAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setMouseTracking(true);     // the rubber band follows moves with no button held
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Window);
     setForegroundRole(QPalette::WindowText);
+}
+
+void PictureBox::setSelection(int index)
+{
+    if (index == selection)
+        return;
+    selection = index;
+    // A screen reader follows the chosen area as it follows the focus.
+    if (QAccessible::isActive() && index >= 0) {
+        QAccessibleEvent chosen(this, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+        chosen.setChild(index);
+        QAccessible::updateAccessibility(&chosen);
+    }
 }
 
 void PictureBox::setPicture(const QImage &image, const QSize &size)

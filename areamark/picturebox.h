@@ -37,8 +37,10 @@ public:
 
     // The shapes drawn over the picture on every paint; nullptr draws none.
     void setShapeStore(const ShapeStore *store) { shapes = store; }
+    const ShapeStore *shapeStore() const { return shapes; }
     // The shape of the store drawn as selected, by its place in the shape list; -1 for none.
-    void setSelection(int index) { selection = index; }
+    void setSelection(int index);
+    int selected() const { return selection; }
 
     // The keyboard pointer, a picture pixel, drawn as a small crosshair while the area has the
     // focus, a drawing tool is in use (on) and the keys were used since the last mouse press.
@@ -53,6 +55,8 @@ signals:
     void mouseUp(int button, int shift, double x, double y);
     void dblClick();
     void dragDrop(const QMimeData *data);
+    // A screen reader chose the area at this place of the shape list.
+    void areaChosen(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
