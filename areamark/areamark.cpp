@@ -388,6 +388,7 @@ bool Areamark::loadPicture()
     shownPath = imagePath;
     picMap->setAccessibleName(QStringLiteral("Picture ") + QFileInfo(shownPath).fileName());
     mapSource.reset();
+    pictureAlt.clear();
     setWindowTitle(title);
     picMap->setPicture(image);
     picMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -719,7 +720,7 @@ void Areamark::mnuEditCopySvg_Click()
         return;
     toolkit::clipboardClear();
     toolkit::clipboardSetText(
-        modMisc::svgMarkup(editor.store(), picMap->pictureSize(), QFileInfo(shownPath).fileName()));
+        modMisc::svgMarkup(editor.store(), picMap->pictureSize(), QFileInfo(shownPath).fileName(), pictureAlt));
 }
 
 void Areamark::mnuEditCheckMap_Click()

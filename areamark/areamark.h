@@ -33,6 +33,8 @@ public:
     QString mapName;            // "imapa" after every picture load
     // The page the current map was opened from; none once another picture is loaded.
     std::optional<modMap::MapSource> mapSource;
+    // The alternative text of the page's img the picture came from; empty for a picture opened.
+    QString pictureAlt;
 
     // Shows the picture at imagePath and starts an empty map. When the file cannot be read as a
     // picture a message names it, imagePath goes back to the shown picture and false is returned.

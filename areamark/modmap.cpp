@@ -377,6 +377,8 @@ QList<PictureMap> pictureMaps(const QByteArray &page)
         PictureMap picture;
         const GumboAttribute *src = attribute(node, "src");
         picture.src = src ? QString::fromUtf8(src->value) : QString();
+        if (const GumboAttribute *alt = attribute(node, "alt"))
+            picture.alt = QString::fromUtf8(alt->value);
         picture.mapName = mapName;
         picture.width = dimension(attribute(node, "width"));
         picture.height = dimension(attribute(node, "height"));

@@ -105,7 +105,9 @@ private slots:
                 continue;
             const QXmlStreamAttributes attributes = xml.attributes();
             if (xml.name() == QLatin1String("image"))
-                read << "image " + attributes.value("href").toString();
+                read << "image " + attributes.value("href").toString() + " " + attributes.value("role").toString();
+            else if (xml.name() == QLatin1String("title"))
+                read.last() += " " + xml.readElementText();
             else if (xml.name() == QLatin1String("a"))
                 read << "a " + attributes.value("href").toString() + " | " + attributes.value("aria-label").toString();
         }
@@ -113,7 +115,8 @@ private slots:
         QFETCH(QString, readImage);
         QFETCH(QString, readLink);
         QFETCH(QString, readAlt);
-        QCOMPARE(read, QStringList({"image " + readImage, "a second.html | ", "a " + readLink + " | " + readAlt}));
+        QCOMPARE(read, QStringList({"image " + readImage + " img " + readImage, "a " + readLink + " | " + readAlt,
+                                    "a second.html | "}));
     }
 
     void sameLinksAtEveryWidth()
@@ -147,6 +150,17 @@ private slots:
         const QString svg = testDouble::clipboard();
         QCOMPARE(svg, modMisc::svgMarkup(form.editor.store(), {400, 300}, "photo.png"));
         QVERIFY(svg.startsWith("<!-- "));
+        // Map order; the circle under the rectangle and the no-link area over the circle are
+        // cut by what lies before them.
+        QStringList order;
+        QXmlStreamReader xml(svg.mid(svg.indexOf("-->") + 3));
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() != QLatin1String("svg")
+                && xml.name() != QLatin1String("title"))
+                order << xml.name().toString() + (xml.name() == QLatin1String("a") ? " " + xml.attributes().value("href").toString() : QString());
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(order, QStringList({"image", "a r.html", "rect", "a c.html", "path", "path", "a p.html", "polygon"}));
 
         const QString browser = QStandardPaths::findExecutable("chromium");
         if (browser.isEmpty())
