@@ -626,12 +626,15 @@ void Areamark::growForAreas()
         return;
     const QRect available = screen->availableGeometry();
     const QSize frame = frameGeometry().size() - size();
+    // Qt has made the window as wide as both need at least; the picture needs its shown size
+    // beside the list, as narrow as the list's buttons allow.
+    const QSize list = dockAreas->minimumSizeHint();
     const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
-    const QSize list = dockAreas->sizeHint().expandedTo(dockAreas->minimumSizeHint());
-    const int width = std::min(this->width() + list.width() + separator, available.width() - frame.width());
-    const int height = std::clamp(list.height() + menuBar()->height() + statusBar()->height(), this->height(),
-                                  std::max(this->height(), available.height() - frame.height()));
-    resize(width, height);
+    const int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    const QSize wanted(picMap->width() + separator + list.width(), std::max(picMap->height(), list.height()) + bars);
+    const QSize grown = wanted.boundedTo(available.size() - frame).expandedTo(size());
+    resize(grown);
+    resizeDocks({dockAreas}, {list.width()}, Qt::Horizontal);
     const QRect placed = frameGeometry();
     const int x = std::clamp(placed.x(), available.left(), std::max(available.left(), available.right() + 1 - placed.width()));
     const int y = std::clamp(placed.y(), available.top(), std::max(available.top(), available.bottom() + 1 - placed.height()));
