@@ -589,9 +589,6 @@ ShapeEditor::Change ShapeEditor::key(int keyCode, int shift)
         }
         return take();
     }
-    // Ctrl with a key is a command of the window's.
-    if (shift & 2)
-        return take();
     const int step = (shift & 1) ? 10 : 1;
     if (current == Tool::Select)
         pending.used = selectKey(keyCode, shift, step);
