@@ -117,6 +117,18 @@ private slots:
         QFETCH(QString, readAlt);
         QCOMPARE(read, QStringList({"image " + readImage + " img " + readImage, "a " + readLink + " | " + readAlt,
                                     "a second.html | "}));
+
+        // libxml2 reads it as XML as well.
+        const QString xmllint = QStandardPaths::findExecutable("xmllint");
+        if (xmllint.isEmpty())
+            return;
+        QProcess check;
+        check.start(xmllint, {"--noout", "-"});
+        QVERIFY(check.waitForStarted());
+        check.write(svg.toUtf8());
+        check.closeWriteChannel();
+        QVERIFY(check.waitForFinished(30000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
     }
 
     void sameLinksAtEveryWidth()
