@@ -115,6 +115,15 @@ void AreaList::showAreas(const ShapeStore &store, int selected)
     updateButtons();
 }
 
+void AreaList::focusCurrentRow()
+{
+    // A screen reader announces the row that has the focus. With none chosen the list (named
+    // "Areas") has it, and the first arrow or Home chooses a row.
+    if (QTreeWidgetItem *current = rows->currentItem())
+        rows->scrollToItem(current);
+    rows->setFocus(Qt::OtherFocusReason);
+}
+
 void AreaList::updateButtons()
 {
     const int count = rows->topLevelItemCount();

@@ -27,6 +27,8 @@ public:
 
     // Shows the areas of the store with the one at selected (-1 for none) as the current row.
     void showAreas(const ShapeStore &store, int selected);
+    // Gives the keys to the list, on its current row when there is one.
+    void focusCurrentRow();
 
 signals:
     // A row was chosen by the user; -1 when none is.

@@ -18,6 +18,9 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QStyle>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -38,6 +41,8 @@ namespace {
 
 const QString title = QStringLiteral("Areamark");
 const QString linkPrompt = QStringLiteral("Enter a link or leave empty to declare shape as no-link area");
+const QString altPrompt =
+    QStringLiteral("Alternative text for this area (what a reader who cannot see the picture hears):");
 const QString linkExamples = QStringLiteral("\rExamples:\r       folder/file.html\r       #anchor");
 // Today's pictures follow the choices of old, which keep their places.
 const QString openFilter =
@@ -131,6 +136,7 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
     connect(picMap, &PictureBox::mouseUp, this, &Areamark::picMap_MouseUp);
     connect(picMap, &PictureBox::dblClick, this, &Areamark::picMap_DblClick);
     connect(picMap, &PictureBox::dragDrop, this, &Areamark::picMap_OLEDragDrop);
+    connect(picMap, &PictureBox::areaChosen, this, &Areamark::areaChosen);
     // Arrow keys go to the picture area; unused ones scroll it.
     picMap->setFocusPolicy(Qt::StrongFocus);
     picMapScroll->setFocusPolicy(Qt::NoFocus);
@@ -155,6 +161,12 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
         if (shown)
             showAreas();
     });
+
+    // Where the keyboard pointer is, in the picture's pixels.
+    lblPointer = new QLabel;
+    lblPointer->setObjectName("lblPointer");
+    lblPointer->setAccessibleName("Pointer");
+    statusBar()->addWidget(lblPointer);
 
     createMenus();
     const QSettings settings(settingsPath(), QSettings::IniFormat);
@@ -243,6 +255,15 @@ void Areamark::createMenus()
     mnuEditCopySvg = addItem(mnuEdit, "mnuEditCopySvg", "Copy as S&VG", &Areamark::mnuEditCopySvg_Click,
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     mnuEditCheckMap = addItem(mnuEdit, "mnuEditCheckMap", "Check &Map...", &Areamark::mnuEditCheckMap_Click);
+    // Those who give the texts later in Properties turn the second prompt off; it stays so.
+    mnuEditAskAlt = mnuEdit->addAction(QStringLiteral("Ask for &Alternative Text"));
+    mnuEditAskAlt->setObjectName("mnuEditAskAlt");
+    mnuEditAskAlt->setCheckable(true);
+    mnuEditAskAlt->setChecked(
+        QSettings(settingsPath(), QSettings::IniFormat).value(QStringLiteral("edit/askAlternativeText"), true).toBool());
+    connect(mnuEditAskAlt, &QAction::triggered, this, [](bool on) {
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("edit/askAlternativeText"), on);
+    });
     const QUndoStack *history = &editor.undoStack();
     connect(history, &QUndoStack::indexChanged, this, &Areamark::updateEditItems);
     connect(history, &QUndoStack::canUndoChanged, this, &Areamark::updateEditItems);
@@ -266,12 +287,15 @@ void Areamark::createMenus()
     mnuViewDummy1->setObjectName("mnuViewDummy1");
     mnuViewAreas = dockAreas->toggleViewAction();
     mnuViewAreas->setObjectName("mnuViewAreas");
-    mnuViewAreas->setText(QStringLiteral("&Areas"));
+    // "Actual Size" has the A.
+    mnuViewAreas->setText(QStringLiteral("A&reas"));
     mnuView->addAction(mnuViewAreas);
     // Shown from the menu, the list takes the keys, so that it can be used without the mouse.
     connect(mnuViewAreas, &QAction::triggered, this, [this](bool shown) {
-        if (shown)
-            lstAreaPanel->setFocus();
+        if (!shown)
+            return;
+        growForAreas();
+        lstAreaPanel->focusCurrentRow();
     });
 
     mnuHelp = menuBar()->addMenu("&?");
@@ -362,7 +386,9 @@ bool Areamark::loadPicture()
         return false;
     }
     shownPath = imagePath;
+    picMap->setAccessibleName(QStringLiteral("Picture ") + QFileInfo(shownPath).fileName());
     mapSource.reset();
+    pictureAlt.clear();
     setWindowTitle(title);
     picMap->setPicture(image);
     picMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -379,6 +405,8 @@ bool Areamark::loadPicture()
     mnuEditRect_Click();
     picMap->setToolTip(tipDraw);
     mapName = QStringLiteral("imapa");
+    // The keys draw at once, without a click on the picture first.
+    picMap->setFocus();
     return true;
 }
 
@@ -401,6 +429,8 @@ void Areamark::resizeToPicture(const QSize &picture)
 void Areamark::clearShapes()
 {
     editor.clear();
+    editor.setPictureSize(picMap->picture().isNull() ? QSize() : picMap->pictureSize());
+    showPointer(false);
     picMap->setSelection(-1);
     updateEditItems();
     picMap->update();
@@ -417,6 +447,8 @@ int Areamark::setMap(const QList<MapArea> &areas)
 void Areamark::showChange(const ShapeEditor::Change &change)
 {
     picMap->setSelection(editor.selected());
+    if (change.pointer)
+        showPointer(change.used);
     if (!change.repaint.isEmpty())
         picMap->updatePicture(change.repaint);
     if (change.items)
@@ -435,6 +467,7 @@ void Areamark::chooseTool(Tool newTool)
     mnuEditCircle->setChecked(newTool == Tool::Circle);
     mnuEditPoly->setChecked(newTool == Tool::Polygon);
     mnuEditSelect->setChecked(newTool == Tool::Select);
+    picMap->setKeyPointerOn(newTool != Tool::Select && newTool != Tool::None);
     showChange(editor.chooseTool(newTool));
 }
 
@@ -507,7 +540,9 @@ bool Areamark::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (watched == picMap && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (picMap_KeyDown(key->key(), key->modifiers() & Qt::ShiftModifier ? 1 : 0))
+        const Qt::KeyboardModifiers held = key->modifiers();
+        if (picMap_KeyDown(key->key(), (held & Qt::ShiftModifier ? 1 : 0) | (held & Qt::ControlModifier ? 2 : 0)
+                                           | (held & Qt::AltModifier ? 4 : 0)))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -521,7 +556,8 @@ void Areamark::askLink(ShapeKind kind)
         prompt += linkExamples;
     }
     const QString link = toolkit::inputBox(prompt, title);
-    showChange(editor.addLink(kind, link));
+    const QString alt = !link.isEmpty() && mnuEditAskAlt->isChecked() ? toolkit::inputBox(altPrompt, title) : QString();
+    showChange(editor.addLink(kind, link, alt));
 }
 
 void Areamark::updateEditItems()
@@ -546,6 +582,19 @@ void Areamark::updateEditItems()
     showAreas();
 }
 
+void Areamark::showPointer(bool byKeys)
+{
+    const QPoint at = editor.keyPointer();
+    picMap->setKeyPointer(at, byKeys);
+    if (byKeys) {
+        const QPointF shown = picMap->toScreen(QPointF(at) + QPointF(0.5, 0.5));
+        picMapScroll->ensureVisible(int(shown.x()), int(shown.y()), 20, 20);
+    }
+    lblPointer->setText(picMap->picture().isNull()
+                            ? QString()
+                            : QStringLiteral("Pointer: %1, %2 (picture pixels)").arg(at.x()).arg(at.y()));
+}
+
 void Areamark::showAreas()
 {
     if (dockAreas->isVisible())
@@ -568,6 +617,29 @@ void Areamark::areaChosen(int index)
                                    picMap->toScreen(QPointF(place.width(), place.height())).y() / 2 + 10);
         picMapScroll->ensureVisible(int(centre.x()), int(centre.y()), int(half.width()), int(half.height()));
     }
+}
+
+void Areamark::growForAreas()
+{
+    const QScreen *screen = this->screen();
+    if (dockAreas->isFloating() || !screen || isMaximized() || isFullScreen())
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    // Qt has made the window as wide as both need at least; the picture needs its shown size
+    // beside the list, as narrow as the list's buttons allow.
+    const QSize list = dockAreas->minimumSizeHint();
+    const int separator = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    const int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    const QSize wanted(picMap->width() + separator + list.width(), std::max(picMap->height(), list.height()) + bars);
+    const QSize grown = wanted.boundedTo(available.size() - frame).expandedTo(size());
+    resize(grown);
+    resizeDocks({dockAreas}, {list.width()}, Qt::Horizontal);
+    const QRect placed = frameGeometry();
+    const int x = std::clamp(placed.x(), available.left(), std::max(available.left(), available.right() + 1 - placed.width()));
+    const int y = std::clamp(placed.y(), available.top(), std::max(available.top(), available.bottom() + 1 - placed.height()));
+    if (x != placed.x() || y != placed.y())
+        move(x, y);
 }
 
 void Areamark::moveArea(int by)
@@ -651,7 +723,7 @@ void Areamark::mnuEditCopySvg_Click()
         return;
     toolkit::clipboardClear();
     toolkit::clipboardSetText(
-        modMisc::svgMarkup(editor.store(), picMap->pictureSize(), QFileInfo(shownPath).fileName()));
+        modMisc::svgMarkup(editor.store(), picMap->pictureSize(), QFileInfo(shownPath).fileName(), pictureAlt));
 }
 
 void Areamark::mnuEditCheckMap_Click()

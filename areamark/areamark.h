@@ -12,6 +12,7 @@
 class AreaList;
 class PictureBox;
 class QDockWidget;
+class QLabel;
 class QAction;
 class QMenu;
 class QMimeData;
@@ -32,6 +33,8 @@ public:
     QString mapName;            // "imapa" after every picture load
     // The page the current map was opened from; none once another picture is loaded.
     std::optional<modMap::MapSource> mapSource;
+    // The alternative text of the page's img the picture came from; empty for a picture opened.
+    QString pictureAlt;
 
     // Shows the picture at imagePath and starts an empty map. When the file cannot be read as a
     // picture a message names it, imagePath goes back to the shown picture and false is returned.
@@ -111,6 +114,8 @@ private:
     void showAtPageSize(const QSize &size);
 
     void updateEditItems();
+    // The keyboard pointer on the picture and in the status bar.
+    void showPointer(bool byKeys);
     // The zoom at which the whole picture fits the view, within the zoom's limits.
     double fitZoom() const;
     void showZoom(double zoom);
@@ -123,6 +128,9 @@ private:
     // The list of areas shows the store as it is now.
     void showAreas();
     void areaChosen(int index);
+    // Widens the window by the list of areas, where the screen has room, so that the picture
+    // keeps its room.
+    void growForAreas();
     void moveArea(int by);
 
     PictureBox *picMap = nullptr;
@@ -151,6 +159,7 @@ private:
     QAction *mnuEditDummy3 = nullptr;
     QAction *mnuEditCopySvg = nullptr;
     QAction *mnuEditCheckMap = nullptr;
+    QAction *mnuEditAskAlt = nullptr;
     QMenu *mnuView = nullptr;
     QAction *mnuViewZoomIn = nullptr;
     QAction *mnuViewZoomOut = nullptr;
@@ -160,6 +169,7 @@ private:
     QAction *mnuViewAreas = nullptr;
     QDockWidget *dockAreas = nullptr;
     AreaList *lstAreaPanel = nullptr;
+    QLabel *lblPointer = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHelpInfo = nullptr;
     QAction *mnuHelpAbout = nullptr;

@@ -5,10 +5,14 @@
 
 #include "modmap.h"
 
+#include <QPainterPath>
 #include <QPoint>
+#include <QPolygonF>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace modMisc {
@@ -63,6 +67,104 @@ QString svgShape(const QString &element, const QString &attributes)
         + QLatin1String(" fill=\"none\" pointer-events=\"all\"/>");
 }
 
+// The SVG is read as XML as well as HTML: every markup character becomes a reference, except the
+// references XML itself knows, which mean the same in a page and so are kept as typed. Controls
+// XML does not allow are left out; line breaks and tabs keep their meaning as references.
+QString xmlText(const QString &text)
+{
+    static const QRegularExpression known(QStringLiteral("^&(?:amp|lt|gt|quot|apos|#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6});"));
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case '&':
+            out += known.match(QStringView(text).mid(i, 12)).hasMatch() ? QStringLiteral("&") : QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\t':
+        case '\n':
+        case '\r':
+            out += QLatin1String("&#") + QString::number(c.unicode()) + QLatin1Char(';');
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+                break;
+            if (c.isSurrogate()) {
+                // Only a whole pair is a character.
+                if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                    out += c;
+                    out += text.at(++i);
+                }
+                break;
+            }
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The inside of a shape as the SVG fills it: a rectangle from its smaller corner, a circle, the
+// polygon through its placed points with the nonzero rule that an SVG polygon has.
+QPainterPath shapePath(const Shape &shape)
+{
+    QPainterPath path;
+    if (shape.kind == ShapeKind::Rectangle) {
+        const RectShape &r = shape.rect;
+        path.addRect(QRectF(std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::abs(r.x2 - r.x1), std::abs(r.y2 - r.y1)));
+    } else if (shape.kind == ShapeKind::Circle) {
+        path.addEllipse(QPointF(shape.circle.x, shape.circle.y), shape.circle.r, shape.circle.r);
+    } else {
+        path.setFillRule(Qt::WindingFill);
+        path.addPolygon(QPolygonF(mapPolygon(shape.poly)));
+        path.closeSubpath();
+    }
+    return path;
+}
+
+QString pathNumber(qreal value)
+{
+    // A hundredth of a pixel is finer than any screen shows the picture.
+    QString text = QString::number(std::round(value * 100) / 100, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString pathData(const QPainterPath &path)
+{
+    QStringList parts;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QString point = pathNumber(e.x) + QLatin1Char(' ') + pathNumber(e.y);
+        if (e.isMoveTo()) {
+            if (!parts.isEmpty())
+                parts << QStringLiteral("Z");
+            parts << QLatin1String("M") + point;
+        } else if (e.isLineTo()) {
+            parts << QLatin1String("L") + point;
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1), to = path.elementAt(i + 2);
+            parts << QLatin1String("C") + point + QLatin1Char(' ') + pathNumber(c2.x) + QLatin1Char(' ')
+                    + pathNumber(c2.y) + QLatin1Char(' ') + pathNumber(to.x) + QLatin1Char(' ') + pathNumber(to.y);
+            i += 2;
+        }
+    }
+    if (!parts.isEmpty())
+        parts << QStringLiteral("Z");
+    return parts.join(QLatin1Char(' '));
+}
+
 QString quotedNumber(int value)
 {
     return QLatin1Char('"') + QString::number(value) + QLatin1Char('"');
@@ -104,51 +206,63 @@ QString mapMarkup(const ShapeStore &store, const QString &mapName)
     return text + QLatin1String("</map>");
 }
 
-QString svgMarkup(const ShapeStore &store, const QSize &picture, const QString &imageName)
+QString svgMarkup(const ShapeStore &store, const QSize &picture, const QString &imageName, const QString &title)
 {
     const QString w = QString::number(picture.width()), h = QString::number(picture.height());
     QStringList lines;
+    // role="img" on the svg itself would hide the links inside it from screen readers, so the
+    // picture is the image.
     lines << QStringLiteral("<!-- The picture and its links scale together with the width the svg is given; "
                             "style=\"max-width: 100%; height: auto\" shrinks it to its container as an img "
                             "would. Set width (in CSS or as the attribute) to size it; the height follows. -->")
           << QLatin1String("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ") + w + QLatin1Char(' ') + h
                  + QLatin1String("\" width=\"") + w + QLatin1String("\" height=\"") + h
                  + QLatin1String("\" style=\"max-width: 100%; height: auto\">")
-          << QLatin1String("<image href=\"") + attributeValue(imageName) + QLatin1String("\" width=\"") + w
-                 + QLatin1String("\" height=\"") + h + QLatin1String("\" preserveAspectRatio=\"none\"/>");
-    // Where areas overlap, a map follows the first; in an SVG the last drawn lies on top, so the
-    // areas come last to first.
-    const QList<Shape> shapes = allShapes(store);
-    for (auto shape = shapes.rbegin(); shape != shapes.rend(); ++shape) {
+          << QLatin1String("<image href=\"") + xmlText(imageName) + QLatin1String("\" width=\"") + w
+                 + QLatin1String("\" height=\"") + h + QLatin1String("\" preserveAspectRatio=\"none\" role=\"img\"><title>")
+                 + xmlText(title.isEmpty() ? imageName : title) + QLatin1String("</title></image>");
+    // In map order, so that the document, the Tab key and a screen reader meet the links as the
+    // map has them. Where areas overlap a map follows the first, so each shape is cut by the
+    // ones before it and none lies over another.
+    QPainterPath covered;
+    for (const Shape &shape : allShapes(store)) {
+        const QPainterPath own = shapePath(shape);
         QString element;
-        if (shape->kind == ShapeKind::Rectangle) {
-            const RectShape &r = shape->rect;
+        if (!covered.isEmpty() && covered.intersects(own)) {
+            const QPainterPath cut = own.subtracted(covered);
+            element = svgShape(QStringLiteral("path"), QLatin1String("d=\"") + pathData(cut) + QLatin1Char('"')
+                                   + (cut.fillRule() == Qt::OddEvenFill ? QLatin1String(" fill-rule=\"evenodd\"")
+                                                                        : QLatin1String()));
+        } else if (shape.kind == ShapeKind::Rectangle) {
+            const RectShape &r = shape.rect;
             element = svgShape(QStringLiteral("rect"),
                                QLatin1String("x=") + quotedNumber(std::min(r.x1, r.x2)) + QLatin1String(" y=")
                                    + quotedNumber(std::min(r.y1, r.y2)) + QLatin1String(" width=")
                                    + quotedNumber(std::abs(r.x2 - r.x1)) + QLatin1String(" height=")
                                    + quotedNumber(std::abs(r.y2 - r.y1)));
-        } else if (shape->kind == ShapeKind::Circle) {
-            const CircleShape &c = shape->circle;
+        } else if (shape.kind == ShapeKind::Circle) {
+            const CircleShape &c = shape.circle;
             element = svgShape(QStringLiteral("circle"), QLatin1String("cx=") + quotedNumber(c.x)
                                    + QLatin1String(" cy=") + quotedNumber(c.y) + QLatin1String(" r=")
                                    + quotedNumber(c.r));
         } else {
             QString points;
-            for (const QPoint &point : mapPolygon(shape->poly)) {
+            for (const QPoint &point : mapPolygon(shape.poly)) {
                 if (!points.isEmpty())
                     points += QLatin1Char(' ');
                 points += QString::number(point.x()) + QLatin1Char(',') + QString::number(point.y());
             }
             element = svgShape(QStringLiteral("polygon"), QLatin1String("points=\"") + points + QLatin1Char('"'));
         }
-        if (shape->link.isEmpty()) {
+        covered = covered.isEmpty() ? own : covered.united(own);
+        if (shape.link.isEmpty()) {
             lines << element;
             continue;
         }
-        QString link = QLatin1String("<a href=\"") + attributeValue(shape->link) + QLatin1Char('"');
-        if (!shape->alt.isEmpty())
-            link += QLatin1String(" aria-label=\"") + attributeValue(shape->alt) + QLatin1Char('"');
+        // A link without alternative text gets no name made up: Check Map lists it.
+        QString link = QLatin1String("<a href=\"") + xmlText(shape.link) + QLatin1Char('"');
+        if (!shape.alt.isEmpty())
+            link += QLatin1String(" aria-label=\"") + xmlText(shape.alt) + QLatin1Char('"');
         lines << link + QLatin1Char('>') + element + QLatin1String("</a>");
     }
     lines << QStringLiteral("</svg>");

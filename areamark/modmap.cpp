@@ -415,6 +415,8 @@ QList<PictureMap> pictureMaps(const QByteArray &page, const modCharset::Charset 
         PictureMap picture;
         const GumboAttribute *src = attribute(node, "src");
         picture.src = attributeText(src, charset);
+        if (const GumboAttribute *alt = attribute(node, "alt"))
+            picture.alt = attributeText(alt, charset);
         picture.mapName = mapName;
         picture.width = dimension(attribute(node, "width"));
         picture.height = dimension(attribute(node, "height"));

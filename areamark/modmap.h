@@ -64,6 +64,7 @@ struct MapPlace
 struct PictureMap
 {
     QString src;             // the picture's src, character references decoded
+    QString alt;             // the picture's alt, character references decoded
     QString mapName;         // the name usemap refers to, as the matching attribute writes it
     // The areas that browsers take and Areamark can draw, in the map's order; polygons of any
     // number of points. Links and alternative texts are the texts readers see: read in the

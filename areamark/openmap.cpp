@@ -164,6 +164,7 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
     mapName = picture.mapName;
     const QString message = keptMessage(place, picture.mapName, pagePath);
     mapSource = modMap::MapSource{pagePath, picture.mapName, std::move(place)};
+    pictureAlt = picture.alt;
     mnuFileSavePage->setEnabled(true);
     if (!message.isEmpty())
         showMessage(message);
@@ -178,6 +179,7 @@ void Areamark::showAtPageSize(const QSize &size)
     if (size == natural.size() || qint64(size.width()) * size.height() > qint64(8192) * 8192)
         return;
     picMap->setPicture(natural, size);
+    editor.setPictureSize(size);
     resizeToPicture(size);
     titleBase = title + QStringLiteral(" (shown at the page's size, ") + QString::number(size.width())
         + QStringLiteral(" x ") + QString::number(size.height()) + QLatin1Char(')');

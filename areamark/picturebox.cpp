@@ -1,9 +1,13 @@
 #include "picturebox.h"
 
 #include "outlines.h"
+#include "pictureaccess.h"
+
+#include <QAccessible>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -42,11 +46,29 @@ bool carriesFiles(const QMimeData *data)
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
+    static const bool factory = [] {
+        QAccessible::installFactory(modMisc::pictureAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setMouseTracking(true);     // the rubber band follows moves with no button held
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackgroundRole(QPalette::Window);
     setForegroundRole(QPalette::WindowText);
+}
+
+void PictureBox::setSelection(int index)
+{
+    if (index == selection)
+        return;
+    selection = index;
+    // A screen reader follows the chosen area as it follows the focus.
+    if (QAccessible::isActive() && index >= 0) {
+        QAccessibleEvent chosen(this, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+        chosen.setChild(index);
+        QAccessible::updateAccessibility(&chosen);
+    }
 }
 
 void PictureBox::setPicture(const QImage &image, const QSize &size)
@@ -139,6 +161,69 @@ void PictureBox::paintEvent(QPaintEvent *event)
     // Over everything, once: the painter keeps to the region being painted.
     if (shapes && selection >= 0 && selection < shapes->shapeCount)
         modMisc::drawSelection(painter, modMisc::shapeAt(*shapes, selection), scale);
+    if (keyPointerShown())
+        drawCrosshair(painter);
+}
+
+bool PictureBox::keyPointerShown() const
+{
+    return pointerOn && keysInUse && hasFocus() && !shown.isNull();
+}
+
+// Arms of 6 screen pixels from the middle of the pointer's pixel, whatever the zoom.
+constexpr int crosshairArm = 6;
+
+QRect PictureBox::crosshairRect() const
+{
+    const QPoint centre = toScreen(QPointF(pointer) + QPointF(0.5, 0.5)).toPoint();
+    return QRect(centre - QPoint(crosshairArm + 2, crosshairArm + 2), QSize(2 * crosshairArm + 5, 2 * crosshairArm + 5));
+}
+
+void PictureBox::drawCrosshair(QPainter &painter) const
+{
+    // Black on a white edge shows on every picture.
+    const QPointF centre = toScreen(QPointF(pointer) + QPointF(0.5, 0.5));
+    const QLineF across(centre - QPointF(crosshairArm, 0), centre + QPointF(crosshairArm, 0));
+    const QLineF down(centre - QPointF(0, crosshairArm), centre + QPointF(0, crosshairArm));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap));
+    painter.drawLine(across);
+    painter.drawLine(down);
+    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap));
+    painter.drawLine(across);
+    painter.drawLine(down);
+    painter.restore();
+}
+
+void PictureBox::setKeyPointer(const QPoint &at, bool byKeys)
+{
+    update(crosshairRect());
+    pointer = at;
+    keysInUse = keysInUse || byKeys;
+    update(crosshairRect());
+}
+
+void PictureBox::setKeyPointerOn(bool on)
+{
+    pointerOn = on;
+    update(crosshairRect());
+}
+
+void PictureBox::focusInEvent(QFocusEvent *event)
+{
+    // Come by the keys, the pointer shows at once.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+        || event->reason() == Qt::ShortcutFocusReason)
+        keysInUse = true;
+    update(crosshairRect());
+    QWidget::focusInEvent(event);
+}
+
+void PictureBox::focusOutEvent(QFocusEvent *event)
+{
+    update(crosshairRect());
+    QWidget::focusOutEvent(event);
 }
 
 void PictureBox::paintPart(QPainter &painter, const QRect &area)
@@ -203,6 +288,11 @@ void PictureBox::copyPicture(QImage &part, const QRect &area) const
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     emit mouseDown(buttonBits(event->button()), shiftBits(event->modifiers()), pictureX(event), pictureY(event));
+    // The pointer follows the press, but hides until the keys are used again.
+    if (keysInUse) {
+        keysInUse = false;
+        update(crosshairRect());
+    }
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)

@@ -37,8 +37,17 @@ public:
 
     // The shapes drawn over the picture on every paint; nullptr draws none.
     void setShapeStore(const ShapeStore *store) { shapes = store; }
+    const ShapeStore *shapeStore() const { return shapes; }
     // The shape of the store drawn as selected, by its place in the shape list; -1 for none.
-    void setSelection(int index) { selection = index; }
+    void setSelection(int index);
+    int selected() const { return selection; }
+
+    // The keyboard pointer, a picture pixel, drawn as a small crosshair while the area has the
+    // focus, a drawing tool is in use (on) and the keys were used since the last mouse press.
+    void setKeyPointer(const QPoint &at, bool byKeys);
+    void setKeyPointerOn(bool on);
+    QPoint keyPointer() const { return pointer; }
+    bool keyPointerShown() const;
 
 signals:
     void mouseDown(int button, int shift, double x, double y);
@@ -46,6 +55,8 @@ signals:
     void mouseUp(int button, int shift, double x, double y);
     void dblClick();
     void dragDrop(const QMimeData *data);
+    // A screen reader chose the area at this place of the shape list.
+    void areaChosen(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +64,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -63,6 +76,8 @@ private:
     QSize shownSize() const;
     double pictureX(const QMouseEvent *event) const;
     double pictureY(const QMouseEvent *event) const;
+    QRect crosshairRect() const;
+    void drawCrosshair(QPainter &painter) const;
 
     QImage shown;
     QSize places;       // the size the shapes' coordinates are pixels of
@@ -71,4 +86,7 @@ private:
     QImage scratch;     // reused from paint to paint; holds nothing between them
     const ShapeStore *shapes = nullptr;
     int selection = -1;
+    QPoint pointer;
+    bool pointerOn = false;
+    bool keysInUse = false;
 };

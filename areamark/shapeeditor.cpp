@@ -9,6 +9,7 @@
 
 #include <QUndoCommand>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -133,8 +134,15 @@ ShapeEditor::Change ShapeEditor::press(int button, double x, double y)
         return take();
     releaseAfterDblClick = false;
     dragKind = ShapeKind::None;
+    keyDrag = false;
     const qint16 px = modMisc::toCoordinate(x);
     const qint16 py = modMisc::toCoordinate(y);
+    // The keys go on from where the mouse was last pressed.
+    if (pictureSize.isValid()) {
+        const QPoint at(std::clamp(int(px), 0, pictureSize.width() - 1), std::clamp(int(py), 0, pictureSize.height() - 1));
+        pending.pointer = at != pointer;
+        pointer = at;
+    }
     if (current == Tool::Select) {
         selectDown(QPoint(px, py));
     } else if (current == Tool::Rectangle) {
@@ -205,27 +213,34 @@ ShapeEditor::Change ShapeEditor::release(int button, double x, double y)
         ++shapes.circleCount;
         finish(ShapeKind::Circle);
     } else if (current == Tool::Polygon) {
-        PolyShape &points = shapes.polys[size_t(shapes.polyCount)];
-        if (!shapes.polyOpen) {
-            if (!roomFor(ShapeKind::Polygon))
-                return take();
-            points[size_t(shapes.pointIndex)] = PolyPoint{px, py, true};
-            points[size_t(shapes.pointIndex + 1)] = PolyPoint{px, py, false};
-            shapes.polyOpen = true;
-            pending.items = true;
-        } else if (modMisc::isNear(qint16(pickTolerance), px, py, points[0].x, points[0].y)) {
-            closePolygon();
-        } else if (shapes.pointIndex + 1 >= pointSlots - 1) {
-            pending.refusal = QStringLiteral("No more points: a polygon holds at most 40 points.");
-        } else {
-            points[size_t(shapes.pointIndex + 1)] = PolyPoint{px, py, true};
-            redrawShapes();
-            ++shapes.pointIndex;
-            // The new rubber-band point starts where the mouse is.
-            points[size_t(shapes.pointIndex + 1)] = PolyPoint{px, py, false};
-        }
+        placePoint(px, py, true);
     }
     return take();
+}
+
+void ShapeEditor::placePoint(qint16 px, qint16 py, bool closeNear)
+{
+    PolyShape &points = shapes.polys[size_t(shapes.polyCount)];
+    if (!shapes.polyOpen) {
+        if (!roomFor(ShapeKind::Polygon))
+            return;
+        points[size_t(shapes.pointIndex)] = PolyPoint{px, py, true};
+        points[size_t(shapes.pointIndex + 1)] = PolyPoint{px, py, false};
+        shapes.polyOpen = true;
+        pending.items = true;
+        // With the mouse the first point shows with the first move; with the keys at once.
+        redrawShapes();
+    } else if (closeNear && modMisc::isNear(qint16(pickTolerance), px, py, points[0].x, points[0].y)) {
+        closePolygon();
+    } else if (shapes.pointIndex + 1 >= pointSlots - 1) {
+        pending.refusal = QStringLiteral("No more points: a polygon holds at most 40 points.");
+    } else {
+        points[size_t(shapes.pointIndex + 1)] = PolyPoint{px, py, true};
+        redrawShapes();
+        ++shapes.pointIndex;
+        // The new rubber-band point starts where the mouse is.
+        points[size_t(shapes.pointIndex + 1)] = PolyPoint{px, py, false};
+    }
 }
 
 ShapeEditor::Change ShapeEditor::doubleClick()
@@ -260,12 +275,13 @@ void ShapeEditor::finish(ShapeKind kind)
     }
 }
 
-ShapeEditor::Change ShapeEditor::addLink(ShapeKind kind, const QString &link)
+ShapeEditor::Change ShapeEditor::addLink(ShapeKind kind, const QString &link, const QString &alt)
 {
     if (shapes.shapeCount < shapeSlots) {
         ShapeEntry &entry = shapes.shapes[size_t(shapes.shapeCount)];
         entry.kind = kind;
         entry.link = link;
+        entry.alt = alt;
         ++shapes.shapeCount;
         const int index = shapes.shapeCount - 1;
         push(QStringLiteral("Draw"), index, std::nullopt, modMisc::shapeAt(shapes, index), true);
@@ -287,9 +303,18 @@ ShapeEditor::Change ShapeEditor::chooseTool(Tool tool)
     return take();
 }
 
+void ShapeEditor::setPictureSize(const QSize &size)
+{
+    pictureSize = size;
+    pointer = QPoint(0, 0);
+}
+
 void ShapeEditor::clear()
 {
     shapes = ShapeStore{};
+    pointer = QPoint(0, 0);
+    keyDrag = false;
+    lastHandle = -1;
     dragKind = ShapeKind::None;
     releaseAfterDblClick = false;
     lastLive = QRegion();
@@ -338,7 +363,10 @@ void ShapeEditor::applyChange(int index, const std::optional<Shape> &from, const
             dirty += modMisc::shapeRegion(*shape);
     }
     // The shape a step changed is the one selected after it, while the select tool is in use.
-    selection = to && current == Tool::Select ? index : -1;
+    const int now = to && current == Tool::Select ? index : -1;
+    if (now != selection)
+        lastHandle = -1;
+    selection = now;
     dirty += selectionRegion();
     pending.repaint += dirty;
     pending.items = true;
@@ -356,6 +384,7 @@ void ShapeEditor::select(int index)
         return;
     QRegion dirty = selectionRegion();
     selection = index;
+    lastHandle = -1;
     dirty += selectionRegion();
     pending.repaint += dirty;
     pending.items = true;
@@ -414,6 +443,8 @@ void ShapeEditor::selectUp(const QPoint &at)
         return;
     }
     shapeDrag = 0;
+    if (dragHandle >= 0)
+        lastHandle = dragHandle;
     push(dragHandle >= 0 ? QStringLiteral("Reshape") : QStringLiteral("Move"), selection, dragStart, now, true);
 }
 
@@ -547,6 +578,7 @@ ShapeEditor::Change ShapeEditor::key(int keyCode, int shift)
             (dragKind == ShapeKind::Rectangle ? shapes.rects[size_t(shapes.rectCount)].visible
                                               : shapes.circles[size_t(shapes.circleCount)].visible) = false;
             dragKind = ShapeKind::None;
+            keyDrag = false;
             redrawShapes();
         } else if (shapes.polyOpen) {
             abandonPolygon();
@@ -557,28 +589,136 @@ ShapeEditor::Change ShapeEditor::key(int keyCode, int shift)
         }
         return take();
     }
-    if (current != Tool::Select || selection < 0)
-        return take();
     const int step = (shift & 1) ? 10 : 1;
-    int dx = 0, dy = 0;
+    if (current == Tool::Select)
+        pending.used = selectKey(keyCode, shift, step);
+    else if (current != Tool::None && !(shift & 4))
+        pending.used = drawKey(keyCode, step);
+    return take();
+}
+
+namespace {
+
+// The arrow keys as a step of the given length; none for other keys.
+std::optional<QPoint> arrowStep(int keyCode, int step)
+{
     switch (keyCode) {
     case Qt::Key_Left:
-        dx = -step;
-        break;
+        return QPoint(-step, 0);
     case Qt::Key_Right:
-        dx = step;
-        break;
+        return QPoint(step, 0);
     case Qt::Key_Up:
-        dy = -step;
-        break;
+        return QPoint(0, -step);
     case Qt::Key_Down:
-        dy = step;
-        break;
+        return QPoint(0, step);
     default:
-        return take();
+        return std::nullopt;
     }
-    pending.used = true;
-    if (!shapeDrag)
-        moveSelected(dx, dy);
-    return take();
+}
+
+} // namespace
+
+void ShapeEditor::movePointer(int dx, int dy)
+{
+    if (!pictureSize.isValid())
+        return;
+    const QPoint to(std::clamp(pointer.x() + dx, 0, pictureSize.width() - 1),
+                    std::clamp(pointer.y() + dy, 0, pictureSize.height() - 1));
+    if (to == pointer)
+        return;
+    pointer = to;
+    pending.pointer = true;
+    // The shape being drawn follows the pointer as it follows the mouse.
+    if (dragKind != ShapeKind::None && keyDrag)
+        pending = move(1, pointer.x(), pointer.y());
+    else if (shapes.polyOpen && current == Tool::Polygon)
+        pending = move(0, pointer.x(), pointer.y());
+}
+
+bool ShapeEditor::drawKey(int keyCode, int step)
+{
+    if (const std::optional<QPoint> by = arrowStep(keyCode, step)) {
+        movePointer(by->x(), by->y());
+        return true;
+    }
+    const qint16 px = qint16(pointer.x()), py = qint16(pointer.y());
+    if (keyCode == Qt::Key_Space) {
+        if (current == Tool::Polygon) {
+            placePoint(px, py, false);
+        } else if (dragKind == ShapeKind::None) {
+            pending = press(1, px, py);
+            keyDrag = dragKind != ShapeKind::None;
+            redrawShapes();
+        } else if (keyDrag) {
+            keyDrag = false;
+            pending = release(1, px, py);
+        }
+        return true;
+    }
+    if ((keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) && current == Tool::Polygon && shapes.polyOpen) {
+        // A polygon of fewer than three points encloses nothing.
+        if (shapes.pointIndex >= 2)
+            closePolygon();
+        return true;
+    }
+    return false;
+}
+
+int ShapeEditor::handleToMove() const
+{
+    const std::optional<Shape> shape = selectedShape();
+    if (!shape)
+        return -1;
+    const QList<QPoint> handles = modMisc::handlesOf(*shape);
+    if (lastHandle >= 0 && lastHandle < handles.size())
+        return lastHandle;
+    if (shape->kind != ShapeKind::Rectangle)
+        return int(handles.size()) - 1;
+    // The lower right corner, wherever the drag that made it began.
+    int best = 0;
+    for (int i = 1; i < handles.size(); ++i) {
+        if (handles[i].x() + handles[i].y() > handles[best].x() + handles[best].y())
+            best = i;
+    }
+    return best;
+}
+
+bool ShapeEditor::selectKey(int keyCode, int shift, int step)
+{
+    if (keyCode == Qt::Key_Tab || keyCode == Qt::Key_Backtab) {
+        if (shapeDrag || (shift & 4))
+            return false;
+        const int next = keyCode == Qt::Key_Tab ? (selection < 0 ? 0 : selection + 1)
+                                                : (selection < 0 ? shapes.shapeCount - 1 : selection - 1);
+        if (next < 0 || next >= shapes.shapeCount) {
+            // Past the last shape the focus goes on to the next control, and comes back to the first.
+            select(-1);
+            return false;
+        }
+        select(next);
+        return true;
+    }
+    const std::optional<QPoint> by = arrowStep(keyCode, step);
+    if (!by || selection < 0)
+        return false;
+    if (shapeDrag)
+        return true;
+    if (!(shift & 4)) {
+        moveSelected(by->x(), by->y());
+        return true;
+    }
+    const int handle = handleToMove();
+    const Shape before = modMisc::shapeAt(shapes, selection);
+    Shape after = modMisc::withHandleAt(before, handle, modMisc::handlesOf(before).at(handle) + *by);
+    if (before.kind == ShapeKind::Circle) {
+        // The radius handle moved up or down would hardly change it: Right and Up grow it, Left
+        // and Down shrink it.
+        after = before;
+        after.circle.r = qint16(std::clamp(before.circle.r + by->x() - by->y(), 0, 32767));
+    }
+    if (after != before) {
+        push(QStringLiteral("Reshape"), selection, before, after, false);
+        lastHandle = handle;
+    }
+    return true;
 }

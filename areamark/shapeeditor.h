@@ -29,6 +29,7 @@ public:
         QString refusal;                        // the store is full: the message that says so
         bool properties = false;                // the selected shape was double-clicked
         bool used = false;                      // the key had a meaning here
+        bool pointer = false;                   // the keyboard pointer moved
     };
 
     ShapeEditor() = default;
@@ -50,12 +51,19 @@ public:
     Change release(int button, double x, double y);
     // Stands for the second press of a double click with the left button.
     Change doubleClick();
-    // A key pressed on the picture; shift bit 1 is the Shift key.
+    // A key pressed on the picture; shift bit 1 is the Shift key, 2 Ctrl, 4 Alt. With a drawing
+    // tool the arrows move the keyboard pointer and Space draws at it as the left button does;
+    // Return closes a polygon. With the select tool Tab and Shift+Tab (Backtab) go from shape to
+    // shape in list order, the arrows move the selected shape and Alt+arrow its last-used handle.
     Change key(int keyCode, int shift);
+    // The keyboard pointer: a picture pixel, the top left one after every emptying of the store.
+    QPoint keyPointer() const { return pointer; }
+    // The picture's size in the shapes' pixels, which the keyboard pointer stays within.
+    void setPictureSize(const QSize &size);
 
-    // The link given to the shape that a change reported finished: the shape becomes the next
-    // entry of the list and a step of the history.
-    Change addLink(ShapeKind kind, const QString &link);
+    // The link and alternative text given to the shape that a change reported finished: the
+    // shape becomes the next entry of the list and a step of the history.
+    Change addLink(ShapeKind kind, const QString &link, const QString &alt = QString());
     Change chooseTool(Tool tool);
     // A polygon in progress takes back its last point first.
     Change undo();
@@ -102,6 +110,11 @@ private:
     void dragTo(const QPoint &to);
     void dropDrag();
     void moveSelected(int dx, int dy);
+    bool drawKey(int keyCode, int step);
+    bool selectKey(int keyCode, int shift, int step);
+    void movePointer(int dx, int dy);
+    void placePoint(qint16 px, qint16 py, bool closeNear);
+    int handleToMove() const;
     void push(const QString &step, int index, const std::optional<Shape> &before,
               const std::optional<Shape> &after, bool done, bool nudge = false);
     void applyChange(int index, const std::optional<Shape> &from, const std::optional<Shape> &to);
@@ -121,4 +134,8 @@ private:
     int dragHandle = -1;                  // the handle being dragged, -1 when the whole shape moves
     Shape dragStart;                      // the dragged shape as it was at the press
     QPoint dragAnchor;                    // where the press was
+    QPoint pointer;                       // the keyboard pointer, in picture pixels
+    QSize pictureSize;
+    bool keyDrag = false;                 // the rectangle or circle being drawn was begun by Space
+    int lastHandle = -1;                  // the selected shape's handle last dragged, -1 for none
 };

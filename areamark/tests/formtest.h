@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
@@ -20,6 +22,15 @@ inline void savePicture(const QString &path, QSize size, const QColor &color, co
     QImage image(size, QImage::Format_RGB32);
     image.fill(color);
     QVERIFY(image.save(path, format));
+}
+
+// Whether forms made from now on ask for an alternative text after a link, as Edit > Ask for
+// Alternative Text keeps it between runs. Tests of other things answer the link prompt alone.
+inline void askAltText(bool on)
+{
+    QSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/areamark.conf",
+              QSettings::IniFormat)
+        .setValue("edit/askAlternativeText", on);
 }
 
 inline QWidget *picMapOf(Areamark &form)

@@ -1,4 +1,6 @@
+#include <QAccessible>
 #include <QDockWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -88,6 +90,136 @@ private slots:
     void init()
     {
         testDouble::enable();
+        askAltText(false);
+    }
+
+    // The picture as a screen reader walks it: named after its file, one child per area in map
+    // order, named as the list names it; a child's press chooses its area.
+    void pictureForScreenReaders()
+    {
+        Areamark form;
+        openScene(form);
+        QWidget *area = picMapOf(form);
+        QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(area);
+        QVERIFY(picture);
+        QCOMPARE(picture->role(), QAccessible::Canvas);
+        QCOMPARE(picture->text(QAccessible::Name), QString("Picture plain.png"));
+        QCOMPARE(picture->childCount(), 3);
+        QStringList names;
+        QList<QAccessible::Role> roles;
+        for (int i = 0; i < picture->childCount(); ++i) {
+            QAccessibleInterface *child = picture->child(i);
+            QVERIFY(child && child->isValid());
+            QCOMPARE(child->parent(), picture);
+            QCOMPARE(picture->indexOfChild(child), i);
+            QVERIFY(child->state().selectable);
+            QVERIFY(!child->state().selected);
+            names << child->text(QAccessible::Name);
+            roles << child->role();
+        }
+        QCOMPARE(names, QStringList({"Rectangle 10,20 - 60,60, r.html", "Circle 120,50 radius 20, (no link)",
+                                     "Polygon 20,90 - 80,90 - 50,130, #p"}));
+        QCOMPARE(roles, QList<QAccessible::Role>({QAccessible::Link, QAccessible::Graphic, QAccessible::Link}));
+        QCOMPARE(picture->childAt(area->mapToGlobal(QPoint(125, 50)).x(), area->mapToGlobal(QPoint(125, 50)).y()),
+                 picture->child(1));
+        QCOMPARE(picture->child(0)->rect(), QRect(area->mapToGlobal(QPoint(10, 20)), QSize(51, 41)));
+
+        QAccessibleActionInterface *press = picture->child(1)->actionInterface();
+        QVERIFY(press);
+        QCOMPARE(press->actionNames(), QStringList({QAccessibleActionInterface::pressAction()}));
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(form.editor.tool(), Tool::Select);
+        QCOMPARE(form.editor.selected(), 1);
+        QCOMPARE(currentRow(form), 1);
+        QVERIFY(picture->child(1)->state().selected);
+        QVERIFY(!picture->child(0)->state().selected);
+
+        // A change of the map shows in the children at once: a text given, an area removed.
+        testDouble::answerForm(QStringList({"c.html", "A round & <red> button"}));
+        item(form, "mnuEditProperties")->trigger();
+        QCOMPARE(picture->child(1)->text(QAccessible::Name), QString("Circle 120,50 radius 20, c.html, A round & <red> button"));
+        QCOMPARE(picture->child(1)->role(), QAccessible::Link);
+        item(form, "mnuEditDelete")->trigger();
+        QCOMPARE(picture->childCount(), 2);
+        QCOMPARE(picture->child(1)->text(QAccessible::Name), QString("Polygon 20,90 - 80,90 - 50,130, #p"));
+    }
+
+    // View > Areas puts the keys on the current row; with none, on the first, as the list
+    // does when it takes the keys.
+    void areasTakeTheFocusOnARow_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("focusRow");
+        QTest::addColumn<QString>("rowName");
+        QTest::newRow("a shape selected") << 2 << 2 << "Polygon 20,90 - 80,90 - 50,130";
+        QTest::newRow("none selected") << -1 << 0 << "Rectangle 10,20 - 60,60";
+    }
+
+    void areasTakeTheFocusOnARow()
+    {
+        Areamark form;
+        openScene(form);
+        QFETCH(int, selected);
+        if (selected >= 0)
+            form.findChild<QTreeWidget *>("lstAreas")->setCurrentItem(
+                form.findChild<QTreeWidget *>("lstAreas")->topLevelItem(selected));
+        item(form, "mnuViewAreas")->trigger();
+        picMapOf(form)->setFocus();
+        item(form, "mnuViewAreas")->trigger();
+        auto *list = form.findChild<QTreeWidget *>("lstAreas");
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QFETCH(int, focusRow);
+        QCOMPARE(currentRow(form), focusRow);
+        QCOMPARE(form.editor.selected(), focusRow);
+        QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(list);
+        QCOMPARE(focused->text(QAccessible::Name), QString("Areas"));
+        QAccessibleInterface *row = focused->focusChild();
+        QVERIFY(row);
+        QFETCH(QString, rowName);
+        QCOMPARE(row->text(QAccessible::Name), rowName);
+    }
+
+    // Within each menu every item has an access key of its own.
+    void accessKeysUnique()
+    {
+        Areamark form;
+        const QList<QMenu *> menus = form.findChildren<QMenu *>();
+        QVERIFY(menus.size() >= 5);
+        for (const QMenu *menu : menus) {
+            QSet<QChar> keys;
+            int items = 0;
+            for (const QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const qsizetype amp = action->text().indexOf('&');
+                QVERIFY2(amp >= 0, qPrintable(action->text()));
+                keys.insert(action->text().at(amp + 1).toLower());
+                ++items;
+            }
+            QVERIFY2(keys.size() == items, qPrintable(menu->objectName()));
+        }
+        QCOMPARE(item(form, "mnuViewAreas")->text(), QString("A&reas"));
+    }
+
+    // Opening the list widens the window by it, so that the picture keeps its size.
+    void windowGrowsForTheList()
+    {
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.imagePath = plain;
+        QVERIFY(form.loadPicture());
+        QCoreApplication::processEvents();
+        const QWidget *view = form.findChild<QScrollArea *>("picMapScroll")->viewport();
+        const QSize before = view->size(), window = form.size();
+        item(form, "mnuViewAreas")->trigger();
+        QTRY_VERIFY(form.width() > window.width());
+        const QSize picture = picMapOf(form)->size();
+        QCOMPARE(picture, QSize(200, 150));
+        QVERIFY(before.width() >= picture.width() && before.height() >= picture.height());
+        QTRY_VERIFY2(view->width() >= picture.width() && view->height() >= picture.height(),
+                     qPrintable(QString("%1x%2 now").arg(view->width()).arg(view->height())));
+        QVERIFY(form.frameGeometry().right() <= form.screen()->availableGeometry().right());
     }
 
     void hiddenAtFirst()

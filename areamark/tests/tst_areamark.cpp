@@ -1,6 +1,9 @@
 #include <QAction>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -76,7 +79,11 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a picture\n");
     }
-    void init() { testDouble::enable(); }
+    void init()
+    {
+        testDouble::enable();
+        askAltText(false);
+    }
     void cleanup() { testDouble::disable(); }
 
     void startUp()
@@ -353,6 +360,110 @@ private slots:
         QCOMPARE(prompts.at(2).text, promptAlone);
         QCOMPARE(prompts.at(0).title, QString("Areamark"));
         QCOMPARE(form.mapMarkup(), QString("<map name=\"imapa\">\r\n<area shape=rect coords=\"1,2,3,4\" href=\"#anchor\">\r\n</map>"));
+    }
+
+    // After a link, a second prompt asks for the alternative text, unless Edit > Ask for
+    // Alternative Text is off; an empty answer or Cancel writes none.
+    void altTextPrompt_data()
+    {
+        QTest::addColumn<bool>("asking");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<std::optional<QString>>("alt");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("area");
+        QTest::newRow("link and text") << true << "a.html" << std::optional<QString>("Red & \"blue\"") << 2
+                                       << "href=\"a.html\" alt=\"Red & &quot;blue&quot;\">";
+        QTest::newRow("empty text") << true << "a.html" << std::optional<QString>("") << 2 << "href=\"a.html\">";
+        QTest::newRow("cancel") << true << "a.html" << std::optional<QString>() << 2 << "href=\"a.html\">";
+        QTest::newRow("no link, no second prompt") << true << "" << std::optional<QString>("unasked") << 1 << "nohref>";
+        QTest::newRow("turned off") << false << "a.html" << std::optional<QString>("unasked") << 1 << "href=\"a.html\">";
+    }
+
+    void altTextPrompt()
+    {
+        QFETCH(bool, asking);
+        QFETCH(QString, link);
+        QFETCH(std::optional<QString>, alt);
+        askAltText(asking);
+        Areamark form;
+        QCOMPARE(item(form, "mnuEditAskAlt")->isChecked(), asking);
+        load(form, plain);
+        testDouble::answerInput(link);
+        if (alt)
+            testDouble::answerInput(*alt);
+        else
+            testDouble::answerInputCancel();
+        drag(picMapOf(form), {10, 20}, {110, 80});
+        const QList<testDouble::Shown> prompts = testDouble::shown(testDouble::Kind::InputBox);
+        QFETCH(int, count);
+        QCOMPARE(prompts.size(), count);
+        QCOMPARE(prompts.at(0).text, promptWithExamples);
+        if (prompts.size() == 2) {
+            QCOMPARE(prompts.at(1).text,
+                     QString("Alternative text for this area (what a reader who cannot see the picture hears):"));
+            QCOMPARE(prompts.at(1).title, QString("Areamark"));
+        }
+        QFETCH(QString, area);
+        QCOMPARE(form.mapMarkup(),
+                 "<map name=\"imapa\">\r\n<area shape=rect coords=\"10,20,110,80\" " + area + "\r\n</map>");
+    }
+
+    // The choice is kept for the next run; the menu's own check mark sets it.
+    void askAltTextKept()
+    {
+        // Nothing kept yet: it asks.
+        QSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/areamark.conf",
+                  QSettings::IniFormat)
+            .remove("edit");
+        {
+            Areamark form;
+            QAction *asking = item(form, "mnuEditAskAlt");
+            QVERIFY(asking->isCheckable());
+            QVERIFY(asking->isChecked());
+            asking->trigger();
+            QVERIFY(!asking->isChecked());
+        }
+        Areamark next;
+        QVERIFY(!item(next, "mnuEditAskAlt")->isChecked());
+        item(next, "mnuEditAskAlt")->trigger();
+        Areamark third;
+        QVERIFY(item(third, "mnuEditAskAlt")->isChecked());
+    }
+
+    // A picture loaded takes the focus; the keyboard pointer starts at its top left pixel, the
+    // status bar says where it is, and it shows as a crosshair once the keys move it, until the
+    // mouse is pressed or the select tool chosen.
+    void keyboardPointer()
+    {
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        load(form, plain);
+        QWidget *area = picMapOf(form);
+        QVERIFY(area->hasFocus());
+        QVERIFY(area->focusPolicy() & Qt::TabFocus);
+        const auto *label = form.findChild<QLabel *>("lblPointer");
+        QVERIFY(label);
+        QCOMPARE(label->accessibleName(), QString("Pointer"));
+        QCOMPARE(label->text(), QString("Pointer: 0, 0 (picture pixels)"));
+        QCOMPARE(pixel(area, {3, 0}), paper);
+
+        QTest::keyClick(area, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(area, Qt::Key_Down);
+        QCOMPARE(label->text(), QString("Pointer: 10, 1 (picture pixels)"));
+        for (const QPoint &at : {QPoint(10, 1), QPoint(15, 1), QPoint(5, 1), QPoint(10, 6)})
+            QCOMPARE(pixel(area, at), QColor(Qt::black));
+        QCOMPARE(pixel(area, {15, 2}), QColor(Qt::white));
+        QCOMPARE(pixel(area, {14, 5}), paper);
+
+        QTest::mouseClick(area, Qt::MiddleButton, Qt::NoModifier, {100, 100});
+        QCOMPARE(pixel(area, {15, 1}), paper);
+        QCOMPARE(label->text(), QString("Pointer: 10, 1 (picture pixels)"));
+        QTest::keyClick(area, Qt::Key_Left);
+        QCOMPARE(pixel(area, {14, 1}), QColor(Qt::black));
+        item(form, "mnuEditSelect")->trigger();
+        QCOMPARE(pixel(area, {14, 1}), paper);
+        QCOMPARE(int(form.editor.store().shapeCount), 0);
     }
 
     void cancelGivesNoLinkArea()

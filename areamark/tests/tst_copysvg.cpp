@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include "areamark.h"
 #include "formtest.h"
@@ -63,6 +64,71 @@ private slots:
     void init()
     {
         testDouble::enable();
+        askAltText(false);
+    }
+
+    // What the SVG says when read as XML: the picture's name, then per link its href and name.
+    void wellFormedXml_data()
+    {
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("alt");
+        QTest::addColumn<QString>("readImage");
+        QTest::addColumn<QString>("readLink");
+        QTest::addColumn<QString>("readAlt");
+        QTest::newRow("ampersand in a query") << "pic.gif" << "find.cgi?a=1&b=2" << "Tom & Jerry" << "pic.gif"
+                                              << "find.cgi?a=1&b=2" << "Tom & Jerry";
+        QTest::newRow("less-than and quotes") << "a<b.png" << "x.html#<top>" << "5 < 6, \"big\""
+                                              << "a<b.png" << "x.html#<top>" << "5 < 6, \"big\"";
+        QTest::newRow("references XML knows stay") << "R&amp;D.gif" << "p.html?a=1&amp;b=&#50;" << "caf&#xE9; &lt;"
+                                                   << "R&D.gif" << "p.html?a=1&b=2" << QString::fromUtf8("caf\u00e9 <");
+        QTest::newRow("HTML-only names are text") << "pic.gif" << "a.html?x&copy=1" << "&nbsp;&"
+                                                  << "pic.gif" << "a.html?x&copy=1" << "&nbsp;&";
+        QTest::newRow("controls") << "pic.gif" << QString("a\x01" "b.html") << QString("line\ttab\nend")
+                                  << "pic.gif" << "ab.html" << "line\ttab\nend";
+    }
+
+    void wellFormedXml()
+    {
+        QFETCH(QString, image);
+        QFETCH(QString, link);
+        QFETCH(QString, alt);
+        ShapeStore store;
+        QCOMPARE(modMisc::appendAreas(store, {{ShapeKind::Rectangle, {10, 10, 50, 40}, link, alt},
+                                              {ShapeKind::Circle, {80, 60, 20}, "second.html", {}}}),
+                 2);
+        const QString svg = modMisc::svgMarkup(store, {200, 100}, image);
+        QXmlStreamReader xml(svg);
+        QStringList read;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.name() == QLatin1String("image"))
+                read << "image " + attributes.value("href").toString() + " " + attributes.value("role").toString();
+            else if (xml.name() == QLatin1String("title"))
+                read.last() += " " + xml.readElementText();
+            else if (xml.name() == QLatin1String("a"))
+                read << "a " + attributes.value("href").toString() + " | " + attributes.value("aria-label").toString();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString() + "\n" + svg));
+        QFETCH(QString, readImage);
+        QFETCH(QString, readLink);
+        QFETCH(QString, readAlt);
+        QCOMPARE(read, QStringList({"image " + readImage + " img " + readImage, "a " + readLink + " | " + readAlt,
+                                    "a second.html | "}));
+
+        // libxml2 reads it as XML as well.
+        const QString xmllint = QStandardPaths::findExecutable("xmllint");
+        if (xmllint.isEmpty())
+            return;
+        QProcess check;
+        check.start(xmllint, {"--noout", "-"});
+        QVERIFY(check.waitForStarted());
+        check.write(svg.toUtf8());
+        check.closeWriteChannel();
+        QVERIFY(check.waitForFinished(30000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
     }
 
     void sameLinksAtEveryWidth()
@@ -96,6 +162,17 @@ private slots:
         const QString svg = testDouble::clipboard();
         QCOMPARE(svg, modMisc::svgMarkup(form.editor.store(), {400, 300}, "photo.png"));
         QVERIFY(svg.startsWith("<!-- "));
+        // Map order; the circle under the rectangle and the no-link area over the circle are
+        // cut by what lies before them.
+        QStringList order;
+        QXmlStreamReader xml(svg.mid(svg.indexOf("-->") + 3));
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() != QLatin1String("svg")
+                && xml.name() != QLatin1String("title"))
+                order << xml.name().toString() + (xml.name() == QLatin1String("a") ? " " + xml.attributes().value("href").toString() : QString());
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(order, QStringList({"image", "a r.html", "rect", "a c.html", "path", "path", "a p.html", "polygon"}));
 
         const QString browser = QStandardPaths::findExecutable("chromium");
         if (browser.isEmpty())

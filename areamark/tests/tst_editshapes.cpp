@@ -149,7 +149,11 @@ private slots:
         savePicture(plain, {200, 150}, paper);
         savePicture(mid, {200, 150}, grey);
     }
-    void init() { testDouble::enable(); }
+    void init()
+    {
+        testDouble::enable();
+        askAltText(false);
+    }
     void cleanup() { testDouble::disable(); }
 
     void editMenu()
@@ -162,13 +166,14 @@ private slots:
                                      "mnuEditSelect &Select", "mnuEditDummy1-", "mnuEditUndo &Undo",
                                      "mnuEditRedo R&edo", "mnuEditDummy2-", "mnuEditDelete &Delete",
                                      "mnuEditProperties Pr&operties...", "mnuEditDummy3-",
-                                     "mnuEditCopySvg Copy as S&VG", "mnuEditCheckMap Check &Map..."}));
+                                     "mnuEditCopySvg Copy as S&VG", "mnuEditCheckMap Check &Map...",
+                                     "mnuEditAskAlt Ask for &Alternative Text"}));
         QSet<QChar> keys;
         for (QAction *action : form.findChild<QMenu *>("mnuEdit")->actions()) {
             if (!action->isSeparator())
                 keys.insert(action->text().at(action->text().indexOf('&') + 1).toLower());
         }
-        QCOMPARE(keys.size(), 10);
+        QCOMPARE(keys.size(), 11);
         QCOMPARE(item(form, "mnuEditUndo")->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
         QCOMPARE(item(form, "mnuEditRedo")->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));

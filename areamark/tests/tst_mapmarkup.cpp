@@ -113,7 +113,7 @@ private slots:
         const QString head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 320 240\" width=\"320\" "
                              "height=\"240\" style=\"max-width: 100%; height: auto\">";
         const QString image = "<image href=\"a &quot;b&quot;.jpg\" width=\"320\" height=\"240\" "
-                              "preserveAspectRatio=\"none\"/>";
+                              "preserveAspectRatio=\"none\" role=\"img\"><title>a &quot;b&quot;.jpg</title></image>";
         const QString shape = " fill=\"none\" pointer-events=\"all\"/>";
 
         QTest::newRow("no shapes") << ShapeStore{} << lines({comment, head, image, "</svg>"});
@@ -123,15 +123,28 @@ private slots:
         example.shapes[0].alt = "Say \"hi\"";
         addCircle(example, 200, 150, 40, "");
         example.shapes[1].alt = "Not a link";
-        addPoly(example, {{5, 5}, {60, 5}, {30, 50}}, "#anchor");
+        addPoly(example, {{5, 5}, {60, 5}, {30, 15}}, "#anchor");
         addPoly(example, {{7, 9}}, "one.html");
-        QTest::newRow("last area first, rectangle corners in order, alt as label")
+        QTest::newRow("map order, rectangle corners in order, alt as label")
             << example
-            << lines({comment, head, image, "<a href=\"one.html\"><polygon points=\"7,9\"" + shape + "</a>",
-                      "<a href=\"#anchor\"><polygon points=\"5,5 60,5 30,50\"" + shape + "</a>",
-                      "<circle cx=\"200\" cy=\"150\" r=\"40\"" + shape,
+            << lines({comment, head, image,
                       "<a href=\"folder/file.html\" aria-label=\"Say &quot;hi&quot;\"><rect x=\"10\" y=\"20\" "
                       "width=\"100\" height=\"60\"" + shape + "</a>",
+                      "<circle cx=\"200\" cy=\"150\" r=\"40\"" + shape,
+                      "<a href=\"#anchor\"><polygon points=\"5,5 60,5 30,15\"" + shape + "</a>",
+                      "<a href=\"one.html\"><polygon points=\"7,9\"" + shape + "</a>",
+                      "</svg>"});
+
+        // Where an area meets earlier ones it is their difference, as a path: a square half
+        // under the one before it keeps its right half.
+        ShapeStore overlap;
+        addRect(overlap, 0, 0, 20, 20, "a");
+        addRect(overlap, 10, 0, 30, 20, "b");
+        QTest::newRow("cut by the area before it")
+            << overlap
+            << lines({comment, head, image,
+                      "<a href=\"a\"><rect x=\"0\" y=\"0\" width=\"20\" height=\"20\"" + shape + "</a>",
+                      "<a href=\"b\"><path d=\"M20 0 L30 0 L30 20 L20 20 L20 0 Z\" fill-rule=\"evenodd\"" + shape + "</a>",
                       "</svg>"});
     }
 
@@ -139,7 +152,9 @@ private slots:
     {
         QFETCH(ShapeStore, store);
         QFETCH(QString, expected);
-        QCOMPARE(modMisc::svgMarkup(store, {320, 240}, "a \"b\".jpg"), expected);
+        const QString svg = modMisc::svgMarkup(store, {320, 240}, "a \"b\".jpg");
+        QCOMPARE(svg.split("\r\n"), expected.split("\r\n"));
+        QCOMPARE(svg, expected);
     }
 
     void mapMarkupFullList()

@@ -337,6 +337,34 @@ private slots:
         QCOMPARE(readAll(pagePath), QByteArray(content).replace("coords=1,2,3,4", "coords=2,2,4,4"));
     }
 
+    // Copy as SVG titles the picture with the page's alternative text, or else its file name.
+    void svgTitleFromThePage_data()
+    {
+        QTest::addColumn<QByteArray>("img");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("alt") << QByteArray("<IMG SRC=img/pic.png USEMAP=#m ALT=\"Tom &amp; Jerry's &lt;house&gt;\">")
+                             << "Tom &amp; Jerry's &lt;house&gt;";
+        QTest::newRow("no alt") << QByteArray("<img src=img/pic.png usemap=#m>") << "pic.png";
+        QTest::newRow("empty alt") << QByteArray("<img src='img/pic.png' usemap='#m' alt=''>") << "pic.png";
+    }
+
+    void svgTitleFromThePage()
+    {
+        QFETCH(QByteArray, img);
+        QVERIFY(writeAll(pagePath, "<p>" + img + "</p><MAP NAME=m><AREA COORDS=1,2,3,4 HREF=a></MAP>"));
+        Areamark form;
+        openMap(form, pagePath);
+        item(form, "mnuEditCopySvg")->trigger();
+        QFETCH(QString, title);
+        QVERIFY2(testDouble::clipboard().contains(" role=\"img\"><title>" + title + "</title></image>"),
+                 qPrintable(testDouble::clipboard()));
+        // Another picture opened is titled by its name again.
+        form.imagePath = current;
+        QVERIFY(form.loadPicture());
+        item(form, "mnuEditCopySvg")->trigger();
+        QVERIFY(testDouble::clipboard().contains("<title>current.png</title>"));
+    }
+
     void choicesNameThePictures()
     {
         QVERIFY(writeAll(pagePath, "<img src=a.png usemap=#one><img src=b.png usemap=#two><img src=c.png usemap=#three>"

@@ -1,3 +1,4 @@
+#include <QHash>
 #include <QTest>
 
 #include "mapmarkup.h"
@@ -82,6 +83,46 @@ void drawScene(Session &s)
     s.click({80, 90});
     s.click({50, 130});
     s.click({21, 91});
+}
+
+// Keys as a line of words: a tool ("rect", "circle", "poly", "select"), or a key ("Right",
+// "Space", "Return", "Escape", "Tab", "Backtab", "Up", "Down", "Left") with "Shift+" or "Alt+"
+// before it and "*N" after it for N presses. Returns false at the first key that had no use.
+bool typeKeys(Session &s, const QString &script)
+{
+    static const QHash<QString, Qt::Key> keys = {
+        {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},
+        {"Down", Qt::Key_Down},   {"Space", Qt::Key_Space},   {"Return", Qt::Key_Return},
+        {"Escape", Qt::Key_Escape}, {"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab}};
+    static const QHash<QString, Tool> tools = {
+        {"rect", Tool::Rectangle}, {"circle", Tool::Circle}, {"poly", Tool::Polygon}, {"select", Tool::Select}};
+    bool allUsed = true;
+    for (QString word : script.split(' ', Qt::SkipEmptyParts)) {
+        if (tools.contains(word)) {
+            s.use(tools.value(word));
+            continue;
+        }
+        int times = 1;
+        if (const qsizetype star = word.indexOf('*'); star > 0) {
+            times = word.mid(star + 1).toInt();
+            word.truncate(star);
+        }
+        int shift = 0;
+        for (;;) {
+            if (word.startsWith("Shift+"))
+                shift |= 1;
+            else if (word.startsWith("Alt+"))
+                shift |= 4;
+            else
+                break;
+            word.remove(0, word.indexOf('+') + 1);
+        }
+        if (!keys.contains(word))
+            qFatal("no key %s", qPrintable(word));
+        for (int i = 0; i < times; ++i)
+            allUsed = s.key(keys.value(word), shift) && allUsed;
+    }
+    return allUsed;
 }
 
 } // namespace
@@ -428,6 +469,157 @@ private slots:
         s.key(Qt::Key_Down);
         QCOMPARE(s.editor.undoStack().count(), 3);
         QVERIFY(s.store() == before);
+    }
+
+    // Drawing by keys alone on a 200 x 150 picture: the pointer starts at the top left pixel,
+    // an arrow moves it a pixel, Shift+arrow ten, and stays on the picture.
+    void drawByKeys_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("areas");
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("rectangle") << "rect Shift+Right*2 Shift+Down Space Shift+Right*5 Down*3 Space"
+                                   << QStringList({"<area shape=rect coords=\"20,10,70,13\" href=\"a\">"})
+                                   << QPoint(70, 13) << 1 << false;
+        QTest::newRow("rectangle up and left keeps its first corner")
+            << "rect Shift+Right*5 Shift+Down*5 Space Shift+Left*2 Up*4 Space"
+            << QStringList({"<area shape=rect coords=\"50,50,30,46\" href=\"a\">"}) << QPoint(30, 46) << 1 << false;
+        QTest::newRow("circle") << "circle Shift+Right*10 Shift+Down*5 Space Shift+Right*3 Up*4 Space"
+                                << QStringList({"<area shape=circle coords=\"100,50,30\" href=\"a\">"})
+                                << QPoint(130, 46) << 1 << false;
+        QTest::newRow("polygon of three points") << "poly Shift+Right Shift+Down Space Shift+Right*4 Space "
+                                                    "Shift+Down*3 Shift+Left*2 Space Return"
+                                                 << QStringList({"<area shape=poly coords=\"10,10,50,10,30,40\" href=\"a\">"})
+                                                 << QPoint(30, 40) << 1 << false;
+        QTest::newRow("a point on the first does not close it")
+            << "poly Space Right*5 Space Left*5 Space Down*5 Space Return"
+            << QStringList({"<area shape=poly coords=\"0,0,5,0,0,0,0,5\" href=\"a\">"}) << QPoint(0, 5) << 1 << false;
+        QTest::newRow("return with two points closes nothing")
+            << "poly Space Right*5 Space Return" << QStringList() << QPoint(5, 0) << 0 << true;
+        QTest::newRow("escape drops the rectangle being drawn")
+            << "rect Space Right*9 Escape Space Down Space"
+            << QStringList({"<area shape=rect coords=\"9,0,9,1\" href=\"a\">"}) << QPoint(9, 1) << 1 << false;
+        QTest::newRow("escape abandons the polygon")
+            << "poly Space Right*9 Space Escape" << QStringList() << QPoint(9, 0) << 0 << false;
+        QTest::newRow("the pointer stays on the picture")
+            << "rect Left Up Space Shift+Right*30 Shift+Down*30 Right Space"
+            << QStringList({"<area shape=rect coords=\"0,0,199,149\" href=\"a\">"}) << QPoint(199, 149) << 1 << false;
+        QTest::newRow("two shapes, each a step")
+            << "rect Space Right*4 Down*4 Space circle Shift+Right*3 Space Right*2 Space"
+            << QStringList({"<area shape=rect coords=\"0,0,4,4\" href=\"a\">",
+                            "<area shape=circle coords=\"34,4,2\" href=\"b\">"})
+            << QPoint(36, 4) << 2 << false;
+    }
+
+    void drawByKeys()
+    {
+        QFETCH(QString, script);
+        Session s;
+        s.editor.setPictureSize({200, 150});
+        s.links = QStringList({"a", "b"});
+        QCOMPARE(s.editor.keyPointer(), QPoint(0, 0));
+        QVERIFY(typeKeys(s, script));
+        QFETCH(QStringList, areas);
+        QCOMPARE(s.areaLines(), areas);
+        QFETCH(QPoint, pointer);
+        QCOMPARE(s.editor.keyPointer(), pointer);
+        QFETCH(int, steps);
+        QCOMPARE(s.editor.undoStack().count(), steps);
+        QFETCH(bool, open);
+        QCOMPARE(s.store().polyOpen, open);
+    }
+
+    // The drawn shapes of the scene, chosen and reshaped by keys in the select tool: Tab and
+    // Shift+Tab in map order, Alt+arrow the last-used handle, each press a step of its own.
+    void reshapeByKeys_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("areas");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("tab goes in map order") << "select Tab Tab" << 1 << QStringList({sceneRect, sceneCircle, scenePoly}) << 3;
+        QTest::newRow("shift+tab from none takes the last") << "select Backtab" << 2
+                                                           << QStringList({sceneRect, sceneCircle, scenePoly}) << 3;
+        QTest::newRow("rectangle's lower right corner")
+            << "select Tab Alt+Right Alt+Shift+Down" << 0
+            << QStringList({"<area shape=rect coords=\"10,20,61,70\" href=\"r.html\">", sceneCircle, scenePoly}) << 5;
+        QTest::newRow("circle's radius") << "select Tab Tab Alt+Shift+Right Alt+Left Alt+Down" << 1
+                                         << QStringList({sceneRect, "<area shape=circle coords=\"120,50,28\" nohref>",
+                                                         scenePoly})
+                                         << 6;
+        QTest::newRow("polygon's last point") << "select Backtab Alt+Shift+Up Alt+Left" << 2
+                                              << QStringList({sceneRect, sceneCircle,
+                                                              "<area shape=poly coords=\"20,90,80,90,49,120\" href=\"#p\">"})
+                                              << 5;
+        QTest::newRow("arrows still move the whole shape") << "select Tab Tab Tab Right*2" << 2
+                                                           << QStringList({sceneRect, sceneCircle,
+                                                                           "<area shape=poly coords=\"22,90,82,90,52,130\" href=\"#p\">"})
+                                                           << 4;
+    }
+
+    void reshapeByKeys()
+    {
+        Session s;
+        s.editor.setPictureSize({200, 150});
+        drawScene(s);
+        QFETCH(QString, script);
+        QVERIFY(typeKeys(s, script));
+        QFETCH(int, selected);
+        QCOMPARE(s.editor.selected(), selected);
+        QFETCH(QStringList, areas);
+        QCOMPARE(s.areaLines(), areas);
+        QFETCH(int, steps);
+        QCOMPARE(s.editor.undoStack().count(), steps);
+        // Every reshape is undone on its own.
+        while (s.editor.undoStack().index() > 3)
+            s.undo();
+        QCOMPARE(s.areaLines(), QStringList({sceneRect, sceneCircle, scenePoly}));
+    }
+
+    // Past the last shape Tab is not used, so the focus goes on; the selection ends, so that
+    // coming back starts at the first shape again.
+    void tabPastTheEndLeaves()
+    {
+        Session s;
+        drawScene(s);
+        s.use(Tool::Select);
+        QVERIFY(typeKeys(s, "Tab Tab Tab"));
+        QCOMPARE(s.editor.selected(), 2);
+        QVERIFY(!s.key(Qt::Key_Tab));
+        QCOMPARE(s.editor.selected(), -1);
+        QVERIFY(typeKeys(s, "Tab"));
+        QCOMPARE(s.editor.selected(), 0);
+        QVERIFY(!s.key(Qt::Key_Backtab, 1));
+        QCOMPARE(s.editor.selected(), -1);
+    }
+
+    // A handle dragged with the mouse is the one Alt+arrow moves after it.
+    void altArrowMovesTheHandleLastDragged()
+    {
+        Session s;
+        drawScene(s);
+        s.use(Tool::Select);
+        s.click({35, 20});
+        QCOMPARE(s.editor.selected(), 0);
+        s.drag({10, 20}, {12, 25});
+        QCOMPARE(s.areaLines().at(0), QString("<area shape=rect coords=\"12,25,60,60\" href=\"r.html\">"));
+        QVERIFY(typeKeys(s, "Alt+Left Alt+Up"));
+        QCOMPARE(s.areaLines().at(0), QString("<area shape=rect coords=\"11,24,60,60\" href=\"r.html\">"));
+        QCOMPARE(s.editor.undoStack().count(), 6);
+    }
+
+    // The keys do not draw in the select tool, and arrows do not select.
+    void drawingKeysNeedADrawingTool()
+    {
+        Session s;
+        s.editor.setPictureSize({200, 150});
+        s.use(Tool::Select);
+        QVERIFY(!s.key(Qt::Key_Right));
+        QVERIFY(!s.key(Qt::Key_Return));
+        QCOMPARE(s.editor.keyPointer(), QPoint(0, 0));
+        QCOMPARE(int(s.store().shapeCount), 0);
     }
 
     void moveStopsAtTheCoordinateRange()

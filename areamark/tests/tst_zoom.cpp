@@ -142,6 +142,7 @@ private slots:
     void init()
     {
         testDouble::enable();
+        askAltText(false);
     }
 
     void sameMapAtEveryZoom_data()

@@ -65,6 +65,10 @@ drag 20 30 120 90
 second_window "link prompt after the drag"
 xdotool type --delay 20 "folder/file.html"
 xdotool key Return
+# The second prompt asks for the alternative text; Escape gives none.
+sleep 0.5
+second_window "alternative text prompt after the link"
+xdotool key Escape
 second_window_gone
 expect_clipboard '<area shape=rect coords="20,30,120,90" href="folder/file.html">' "drawing"
 

@@ -32,6 +32,8 @@ printf '<img src="img/photo.jpg">\r\n</body>\r\n' >"$web/locked.htm"
 chmod 0444 "$web/locked.htm"
 cp "$web/locked.htm" "$work/locked.expected"
 
+# The link prompt alone after each shape: the alternative text is given elsewhere or not at all.
+printf '[edit]\naskAlternativeText=false\n' >"$XDG_CONFIG_HOME/areamark.conf"
 xtest_start_display
 xtest_start "$program" "$photo"
 wid=$(xtest_wait_window Areamark) || exit 1

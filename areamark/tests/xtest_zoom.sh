@@ -13,6 +13,8 @@ mkdir -p "$work"
 picture="$work/photo.jpg"
 convert -size 4000x3000 xc:'#ff0000' -quality 95 "$picture" || xtest_fail "cannot make the test picture"
 
+# The link prompt alone after each shape: the alternative text is given elsewhere or not at all.
+printf '[edit]\naskAlternativeText=false\n' >"$XDG_CONFIG_HOME/areamark.conf"
 xtest_start_display
 xtest_start "$program" "$picture"
 wid=$(xtest_wait_window 'Areamark - [0-9.]*%') || exit 1
