@@ -1,5 +1,6 @@
 #include "modmain.h"
 
+#include "helppage.h"
 #include "modmisc.h"
 #include "pagepipeline.h"
 #include "runcheck.h"

@@ -1,5 +1,6 @@
 #include "pagepipeline.h"
 
+#include "helppage.h"
 #include "modmisc.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "modmain.h"
+#include "helppage.h"
 #include "modmisc.h"
 #include "samplecheck.h"
 

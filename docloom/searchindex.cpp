@@ -1,5 +1,6 @@
 #include "searchindex.h"
 
+#include "helppage.h"
 #include "modmisc.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "helppage.h"
 #include "modmain.h"
 #include "testdouble.h"
 #include "tests/filetests.h"
