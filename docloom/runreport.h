@@ -35,7 +35,9 @@ struct RunReport
 // How a run goes about its work; the pages are the same either way.
 struct RunOptions
 {
-    int threads = 0;                        // 0: as many as help; 1: one page after the other
+    // The threads of the run in all, the caller's counted: 0 as many as help; 1 none but the
+    // caller's, one page after the other and the check's reading too.
+    int threads = 0;
     bool check = false;                     // look for mistakes in the syntax file and the pages
     std::atomic<qint64> *written = nullptr; // files written so far, for a progress line
     std::atomic<qint64> *total = nullptr;   // the files the run writes, once known
