@@ -195,29 +195,37 @@
   function show(pages, total) {
     select(-1);
     var fragment = document.createDocumentFragment();
+    // Each result is an option of the list box, and a link to its page: the whole result, so
+    // that a screen reader tells all of it when the option is chosen.
     pages.forEach(function (page, k) {
       var item = document.createElement('li');
-      item.id = 'searchResult' + k;
+      item.setAttribute('role', 'none');
       item.setAttribute('data-kind', KINDS[kinds[page]]);
       var link = document.createElement('a');
       var file = fileOf(page);
+      link.id = 'searchResult' + k;
+      link.setAttribute('role', 'option');
+      link.setAttribute('aria-selected', 'false');
+      link.setAttribute('tabindex', '-1');
       link.setAttribute('href', encodeURIComponent(file));
-      link.textContent = strings[names[page]] || file;
-      item.appendChild(link);
+      link.appendChild(document.createTextNode(strings[names[page]] || file));
       var where = document.createElement('span');
       where.className = 'searchWhere';
       var up = above(page);
       where.textContent = ' ' + KINDS[kinds[page]] + (up.length ? ' in ' + up.join(' \u203a ') : '');
-      item.appendChild(where);
+      link.appendChild(where);
       if (sentences[page]) {
         var sentence = document.createElement('span');
         sentence.className = 'searchSentence';
         sentence.textContent = ' ' + sentences[page];
-        item.appendChild(sentence);
+        link.appendChild(sentence);
       }
+      item.appendChild(link);
       fragment.appendChild(item);
     });
     list.replaceChildren(fragment);
+    list.hidden = pages.length === 0;
+    if (box) box.setAttribute('aria-expanded', pages.length ? 'true' : 'false');
     shown = Array.prototype.slice.call(list.children);
     if (status) {
       status.textContent = last === null ? ''
@@ -228,17 +236,22 @@
     }
   }
 
+  function optionOf(item) {
+    return item.querySelector('[role="option"]');
+  }
+
   function select(k) {
     if (selected >= 0 && shown[selected]) {
       shown[selected].classList.remove('selected');
-      shown[selected].removeAttribute('aria-current');
+      optionOf(shown[selected]).setAttribute('aria-selected', 'false');
     }
     selected = k;
     if (k >= 0) {
+      var option = optionOf(shown[k]);
       shown[k].classList.add('selected');
-      shown[k].setAttribute('aria-current', 'true');
+      option.setAttribute('aria-selected', 'true');
       shown[k].scrollIntoView({block: 'nearest'});
-      box.setAttribute('aria-activedescendant', shown[k].id);
+      box.setAttribute('aria-activedescendant', option.id);
     } else if (box) {
       box.removeAttribute('aria-activedescendant');
     }

@@ -9,7 +9,9 @@ namespace modMain {
 
 namespace {
 
+// A combo box whose list box holds the results; the status tells how many there are.
 const char searchBox[] = "<input type=\"search\" id=\"searchBox\" name=\"q\" title=\"Search the help\" "
+                         "role=\"combobox\" aria-autocomplete=\"list\" aria-expanded=\"false\" "
                          "autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"searchResults\" "
                          "aria-describedby=\"searchStatus\" autofocus />";
 
@@ -34,7 +36,8 @@ QByteArray withCrLf(QByteArray text)
 QByteArray renderSearchPage(QByteArray page)
 {
     static const QByteArray results = withCrLf(QByteArray(
-        "<p id=\"searchStatus\" role=\"status\"></p>\n<ol id=\"searchResults\"></ol>\n"
+        "<p id=\"searchStatus\" role=\"status\"></p>\n"
+        "<ol id=\"searchResults\" role=\"listbox\" aria-label=\"Pages found\" hidden></ol>\n"
         "<script src=\"searchindex.js\"></script>\n<script>\n") + searchScript() + "</script>");
     modMisc::replaceAll(page, "[searchBox]", searchBox);
     modMisc::replaceAll(page, "[searchResults]", results);

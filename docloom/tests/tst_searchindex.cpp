@@ -242,9 +242,11 @@ private slots:
         QVERIFY(modMain::generateHelp(base.path()).succeeded());
         const QByteArray page = base.file("help/search.htm");
         const QByteArray box = "<label for=\"searchBox\">Find</label><input type=\"search\" id=\"searchBox\" name=\"q\" "
-                               "title=\"Search the help\" autocomplete=\"off\" spellcheck=\"false\" "
+                               "title=\"Search the help\" role=\"combobox\" aria-autocomplete=\"list\" "
+                               "aria-expanded=\"false\" autocomplete=\"off\" spellcheck=\"false\" "
                                "aria-controls=\"searchResults\" aria-describedby=\"searchStatus\" autofocus /><hr />\r\n"
-                               "<p id=\"searchStatus\" role=\"status\"></p>\r\n<ol id=\"searchResults\"></ol>\r\n"
+                               "<p id=\"searchStatus\" role=\"status\"></p>\r\n"
+                               "<ol id=\"searchResults\" role=\"listbox\" aria-label=\"Pages found\" hidden></ol>\r\n"
                                "<script src=\"searchindex.js\"></script>\r\n<script>\r\n";
         QVERIFY2(page.startsWith(box), page.left(box.size()).constData());
         QVERIFY(page.endsWith("})();\r\n</script><br />\r\n"));
