@@ -208,6 +208,8 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     RunReport report;
     report.onWritten = options.onWritten;
     const QString help = baseFolder + QStringLiteral("/help");
+    // Pages already there ask for more threads; copies a killed run left count too, which
+    // changes only how many.
     const bool pagesThere = !QDir(help).isEmpty(QDir::Files | QDir::Hidden);
     Workers workers(options.threads > 0 ? options.threads : defaultThreads(pagesThere));
     // What killed runs left beside the pages goes before any page is written.
