@@ -23,10 +23,10 @@ QString groupedNumber(qint64 number)
 
 ProgressLine::ProgressLine(const std::atomic<qint64> &done, const std::atomic<qint64> &total, std::FILE *stream,
                            bool terminal, std::chrono::milliseconds delay, std::chrono::milliseconds interval)
-    : done(done), total(total), stream(stream), delay(delay), interval(interval)
+    : done(done), total(total), stream(stream)
 {
     if (terminal)
-        thread = std::thread(&ProgressLine::run, this);
+        ticker.emplace(delay, interval, [this] { draw(); }, [this] { clear(); });
 }
 
 ProgressLine::~ProgressLine()
@@ -36,34 +36,27 @@ ProgressLine::~ProgressLine()
 
 void ProgressLine::stop()
 {
-    {
-        const std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    wake.notify_all();
-    if (thread.joinable())
-        thread.join();
+    if (ticker)
+        ticker->stop();
 }
 
-void ProgressLine::run()
+void ProgressLine::draw()
 {
-    std::unique_lock lock(mutex);
-    if (wake.wait_for(lock, delay, [this] { return stopping; }))
+    if (total == 0)
+        return;     // still reading the syntax file
+    const QByteArray line = (groupedNumber(done) + QStringLiteral(" of ") + groupedNumber(total)
+                             + QStringLiteral(" pages")).toLocal8Bit();
+    if (line == last)
         return;
-    QByteArray last;
-    do {
-        if (total == 0)
-            continue;   // still reading the syntax file
-        const QByteArray line = (groupedNumber(done) + QStringLiteral(" of ") + groupedNumber(total)
-                                 + QStringLiteral(" pages")).toLocal8Bit();
-        if (line == last)
-            continue;
-        last = line;
-        // Blanks cover what a longer line before left behind.
-        std::fprintf(stream, "\r%s%*s", line.constData(), std::max(0, shown - int(line.size())), "");
-        std::fflush(stream);
-        shown = std::max(shown, int(line.size()));
-    } while (!wake.wait_for(lock, interval, [this] { return stopping; }));
+    last = line;
+    // Blanks cover what a longer line before left behind.
+    std::fprintf(stream, "\r%s%*s", line.constData(), std::max(0, shown - int(line.size())), "");
+    std::fflush(stream);
+    shown = std::max(shown, int(line.size()));
+}
+
+void ProgressLine::clear()
+{
     std::fprintf(stream, "\r%*s\r", shown, "");
     std::fflush(stream);
 }

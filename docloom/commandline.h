@@ -1,14 +1,15 @@
 #pragma once
 
+#include "workers.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <thread>
+#include <optional>
 
 namespace modMain {
 
@@ -33,17 +34,15 @@ public:
     void stop();
 
 private:
-    void run();
+    void draw();
+    void clear();
 
     const std::atomic<qint64> &done;
     const std::atomic<qint64> &total;
     std::FILE *stream;
-    const std::chrono::milliseconds delay, interval;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false;
+    QByteArray last;
     int shown = 0;      // width of the line on the terminal
-    std::thread thread;
+    std::optional<Ticker> ticker;
 };
 
 } // namespace modMain

@@ -1,4 +1,4 @@
-#include "modmain.h"
+#include "helppage.h"
 
 #include "modmisc.h"
 

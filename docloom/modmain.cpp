@@ -1,16 +1,17 @@
 #include "modmain.h"
 
+#include "helppage.h"
 #include "modmisc.h"
 #include "pagepipeline.h"
 #include "runcheck.h"
 #include "searchindex.h"
 #include "toolkit.h"
+#include "workers.h"
 
 #include <QDir>
 #include <QThread>
 
 #include <algorithm>
-#include <future>
 #include <optional>
 
 namespace modMain {
@@ -92,8 +93,9 @@ int defaultThreads(bool pagesThere)
 {
     // Six threads that each render and make pages keep the folder's lock busy; more gain
     // nothing. Over pages already there a run mostly renders and reads back, work for the
-    // processor that keeps gaining up to about ten.
-    return std::clamp(QThread::idealThreadCount(), 1, pagesThere ? 10 : 6);
+    // processor that keeps gaining up to about ten. The walk that hands them the pages takes
+    // one more.
+    return std::clamp(QThread::idealThreadCount(), 1, pagesThere ? 11 : 7);
 }
 
 namespace {
@@ -205,14 +207,13 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
 {
     RunReport report;
     report.onWritten = options.onWritten;
-    // What killed runs left beside the pages goes before any page is written; then whether
-    // pages are there already.
-    std::future<bool> leftovers = std::async(options.threads == 1 ? std::launch::deferred : std::launch::async,
-                                             [&baseFolder] {
-                                                 const QString help = baseFolder + QStringLiteral("/help");
-                                                 toolkit::removeHiddenCopies(help);
-                                                 return !QDir(help).isEmpty(QDir::Files | QDir::Hidden);
-                                             });
+    const QString help = baseFolder + QStringLiteral("/help");
+    // Pages already there ask for more threads; copies a killed run left count too, which
+    // changes only how many.
+    const bool pagesThere = !QDir(help).isEmpty(QDir::Files | QDir::Hidden);
+    Workers workers(options.threads > 0 ? options.threads : defaultThreads(pagesThere));
+    // What killed runs left beside the pages goes before any page is written.
+    Workers::Parts leftovers = workers.start(1, [&help](size_t) { toolkit::removeHiddenCopies(help); });
     const QByteArray page = readTemplate(baseFolder + QStringLiteral("/tool/help.tpl"), options, report);
     const QByteArray indexTemplate = readTemplate(baseFolder + QStringLiteral("/tool/help_index.tpl"), options, report);
     const std::optional<QString> searchPath = searchTemplateOf(baseFolder);
@@ -230,14 +231,10 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
                                  + QString::number(parseError.linePos) + QStringLiteral(": ") + parseError.reason;
         report.allRead = false;
     }
+    leftovers.wait();
     if (options.onlyWhenAllRead && !report.allRead)
         return report;
-    const bool pagesThere = leftovers.get();
-    const int threads = options.threads > 0 ? options.threads : defaultThreads(pagesThere);
-    const std::launch aside = threads > 1 ? std::launch::async : std::launch::deferred;
-    // Every page waits for the topics and the ids: the pass over the document that finds them
-    // goes in parts side by side.
-    const modXml::DocumentIndex documentIndex = modXml::indexDocument(document, threads);
+    const modXml::DocumentIndex documentIndex = modXml::indexDocument(document, workers);
     const std::vector<modXml::TopicElements> &topics = documentIndex.topics;
     const modXml::IdIndex &ids = documentIndex.ids;
     std::optional<RunCheck> check;
@@ -250,15 +247,14 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
             check->checkNesting(topics, count.files - 1, count.nodes);
         }
     }
-    // The pages are written one after the other, or rendered and written on threads.
-    std::optional<PagePipeline> pipeline;
-    if (threads > 1) {
-        pipeline.emplace(ids, page, baseFolder + QStringLiteral("/help"), threads, 1024, options.written, report);
-    }
-    // The search index takes a walk of its own beside the pages, its texts on a few threads.
-    std::future<QByteArray> searchIndex;
+    // The search index is made beside the pages.
+    QByteArray searchIndex;
+    Workers::Parts searching;
     if (searchPath)
-        searchIndex = std::async(aside, [&] { return SearchIndex(documentIndex, std::min(threads, 4)).script(); });
+        searching = workers.start(1, [&](size_t) { searchIndex = SearchIndex(documentIndex, workers).script(); });
+    std::optional<PagePipeline> pipeline;
+    if (workers.threads() > 1)
+        pipeline.emplace(workers, ids, page, help, options.written, report);
     const QByteArray index = walkPages(documentIndex, indexTemplate, [&](const HelpPage &reached) {
         if (pipeline) {
             pipeline->add(reached.name, safePageName(reached.name), reached.topic, reached.element,
@@ -275,17 +271,19 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     if (pipeline)
         pipeline->finish();
 
-    const QString indexPath = baseFolder + QStringLiteral("/help/index.htm");
+    const QString indexPath = help + QStringLiteral("/index.htm");
     report.noteWritten(modMisc::writeWholeFile(indexPath, index), indexPath);
     if (options.written)
         ++*options.written;
-    if (searchPath)
-        writeSearch(baseFolder, searchTemplate, searchIndex.get(), report);
+    if (searchPath) {
+        searching.wait();
+        writeSearch(baseFolder, searchTemplate, searchIndex, report);
+    }
     if (check) {
         check->pageWritten("index.htm", pugi::xml_node());
         if (searchPath)
             check->pageWritten("search.htm", pugi::xml_node());
-        report.findings = check->findings(baseFolder + QStringLiteral("/help"));
+        report.findings = check->findings(help, workers);
     }
     return report;
 }

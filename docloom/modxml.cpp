@@ -1,6 +1,7 @@
 #include "modxml.h"
 
 #include "plainxml.h"
+#include "workers.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
-#include <future>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -534,9 +534,10 @@ void join(DocumentIndex &index, Part &&part, size_t outside)
     index.ids.merge(part.ids);
 }
 
-DocumentIndex indexOf(const pugi::xml_document &document, int threads)
+DocumentIndex indexOf(const pugi::xml_document &document, modMain::Workers *workers)
 {
     DocumentIndex index;
+    const int threads = workers ? workers->threads() : 1;
     const pugi::xml_node root = document.document_element();
     if (!root || threads <= 1 || !root.first_child()) {
         join(index, walkPart(document.first_child(), pugi::xml_node(), false), size_t(-1));
@@ -563,15 +564,12 @@ DocumentIndex indexOf(const pugi::xml_document &document, int threads)
                 starts.push_back(child);
         }
     }
-    std::vector<std::future<Part>> parts;
-    for (size_t i = 1; i < starts.size(); ++i) {
-        const pugi::xml_node to = i + 1 < starts.size() ? starts[i + 1] : pugi::xml_node();
-        parts.push_back(std::async(std::launch::async, walkPart, starts[i], to, rootIsTopic));
-    }
-    join(index, walkPart(starts[0], starts.size() > 1 ? starts[1] : pugi::xml_node(), rootIsTopic),
-         rootTopic);
-    for (std::future<Part> &part : parts)
-        join(index, part.get(), rootTopic);
+    std::vector<Part> parts(starts.size());
+    workers->forEach(starts.size(), [&](size_t i) {
+        parts[i] = walkPart(starts[i], i + 1 < starts.size() ? starts[i + 1] : pugi::xml_node(), rootIsTopic);
+    });
+    for (Part &part : parts)
+        join(index, std::move(part), rootTopic);
     if (rootIsTopic)
         index.topics[rootTopic].last = index.elements.size();
     join(index, walkPart(root.next_sibling(), pugi::xml_node(), false), size_t(-1));
@@ -581,22 +579,9 @@ DocumentIndex indexOf(const pugi::xml_document &document, int threads)
 
 } // namespace
 
-std::vector<TopicElements> topicsWithElements(const pugi::xml_document &document,
-                                              std::vector<pugi::xml_node> &elements)
+DocumentIndex indexDocument(const pugi::xml_document &document, modMain::Workers &workers)
 {
-    DocumentIndex index = indexOf(document, 1);
-    elements = std::move(index.elements);
-    return std::move(index.topics);
-}
-
-IdIndex indexIds(const pugi::xml_document &document)
-{
-    return indexOf(document, 1).ids;
-}
-
-DocumentIndex indexDocument(const pugi::xml_document &document, int threads)
-{
-    return indexOf(document, threads);
+    return indexOf(document, &workers);
 }
 
 pugi::xml_node linkSource(const IdIndex &ids, pugi::xml_node node)

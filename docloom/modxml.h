@@ -9,6 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace modMain {
+class Workers;
+}
+
 // Access to the syntax file. Texts are UTF-8 bytes, the form pugixml keeps them in.
 namespace modXml {
 
@@ -54,9 +58,8 @@ pugi::xml_node firstChild(pugi::xml_node node, const char *name);
 // The child elements with that tag name, in document order.
 std::vector<pugi::xml_node> children(pugi::xml_node node, const char *name);
 
-// The topics of the document in document order, each with the elements below it: those are
-// elements[first] up to elements[last - 1] of the list of every element below any topic, in
-// document order. One pass, however deeply topics nest.
+// A topic of the document with the elements below it: those are elements[first] up to
+// elements[last - 1] of the list of every element below any topic, in document order.
 struct TopicElements
 {
     pugi::xml_node topic;
@@ -64,8 +67,6 @@ struct TopicElements
     size_t last = 0;
     size_t enclosing = size_t(-1);   // the index of the topic around this one, if any
 };
-std::vector<TopicElements> topicsWithElements(const pugi::xml_document &document,
-                                              std::vector<pugi::xml_node> &elements);
 
 // Line numbers of byte offsets in a text, from 1.
 class LineTable
@@ -82,11 +83,7 @@ private:
 
 // Each id value with the first element in document order that carries it.
 using IdIndex = std::unordered_map<std::string, pugi::xml_node>;
-IdIndex indexIds(const pugi::xml_document &document);
 
-// The topics with their elements and the id index from one pass over the document. With more
-// than one thread, the root element's children are walked in parts side by side (balanced by
-// their length in the text); the results are those of one walk in document order.
 // An attribute of an element or a value of an attribute, as the pages take them.
 struct Below
 {
@@ -105,7 +102,11 @@ struct DocumentIndex
     std::vector<size_t> belowStart;
     IdIndex ids;
 };
-DocumentIndex indexDocument(const pugi::xml_document &document, int threads);
+// The topics with their elements, what is below the elements and the id index, from one pass
+// over the document. With more than one thread, the root element's children are walked in
+// parts side by side (balanced by their length in the text); the results are those of one
+// walk in document order.
+DocumentIndex indexDocument(const pugi::xml_document &document, modMain::Workers &workers);
 
 // The node that lends its description and sample to this one: the target of its link, or the
 // node itself when it has no link, the link names no id or holds an apostrophe.

@@ -1,14 +1,13 @@
 #include "pagepipeline.h"
 
 #include "modmisc.h"
+#include "helppage.h"
 
 #include <QFile>
 #include <QHash>
 
-#include <sched.h>
-
 #include <algorithm>
-
+#include <unordered_set>
 
 namespace modMain {
 
@@ -25,45 +24,57 @@ struct PagePipeline::Job
 
 struct PagePipeline::Batch
 {
-    std::vector<std::vector<Job>> shares;   // each thread's pages, in the order added
+    std::vector<std::vector<Job>> parts;    // in the order added
     size_t pages = 0;
-    size_t writersLeft = 0;
+    std::unordered_set<size_t> paths;       // the hashes of its pages' names
+    Workers::Parts writing;
 };
 
 namespace {
-// Each thread's share of a batch; fewer pages would wake the threads for too little work.
-constexpr size_t pagesPerThread = 128;
+// A part of a batch: small enough that the threads end a batch close together, large enough
+// that handing it out costs little beside its pages.
+constexpr size_t pagesPerPart = 32;
+// Parts a batch has for each thread; fewer would wake the threads for too little work.
+constexpr size_t partsPerThread = 4;
+// Batches written at a time: while the threads end one, they begin the next.
+constexpr size_t batchesWritten = 2;
 } // namespace
 
-PagePipeline::PagePipeline(const modXml::IdIndex &ids, const QByteArray &pageTemplate, const QString &helpFolder,
-                           int workers, int window, std::atomic<qint64> *written,
-                           RunReport &report)
-    : ids(ids), pageTemplate(pageTemplate), helpFolder(helpFolder), nativeFolder(QFile::encodeName(helpFolder)),
-      batchSize(pagesPerThread * size_t(std::max(1, workers))),
-      window(std::max<size_t>(2, size_t(std::max(1, window)) / batchSize)), written(written), runReport(report),
-      writeQueues(size_t(std::max(1, workers)))
+PagePipeline::PagePipeline(Workers &workers, const modXml::IdIndex &ids, const QByteArray &pageTemplate,
+                           const QString &helpFolder, std::atomic<qint64> *written, RunReport &report)
+    : workers(workers), ids(ids), pageTemplate(pageTemplate), helpFolder(helpFolder),
+      nativeFolder(QFile::encodeName(helpFolder)), parts(partsPerThread * size_t(workers.threads())),
+      written(written), runReport(report)
 {
-    for (size_t i = 0; i < writeQueues.size(); ++i)
-        threads.emplace_back(&PagePipeline::write, this, i);
 }
 
 PagePipeline::~PagePipeline()
 {
-    if (!threads.empty())
-        finish();
+    finish();
 }
 
 void PagePipeline::add(const QByteArray &name, bool safe, const QByteArray &topic, const QByteArray &element,
                        const QByteArray &attribute, pugi::xml_node node, bool isDefault)
 {
-    if (!filling) {
-        filling = std::make_shared<Batch>();
-        filling->shares.resize(writeQueues.size());
-        for (std::vector<Job> &share : filling->shares)
-            share.reserve(pagesPerThread + pagesPerThread / 4);
+    const size_t hash = qHash(name);
+    // A page of a path that a batch being written holds waits for it: the later page wins.
+    for (const std::unique_ptr<Batch> &batch : writing) {
+        if (batch->paths.contains(hash)) {
+            while (!writing.empty())
+                reportOldest();
+            break;
+        }
     }
-    // One path always goes to the same writer, which keeps its pages in order.
-    Job &job = filling->shares[qHash(name) % writeQueues.size()].emplace_back();
+    if (!filling) {
+        filling = std::make_unique<Batch>();
+        filling->parts.resize(parts);
+        for (std::vector<Job> &part : filling->parts)
+            part.reserve(pagesPerPart + pagesPerPart / 2);
+        filling->paths.reserve(parts * pagesPerPart);
+    }
+    filling->paths.insert(hash);
+    // One path always falls into the same part, which keeps its pages in order.
+    Job &job = filling->parts[hash % parts].emplace_back();
     job.name = name;
     job.safe = safe;
     job.topic = topic;
@@ -72,32 +83,51 @@ void PagePipeline::add(const QByteArray &name, bool safe, const QByteArray &topi
     job.node = node;
     job.isDefault = isDefault;
     job.order = filling->pages++;
-    if (filling->pages == batchSize)
+    if (filling->pages == parts * pagesPerPart)
         submit();
 }
 
 void PagePipeline::submit()
 {
-    std::shared_ptr<Batch> batch = std::move(filling);
-    batch->writersLeft = writeQueues.size();
-    unreported.push_back(batch);
-    {
-        std::unique_lock lock(mutex);
-        roomToAdd.wait(lock, [this] { return inFlight < window; });
-        ++inFlight;
-        for (auto &queue : writeQueues)
-            queue.push_back(batch);
+    if (!filling)
+        return;
+    if (writing.size() == batchesWritten)
+        reportOldest();
+    Batch &batch = *filling;
+    batch.writing = workers.start(parts, [this, &batch](size_t part) { writePart(batch, part); });
+    writing.push_back(std::move(filling));
+}
+
+void PagePipeline::reportOldest()
+{
+    writing.front()->writing.wait();
+    report(*writing.front());
+    writing.pop_front();
+}
+
+void PagePipeline::writePart(Batch &batch, size_t part)
+{
+    std::vector<Job> &jobs = batch.parts[part];
+    if (jobs.empty())
+        return;
+    const toolkit::WriteFolder folder(nativeFolder);
+    for (Job &job : jobs) {
+        if (job.safe) {
+            const QByteArray page = renderHelpPage(ids, job.topic, job.element, job.attribute, job.node,
+                                                   pageTemplate, job.isDefault);
+            job.outcome = modMisc::writeWholeFile(folder, job.name, page);
+        }
     }
-    toWrite.notify_all();
-    reportWritten(false);
+    if (written)
+        *written += qint64(jobs.size());
 }
 
 void PagePipeline::report(const Batch &batch)
 {
     // Most pages of a run again hold their bytes already and need no more than a count.
     std::vector<const Job *> noted;
-    for (const std::vector<Job> &share : batch.shares) {
-        for (const Job &job : share) {
+    for (const std::vector<Job> &part : batch.parts) {
+        for (const Job &job : part) {
             if (job.outcome != toolkit::WriteOutcome::Unchanged)
                 noted.push_back(&job);
         }
@@ -109,72 +139,11 @@ void PagePipeline::report(const Batch &batch)
                                                 : QString());
 }
 
-void PagePipeline::reportWritten(bool all)
-{
-    while (!unreported.empty()) {
-        if (!all) {
-            const std::lock_guard lock(mutex);
-            if (unreported.front()->writersLeft > 0)
-                return;
-        }
-        report(*unreported.front());
-        unreported.pop_front();
-    }
-}
-
-void PagePipeline::write(size_t writer)
-{
-    std::deque<std::shared_ptr<Batch>> &queue = writeQueues[writer];
-    // Open files of the thread's own: opening and closing a page then waits on no other thread.
-    ::unshare(CLONE_FILES);
-    const toolkit::WriteFolder folder(nativeFolder);
-    for (;;) {
-        Batch *batch = nullptr;
-        {
-            std::unique_lock lock(mutex);
-            toWrite.wait(lock, [&] { return !queue.empty() || closing; });
-            if (queue.empty())
-                return;
-            // The batch stays in the list of those to report until this thread is done with it,
-            // so it is freed where its pages were made.
-            batch = queue.front().get();
-            queue.pop_front();
-        }
-        std::vector<Job> &share = batch->shares[writer];
-        for (Job &job : share) {
-            if (job.safe) {
-                const QByteArray page = renderHelpPage(ids, job.topic, job.element, job.attribute, job.node,
-                                                       pageTemplate, job.isDefault);
-                job.outcome = modMisc::writeWholeFile(folder, job.name, page);
-            }
-        }
-        if (written)
-            *written += qint64(share.size());
-        bool finished = false;
-        {
-            const std::lock_guard lock(mutex);
-            finished = --batch->writersLeft == 0;
-            if (finished)
-                --inFlight;
-        }
-        if (finished)
-            roomToAdd.notify_one();
-    }
-}
-
 void PagePipeline::finish()
 {
-    if (filling)
-        submit();
-    {
-        const std::lock_guard lock(mutex);
-        closing = true;
-    }
-    toWrite.notify_all();
-    for (std::thread &thread : threads)
-        thread.join();
-    threads.clear();
-    reportWritten(true);
+    submit();
+    while (!writing.empty())
+        reportOldest();
 }
 
 } // namespace modMain

@@ -2,8 +2,10 @@
 
 #include "commandline.h"
 #include "modmain.h"
+#include "helppage.h"
 #include "modmisc.h"
 #include "samplecheck.h"
+#include "workers.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +19,8 @@
 #include <gumbo.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <unordered_set>
 
 namespace modMain {
@@ -473,7 +473,7 @@ PageScan scanPage(const QString &helpFolder, const QString &name, const QByteArr
 
 } // namespace
 
-QStringList RunCheck::findings(const QString &helpFolder)
+QStringList RunCheck::findings(const QString &helpFolder, Workers &workers)
 {
     QStringList out;
     if (pagesLeftOut)
@@ -487,20 +487,15 @@ QStringList RunCheck::findings(const QString &helpFolder)
         out.append(where + QStringLiteral(": ") + finding.text);
     }
 
-    // Pages are read back on a few threads; each page's findings stay with it.
+    // Pages are read back in parts, each with the files it looked up; each page's findings stay
+    // with it.
     std::vector<PageScan> scans(pages.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
+    const size_t parts = std::min(scans.size(), 4 * size_t(workers.threads()));
+    workers.forEach(parts, [&](size_t part) {
         FileCache files(helpFolder);
-        for (size_t i; (i = next++) < scans.size();)
+        for (size_t i = scans.size() * part / parts, to = scans.size() * (part + 1) / parts; i < to; ++i)
             scans[i] = scanPage(helpFolder, QFile::decodeName(pages[i].name), renderMarked(pages[i]), files);
-    };
-    std::vector<std::thread> threads;
-    for (int i = 1; i < defaultThreads(); ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread &thread : threads)
-        thread.join();
+    });
 
     QHash<QString, QSet<QByteArray>> otherFiles;
     QHash<QString, size_t> scanOf;

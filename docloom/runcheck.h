@@ -12,6 +12,8 @@
 
 namespace modMain {
 
+class Workers;
+
 // The mistakes a run can point at: nodes of the syntax file that the walk passes over or
 // cannot use, samples that the language they show lacks, pages written twice, links to no id,
 // and links of the written pages that name no file or anchor of the help folder. Each finding
@@ -29,8 +31,8 @@ public:
     // Says where topics nested in topics make the run write more than 100 pages a node.
     void checkNesting(const std::vector<modXml::TopicElements> &topics, qint64 pages, qint64 nodes);
     // The findings of the syntax file by line, those of the template by line, then those of
-    // the pages in the order written.
-    QStringList findings(const QString &helpFolder);
+    // the pages in the order written. The pages are read back on the workers' threads.
+    QStringList findings(const QString &helpFolder, Workers &workers);
 
 private:
     struct Finding

@@ -1,13 +1,14 @@
 #include "searchindex.h"
 
+#include "helppage.h"
 #include "modmisc.h"
+#include "workers.h"
 
 #include <algorithm>
 #include <limits>
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace modMain {
 
@@ -262,7 +263,7 @@ QByteArray firstSentence(pugi::xml_node description)
     return trimmed(view.substr(0, sentenceEnd(view)));
 }
 
-SearchIndex::SearchIndex(const modXml::DocumentIndex &document, int threads)
+SearchIndex::SearchIndex(const modXml::DocumentIndex &document, Workers &workers)
 {
     const std::vector<modXml::TopicElements> &topics = document.topics;
     const std::vector<pugi::xml_node> &elements = document.elements;
@@ -303,18 +304,13 @@ SearchIndex::SearchIndex(const modXml::DocumentIndex &document, int threads)
     std::vector<QByteArray> names(planned.size());
     std::vector<QByteArray> pages(planned.size());
     std::vector<Texts> texts(planned.size());
-    const size_t parts = size_t(std::clamp(threads, 1, 16));
+    // In a few parts for each thread, so that those that end early take over the rest.
+    const size_t parts = 4 * size_t(workers.threads());
     auto inParts = [&](auto &&work) {
-        auto part = [&](size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i)
+        workers.forEach(parts, [&](size_t p) {
+            for (size_t i = planned.size() * p / parts, to = planned.size() * (p + 1) / parts; i < to; ++i)
                 work(i);
-        };
-        std::vector<std::thread> helpers;
-        for (size_t p = 1; p < parts; ++p)
-            helpers.emplace_back(part, planned.size() * p / parts, planned.size() * (p + 1) / parts);
-        part(0, planned.size() / parts);
-        for (std::thread &helper : helpers)
-            helper.join();
+        });
     };
     inParts([&](size_t i) {
         names[i] = modXml::attributeOrEmpty(planned[i].node, "name");

@@ -17,6 +17,8 @@
 // data fetched at run time, so that the search works from file:// too.
 namespace modMain {
 
+class Workers;
+
 // One page as the search sees it.
 struct SearchEntry
 {
@@ -37,8 +39,8 @@ struct SearchEntry
 class SearchIndex
 {
 public:
-    // The texts of the entries are taken from the nodes on that many threads.
-    explicit SearchIndex(const modXml::DocumentIndex &document, int threads = 1);
+    // The texts of the entries are taken from the nodes on the workers' threads.
+    SearchIndex(const modXml::DocumentIndex &document, Workers &workers);
 
     // The entries, their page names made from the names as the search page makes them.
     std::vector<SearchEntry> entries() const;

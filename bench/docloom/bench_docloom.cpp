@@ -32,6 +32,7 @@
 #include "modmisc.h"
 #include "modxml.h"
 #include "searchindex.h"
+#include "workers.h"
 
 namespace {
 
@@ -461,14 +462,15 @@ void BM_searchIndex(benchmark::State &state)
     const Base &base = searchBase();
     pugi::xml_document document;
     modXml::loadXmlFile(base.path() + "/tool/syntax.xml", document);
-    const modXml::DocumentIndex documentIndex = modXml::indexDocument(document, 1);
+    modMain::Workers one(1);
+    const modXml::DocumentIndex documentIndex = modXml::indexDocument(document, one);
     const QString path = base.path() + "/help/searchindex.js";
     size_t entries = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(path);    // a file that holds its bytes already is not written again
         state.ResumeTiming();
-        const modMain::SearchIndex index(documentIndex);
+        const modMain::SearchIndex index(documentIndex, one);
         benchmark::DoNotOptimize(modMisc::writeWholeFile(path, index.script()));
         state.PauseTiming();
         entries = index.entries().size();

@@ -364,20 +364,28 @@ private slots:
         QVERIFY(run(first) && first.waitForFinished(20000));
         const QMap<QString, QByteArray> newPages = filesOf(help);
         QVERIFY(writeFile(pageTemplate, shorter + "<!--" + QByteArray(12000, 'o') + "-->"));
+        // A run over pages that change, as the killed ones are: their kills are spread over it.
+        QElapsedTimer timer;
+        timer.start();
         QProcess second;
         QVERIFY(run(second) && second.waitForFinished(20000));
+        const qint64 runMicroseconds = timer.nsecsElapsed() / 1000;
         const QMap<QString, QByteArray> oldPages = filesOf(help);
         QVERIFY(writeFile(pageTemplate, shorter));
         QCOMPARE(oldPages.keys(), newPages.keys());
 
         int leftBehind = 0;
         int midRun = 0;     // rounds killed with some pages old and some new
-        for (int round = 0; round < 12; ++round) {
+        constexpr int rounds = 12;
+        for (int round = 0; round < rounds; ++round) {
             for (auto it = oldPages.begin(); it != oldPages.end(); ++it)
                 QVERIFY(writeFile(help + "/" + it.key(), it.value()));
             QProcess process;
+            timer.restart();
             QVERIFY(run(process));
-            QThread::usleep(QRandomGenerator::global()->bounded(1000, 60000));
+            const qint64 killAt = runMicroseconds * (2 * round + 1) / (2 * rounds)
+                                  + QRandomGenerator::global()->bounded(1000) - timer.nsecsElapsed() / 1000;
+            QThread::usleep(ulong(std::max<qint64>(0, killAt)));
             ::kill(pid_t(process.processId()), SIGKILL);
             QVERIFY(process.waitForFinished(20000));
             const QMap<QString, QByteArray> now = filesOf(help);
@@ -397,7 +405,8 @@ private slots:
         QVERIFY(run(last) && last.waitForFinished(20000));
         QCOMPARE(last.exitCode(), 0);
         QCOMPARE(filesOf(help), newPages);
-        qInfo("killed amid the pages: %d of 12 runs; copies they left, removed by the next run: %d", midRun,
+        QVERIFY2(midRun > 0, "no kill landed amid the pages");
+        qInfo("killed amid the pages: %d of %d runs; copies they left, removed by the next run: %d", midRun, rounds,
               leftBehind);
     }
 

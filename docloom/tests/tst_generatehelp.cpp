@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "helppage.h"
 #include "modmain.h"
 #include "testdouble.h"
 #include "tests/filetests.h"
@@ -324,6 +325,48 @@ private slots:
             QCOMPARE(filesIn(base->path() + "/help"), filesIn(one.path() + "/help"));
         }
         QVERIFY(withHelp == (expected.unwritten < 5));
+    }
+
+    // A run of one thread, the check and the search included, against a run of many: the same
+    // files with the same bytes, the same report and findings; and the one thread stays alone.
+    void oneThreadMatchesThreaded_data()
+    {
+        QTest::addColumn<Files>("files");
+        const QString example = QStringLiteral(DOCLOOM_EXAMPLE "/tool/");
+        Files exampleFiles = tool(readFile(example + "syntax.xml"), readFile(example + "help.tpl"),
+                                  readFile(example + "help_index.tpl"));
+        exampleFiles.insert("tool/help_search.tpl", readFile(example + "help_search.tpl"));
+        QTest::newRow("the example with its search") << exampleFiles;
+        Files generated = tool(generatedSyntax(6000), readFile(example + "help.tpl"), "[T0][T1]<a href='x.htm'>");
+        generated.insert("tool/help_search.tpl", "[searchBox][searchResults]");
+        QTest::newRow("6,000 nodes, names written many times, broken links") << generated;
+    }
+    void oneThreadMatchesThreaded()
+    {
+        QFETCH(Files, files);
+        const BaseFolder alone(files);
+        const BaseFolder many(files);
+        auto threadsNow = [] { return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+        const qsizetype before = threadsNow();
+        qsizetype most = 0;
+        modMain::RunOptions one;
+        one.threads = 1;
+        one.check = true;
+        one.onWritten = [&](const QString &) { most = std::max(most, threadsNow()); };
+        const modMain::RunReport expected = modMain::generateHelp(alone.path(), one);
+        QCOMPARE(most, before);
+        modMain::RunOptions threaded;
+        threaded.threads = 6;
+        threaded.check = true;
+        const modMain::RunReport report = modMain::generateHelp(many.path(), threaded);
+        QCOMPARE(report.allRead, expected.allRead);
+        QCOMPARE(report.written, expected.written);
+        QCOMPARE(report.unwritten, expected.unwritten);
+        QCOMPARE(report.findings.join('\n').replace(many.path(), "BASE"),
+                 expected.findings.join('\n').replace(alone.path(), "BASE"));
+        QVERIFY(!expected.findings.isEmpty());
+        QCOMPARE(filesIn(many.path() + "/help"), filesIn(alone.path() + "/help"));
+        QVERIFY(alone.pages().contains("search.htm"));
     }
 
     void fullDiskLeavesOnlyWholePages()

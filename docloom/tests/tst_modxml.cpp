@@ -6,6 +6,7 @@
 
 #include "modxml.h"
 #include "plainxml.h"
+#include "workers.h"
 #include "testdouble.h"
 
 using namespace toolkit;
@@ -97,7 +98,8 @@ private slots:
         pugi::xml_node self = document.select_node("//element[@name='self']").node();
         if (!link.isEmpty())
             self.append_attribute("link").set_value(link.constData());
-        const modXml::IdIndex ids = modXml::indexIds(document);
+        modMain::Workers one(1);
+        const modXml::IdIndex ids = modXml::indexDocument(document, one).ids;
         QCOMPARE(modXml::attributeOrEmpty(modXml::linkSource(ids, self), "name"), expected);
     }
 
@@ -203,18 +205,18 @@ private slots:
         QCOMPARE(modXml::innerXml(document.document_element().first_child()), QByteArray("&lt;a&gt;\n<tab/>  <tab/>x"));
     }
 
-    void topicsWithElements()
+    void topicsHoldTheirElements()
     {
         pugi::xml_document document;
         parsed(document, "<syntax><element name='outside'/><topic name='A'><element name='a'/><topic name='B'>"
                          "<g><element name='b'/></g></topic><element name='c'/></topic><topic name='C'/></syntax>");
-        std::vector<pugi::xml_node> elements;
-        const auto topics = modXml::topicsWithElements(document, elements);
+        modMain::Workers one(1);
+        const modXml::DocumentIndex index = modXml::indexDocument(document, one);
         QStringList seen;
-        for (const auto &topic : topics) {
+        for (const auto &topic : index.topics) {
             QStringList names;
             for (size_t i = topic.first; i < topic.last; ++i)
-                names << elements[i].attribute("name").value();
+                names << index.elements[i].attribute("name").value();
             seen << QString(topic.topic.attribute("name").value()) + ":" + names.join(',');
         }
         QCOMPARE(seen, QStringList({"A:a,b,c", "B:b", "C:"}));
@@ -277,12 +279,12 @@ private slots:
             ids.sort();
             return lines + ids;
         };
-        const QStringList whole = described(modXml::indexDocument(document, 1));
-        std::vector<pugi::xml_node> elements;
-        QCOMPARE(modXml::topicsWithElements(document, elements).size(),
-                 modXml::indexDocument(document, 1).topics.size());
-        for (int threads : {2, 3, 5, 16})
-            QCOMPARE(described(modXml::indexDocument(document, threads)), whole);
+        modMain::Workers one(1);
+        const QStringList whole = described(modXml::indexDocument(document, one));
+        for (int threads : {2, 3, 5, 16}) {
+            modMain::Workers workers(threads);
+            QCOMPARE(described(modXml::indexDocument(document, workers)), whole);
+        }
     }
 
     void plainWellFormed_data()

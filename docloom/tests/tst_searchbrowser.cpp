@@ -168,10 +168,15 @@ const char harness[] = R"js(<script>
                  (sentence ? sentence.textContent.trim() : ''));
     });
     lines.push('results: ' + items.length);
+    // The chosen result is marked, is the one option selected, and the combo box points at it.
     var chosen = list.querySelectorAll('li.selected');
+    var selected = list.querySelectorAll('[role="option"][aria-selected="true"]');
     var active = box.getAttribute('aria-activedescendant');
-    lines.push('chosen: ' + (chosen.length === 0 && active === null ? 'none'
-      : chosen.length === 1 && chosen[0].id === active ? (items.indexOf(chosen[0]) + 1) + ' of ' + items.length
+    var expanded = box.getAttribute('aria-expanded') === (items.length ? 'true' : 'false') && list.hidden === !items.length;
+    lines.push('chosen: ' + (!expanded ? 'inconsistent'
+      : chosen.length === 0 && selected.length === 0 && active === null ? 'none'
+      : chosen.length === 1 && selected.length === 1 && chosen[0].contains(selected[0]) && selected[0].id === active
+        ? (items.indexOf(chosen[0]) + 1) + ' of ' + items.length
       : 'inconsistent'));
     if (opened !== null) lines.push('opened: ' + opened, 'address: ' + location.search);
     lines.push('box: ' + box.value);
@@ -356,7 +361,9 @@ private slots:
         const QString dom = dumpedPage("file://" + dir.filePath("example/help/search.htm") + "?q=scatter",
                                        dir.filePath("profile"));
         QCOMPARE(between(dom, "<p id=\"searchStatus\" role=\"status\">", "</p>"), QString("1 page found."));
-        QVERIFY2(dom.contains("<a href=\"Charts_chart_kind_scatter.htm\">scatter</a>"), qPrintable(dom));
+        QVERIFY2(dom.contains("<a id=\"searchResult0\" role=\"option\" aria-selected=\"false\" tabindex=\"-1\" "
+                              "href=\"Charts_chart_kind_scatter.htm\">scatter<span class=\"searchWhere\">"),
+                 qPrintable(dom));
         QVERIFY(dom.contains("value=\"scatter\"") || dom.contains("<input type=\"search\" id=\"searchBox\""));
     }
 

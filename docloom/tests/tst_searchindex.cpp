@@ -9,6 +9,7 @@
 #include "modmain.h"
 #include "searchindex.h"
 #include "testdouble.h"
+#include "workers.h"
 
 using namespace toolkit;
 
@@ -72,9 +73,11 @@ QStringList entriesOf(const QByteArray &syntax)
     if (!document.load_buffer(syntax.constData(), size_t(syntax.size()), pugi::parse_default | pugi::parse_ws_pcdata))
         return {"(not well-formed)"};
     // Taken on threads, from the index in parts, the search index is the same.
-    const modMain::SearchIndex whole(modXml::indexDocument(document, 1));
-    const modXml::DocumentIndex index = modXml::indexDocument(document, 3);
-    const modMain::SearchIndex inParts(index, 3);
+    modMain::Workers one(1);
+    const modMain::SearchIndex whole(modXml::indexDocument(document, one), one);
+    modMain::Workers three(3);
+    const modXml::DocumentIndex index = modXml::indexDocument(document, three);
+    const modMain::SearchIndex inParts(index, three);
     if (inParts.script() != whole.script() || inParts.entries() != whole.entries())
         return {"(the index taken in parts differs)"};
     QStringList lines;
@@ -191,7 +194,8 @@ private slots:
         pugi::xml_document document;
         const QByteArray xml = "<syntax><topic name=\"" + name + "\"/></syntax>";
         QVERIFY(document.load_buffer(xml.constData(), size_t(xml.size()), pugi::parse_default, pugi::encoding_utf8));
-        const QByteArray script = modMain::SearchIndex(modXml::indexDocument(document, 1)).script();
+        modMain::Workers one(1);
+        const QByteArray script = modMain::SearchIndex(modXml::indexDocument(document, one), one).script();
         QCOMPARE(script.split('\n').value(2), "\"strings\": [\"\"," + expected + "],\r");
     }
 
@@ -238,9 +242,11 @@ private slots:
         QVERIFY(modMain::generateHelp(base.path()).succeeded());
         const QByteArray page = base.file("help/search.htm");
         const QByteArray box = "<label for=\"searchBox\">Find</label><input type=\"search\" id=\"searchBox\" name=\"q\" "
-                               "title=\"Search the help\" autocomplete=\"off\" spellcheck=\"false\" "
+                               "title=\"Search the help\" role=\"combobox\" aria-autocomplete=\"list\" "
+                               "aria-expanded=\"false\" autocomplete=\"off\" spellcheck=\"false\" "
                                "aria-controls=\"searchResults\" aria-describedby=\"searchStatus\" autofocus /><hr />\r\n"
-                               "<p id=\"searchStatus\" role=\"status\"></p>\r\n<ol id=\"searchResults\"></ol>\r\n"
+                               "<p id=\"searchStatus\" role=\"status\"></p>\r\n"
+                               "<ol id=\"searchResults\" role=\"listbox\" aria-label=\"Pages found\" hidden></ol>\r\n"
                                "<script src=\"searchindex.js\"></script>\r\n<script>\r\n";
         QVERIFY2(page.startsWith(box), page.left(box.size()).constData());
         QVERIFY(page.endsWith("})();\r\n</script><br />\r\n"));

@@ -16,6 +16,7 @@
 <div class="search"><a href="search.htm">Search</a></div>
 </nav>
 <main>
+<h1>[title]</h1>
 <!-- moreInfoTable -->
 <table class="moreInfo">
 <tr><th>Name</th><td>[nameOf]</td></tr>
@@ -24,11 +25,10 @@
 <tr><th>Topic</th><td><a href="[topicTitleOf]___.htm">[topicTitleOf]</a></td></tr>
 </table>
 <!-- /moreInfoTable -->
-<h1>[title]</h1>
 <div class="description">
 [description]
 </div>
-<h3>Sample</h3>
+<h2>Sample</h2>
 <pre class="sample">[sample]</pre>
 [subnodes]
 <hr/>
