@@ -149,6 +149,19 @@ PageArea readArea(const GumboNode *node)
     area.shape.kind = shapeKind(node);
     area.shape.link = attributeText(attribute(node, "href"));
     area.shape.alt = attributeText(attribute(node, "alt"));
+    area.shape.title = attributeText(attribute(node, "title"));
+    area.shape.target = attributeText(attribute(node, "target"));
+    const GumboVector &all = node->v.element.attributes;
+    for (unsigned int i = 0; i < all.length; ++i) {
+        const auto *attr = static_cast<const GumboAttribute *>(all.data[i]);
+        const QByteArrayView name(attr->name);
+        if (name == "shape" || name == "coords" || name == "href" || name == "nohref" || name == "alt"
+            || name == "title" || name == "target")
+            continue;
+        area.shape.attributes.append(
+            AreaAttribute{QString::fromUtf8(attr->original_name.data, qsizetype(attr->original_name.length)),
+                          attributeText(attr)});
+    }
     if (area.shape.kind == ShapeKind::None) {
         area.kept = Kept::Default;
         return area;

@@ -1,5 +1,6 @@
 #include "modpagemap.h"
 
+#include "htmldepth.h"
 #include "mapmarkup.h"
 
 #include <QHash>
@@ -36,33 +37,16 @@ QByteArray lineEndIn(QByteArrayView text)
     return QByteArray();
 }
 
-QList<int> coordsOf(const Shape &shape)
-{
-    switch (shape.kind) {
-    case ShapeKind::Rectangle:
-        return {shape.rect.x1, shape.rect.y1, shape.rect.x2, shape.rect.y2};
-    case ShapeKind::Circle:
-        return {shape.circle.x, shape.circle.y, shape.circle.r};
-    default: {
-        QList<int> coords;
-        for (const PolyPoint &point : shape.poly) {
-            if (!point.used)
-                break;
-            coords << point.x << point.y;
-        }
-        return coords;
-    }
-    }
-}
-
 MapArea areaOf(const Shape &shape)
 {
-    return MapArea{shape.kind, coordsOf(shape), shape.link, shape.alt};
+    return MapArea{shape.kind, modMisc::coordsOf(shape), shape.link, shape.alt, shape.title, shape.target,
+                   shape.attributes};
 }
 
 bool sameArea(const MapArea &a, const MapArea &b)
 {
-    return a.kind == b.kind && a.coords == b.coords && a.link == b.link && a.alt == b.alt;
+    return a.kind == b.kind && a.coords == b.coords && a.link == b.link && a.alt == b.alt && a.title == b.title
+        && a.target == b.target && a.attributes == b.attributes;
 }
 
 // The area line mapMarkup writes for the shape.
@@ -89,8 +73,9 @@ QByteArray valueLike(QByteArrayView tag, const Attribute &attr, const QString &v
 {
     QByteArray text = value.toUtf8();
     const char quote = attr.valueStart >= 0 && attr.valueStart < attr.end ? tag[attr.valueStart] : '\0';
-    if (quote == '\'')
-        return '\'' + text.replace('\'', "&#39;") + '\'';
+    // A quote of its own moves the value into double quotes, where it reads back as typed.
+    if (quote == '\'' && !text.contains('\''))
+        return '\'' + text + '\'';
     if (quote != '"') {
         const bool bare = !text.isEmpty()
             && std::none_of(text.cbegin(), text.cend(), [](char c) {
@@ -120,6 +105,65 @@ struct Edit
     qsizetype length;
     QByteArray text;
 };
+
+// How a tag writes the attributes it adds: in the quotes its values mostly stand in (double
+// ones when they are as many), and with names in capitals when all its names are.
+struct TagStyle
+{
+    char quote = '"';   // '"', '\'' or '\0' for values without quotes where they can stand so
+    bool upperNames = false;
+    qsizetype addAt = 0; // just after its last attribute, or its name: before "/>" or ">"
+};
+
+bool bareValueFits(QByteArrayView text)
+{
+    return !text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '"' || c == '\''
+            || c == '=' || c == '<' || c == '>' || c == '`';
+    });
+}
+
+TagStyle styleOf(QByteArrayView tag, qsizetype nameEnd)
+{
+    TagStyle style;
+    style.addAt = nameEnd;
+    int doubles = 0, singles = 0, bare = 0;
+    bool letters = false, lower = false;
+    toolkit::readHtmlTag(tag, 0, [&](qsizetype nameStart, qsizetype nameEnd, qsizetype valueStart, qsizetype end) {
+        style.addAt = std::max(style.addAt, end);
+        for (qsizetype i = nameStart; i < nameEnd; ++i) {
+            const char c = tag[i];
+            if (c >= 'a' && c <= 'z')
+                lower = true;
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+                letters = true;
+        }
+        if (valueStart < 0 || valueStart >= end)
+            return;
+        if (tag[valueStart] == '"')
+            ++doubles;
+        else if (tag[valueStart] == '\'')
+            ++singles;
+        else
+            ++bare;
+    });
+    style.upperNames = letters && !lower;
+    if (bare > doubles && bare > singles)
+        style.quote = '\0';
+    else if (singles > doubles)
+        style.quote = '\'';
+    return style;
+}
+
+QByteArray valueIn(const TagStyle &style, const QString &value)
+{
+    QByteArray text = value.toUtf8();
+    if (style.quote == '\'' && !text.contains('\''))
+        return '\'' + text + '\'';
+    if (style.quote == '\0' && bareValueFits(text))
+        return text;
+    return '"' + text.replace('"', "&quot;") + '"';
+}
 
 // The area's tag with the values that differ from the area as read put in.
 QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now)
@@ -174,7 +218,66 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now)
         else if (!now.alt.isEmpty())
             edits.append({afterLink, 0, " alt=" + quoted(now.alt)});
     }
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at < b.at; });
+    const TagStyle style = styleOf(tag, nameEnd);
+    auto nameIn = [&](const QString &name) { return (style.upperNames ? name.toUpper() : name).toUtf8(); };
+    auto add = [&](const QString &name, const QString &value) {
+        edits.append({style.addAt, 0, ' ' + nameIn(name) + '=' + valueIn(style, value)});
+    };
+    // An attribute taken out goes with the blanks before it.
+    auto removeAttr = [&](const Attribute &attr) {
+        qsizetype from = attr.start;
+        while (from > nameEnd && QByteArrayView(" \t\n\r\f").contains(tag[from - 1]))
+            --from;
+        edits.append({from, attr.end - from, QByteArray()});
+    };
+    auto change = [&](const Attribute &attr, const QString &value) {
+        if (attr.valueStart >= 0)
+            edits.append({attr.valueStart, attr.end - attr.valueStart, valueLike(tag, attr, value)});
+        else
+            edits.append({attr.end, 0, '=' + valueIn(style, value)});
+    };
+    // A title or target emptied goes; an empty one of the page that stays empty is left alone.
+    auto setOwn = [&](const char *name, const QString &wasValue, const QString &value) {
+        if (value == wasValue)
+            return;
+        const Attribute *attr = find(name);
+        if (attr && value.isEmpty())
+            removeAttr(*attr);
+        else if (attr)
+            change(*attr, value);
+        else if (!value.isEmpty())
+            add(QString::fromLatin1(name), value);
+    };
+    setOwn("title", was.title, now.title);
+    setOwn("target", was.target, now.target);
+    if (now.attributes != was.attributes) {
+        auto indexIn = [](const AreaAttributes &list, const QString &name) {
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (list[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        for (const AreaAttribute &old : was.attributes) {
+            const Attribute *attr = find(old.name.toLower().toUtf8().constData());
+            const qsizetype kept = indexIn(now.attributes, old.name);
+            if (!attr)
+                continue;
+            if (kept < 0)
+                removeAttr(*attr);
+            else if (now.attributes[kept].value != old.value)
+                change(*attr, now.attributes[kept].value);
+        }
+        for (const AreaAttribute &added : now.attributes) {
+            if (indexIn(was.attributes, added.name) < 0)
+                edits.append({style.addAt, 0, ' ' + added.name.toUtf8() + '=' + valueIn(style, added.value)});
+        }
+    }
+    // Text put in at a place comes before text taken out from there.
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const Edit &a, const Edit &b) {
+                         return a.at < b.at || (a.at == b.at && a.length == 0 && b.length > 0);
+                     });
     QByteArray out;
     qsizetype from = 0;
     for (const Edit &edit : edits) {
