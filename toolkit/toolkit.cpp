@@ -429,7 +429,9 @@ std::optional<FormAnswer> formDialog(const QString &title, const QList<FormField
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setTabKeyNavigation(false);   // Tab leaves the table for its buttons
-    grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Typing, F2 or a double click edits a cell; the arrow keys move between cells.
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
     grid->setMinimumHeight(120);
     for (qsizetype r = 0; r < table.rows.size(); ++r) {
         for (qsizetype c = 0; c < columns; ++c)
@@ -482,6 +484,10 @@ std::optional<FormAnswer> formDialog(const QString &title, const QList<FormField
     };
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        // Return in a cell being edited ends the editing, which gives its text a moment later;
+        // it does not press OK.
+        if (QWidget *focus = QApplication::focusWidget(); focus && grid->viewport()->isAncestorOf(focus))
+            return;
         QStringList texts;
         for (QWidget *input : inputs)
             texts.append(textOf(input));

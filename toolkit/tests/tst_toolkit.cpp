@@ -352,11 +352,20 @@ private slots:
             // A button's access key clicks it a moment later, as a mouse click would look.
             QTest::keyClick(dialog, Qt::Key_D, Qt::AltModifier);
             QTRY_COMPARE(grid->rowCount(), 2);
-            QTest::keyClicks(QApplication::focusWidget(), "data-x");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // The new row's name is being edited; a key typed on the next cell edits that one.
+            const auto cellEditor = [grid] {
+                auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                return editor && editor->parentWidget() == grid->viewport() ? editor : nullptr;
+            };
+            QTRY_VERIFY(cellEditor());
+            QTest::keyClicks(cellEditor(), "data-x");
+            QTest::keyClick(cellEditor(), Qt::Key_Return);
+            QTRY_COMPARE(QApplication::focusWidget(), grid);
             QTest::keyClick(grid, Qt::Key_Right);
             QTest::keyClicks(grid, "5");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(cellEditor());
+            QTest::keyClick(cellEditor(), Qt::Key_Return);
+            QTRY_COMPARE(grid->item(1, 1)->text(), QString("5"));
             // The first row goes by the Remove button's access key.
             QTest::keyClick(grid, Qt::Key_Up);
             QTest::keyClick(dialog, Qt::Key_M, Qt::AltModifier);
