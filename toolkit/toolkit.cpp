@@ -397,7 +397,6 @@ std::optional<FormAnswer> formDialog(const QString &title, const QList<FormField
         reason->setObjectName(QStringLiteral("txtReason"));
         reason->setWordWrap(true);
         reason->setMaximumWidth(260);
-        reason->setAccessibleName(QStringLiteral("Problem"));
         reason->hide();
         row->addWidget(reason);
         reasonLabels.append(reason);

@@ -320,6 +320,41 @@ private slots:
         QCOMPARE(copy, expected);
     }
 
+    void checkMapTellsCopies_data()
+    {
+        QTest::addColumn<QList<int>>("second");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("fault");
+        const QString name = "Area 2 (Rectangle ";
+        QTest::newRow("a copy 10 pixels on") << QList<int>{20, 30, 70, 70} << "T"
+                                             << name + "20,30 - 70,70): the link and title of area 1, its shape moved by 10,10 pixels (duplicated, not yet moved).";
+        QTest::newRow("moved on by the user") << QList<int>{25, 30, 75, 70} << "T" << "";
+        QTest::newRow("another title") << QList<int>{20, 30, 70, 70} << "U" << "";
+        QTest::newRow("the same place, another title")
+            << QList<int>{10, 20, 60, 60} << "U" << name + "10,20 - 60,60): the same shape and place as area 1.";
+    }
+    void checkMapTellsCopies()
+    {
+        QFETCH(QList<int>, second);
+        QFETCH(QString, title);
+        QFETCH(QString, fault);
+        ShapeStore store;
+        Shape first = rectangle(10, 20, 60, 60);
+        first.link = "a.html";
+        first.alt = "A";
+        first.title = "T";
+        Shape other = modMisc::withCoords(first, second);
+        other.title = title;
+        QVERIFY(modMisc::insertShape(store, 0, first));
+        QVERIFY(modMisc::insertShape(store, 1, other));
+        QStringList texts;
+        for (const modMisc::MapFault &each : modMisc::checkMap(store, QSize(200, 150))) {
+            if (each.index == 1 && !each.text.contains("cover"))
+                texts << each.text;
+        }
+        QCOMPARE(texts, fault.isEmpty() ? QStringList() : QStringList({fault}));
+    }
+
     void fieldsOffered_data()
     {
         QTest::addColumn<Shape>("shape");
