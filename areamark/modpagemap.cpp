@@ -223,12 +223,17 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now)
     auto add = [&](const QString &name, const QString &value) {
         edits.append({style.addAt, 0, ' ' + nameIn(name) + '=' + valueIn(style, value)});
     };
-    // An attribute taken out goes with the blanks before it.
+    // An attribute taken out goes with the blanks before it, and so do the further ones of its
+    // name, which browsers would read in its place.
     auto removeAttr = [&](const Attribute &attr) {
-        qsizetype from = attr.start;
-        while (from > nameEnd && QByteArrayView(" \t\n\r\f").contains(tag[from - 1]))
-            --from;
-        edits.append({from, attr.end - from, QByteArray()});
+        toolkit::readHtmlTag(tag, 0, [&](qsizetype start, qsizetype end, qsizetype, qsizetype valueEnd) {
+            if (tag.sliced(start, end - start).toByteArray().toLower() != attr.name)
+                return;
+            qsizetype from = start;
+            while (from > nameEnd && QByteArrayView(" \t\n\r\f").contains(tag[from - 1]))
+                --from;
+            edits.append({from, valueEnd - from, QByteArray()});
+        });
     };
     auto change = [&](const Attribute &attr, const QString &value) {
         if (attr.valueStart >= 0)

@@ -253,6 +253,9 @@ private slots:
         QTest::newRow("one line: an id replaced by a title that cannot stand unquoted")
             << oneLine << 0 << Given{"A & B", "", {}}
             << with(oneLine, "href=#a id=a1>", "href=#a title=\"A & B\">");
+        QTest::newRow("one line: an attribute taken out with the one of its name after it")
+            << with(oneLine, "href=#a id=a1>", "href=#a id=a1 ID=again>") << 0 << Given{"", "", {}}
+            << with(oneLine, "href=#a id=a1>", "href=#a>");
         QTest::newRow("one line: nothing changed") << oneLine << 1 << Given{"", "", {{"id", "a2"}}} << oneLine;
     }
     void pageAreas()
