@@ -112,6 +112,7 @@ QStringList areaLines(const QString &map)
 
 Q_DECLARE_METATYPE(Given)
 Q_DECLARE_METATYPE(Shape)
+Q_DECLARE_METATYPE(MapArea)
 
 class tst_Properties : public QObject
 {
@@ -458,6 +459,47 @@ private slots:
             QCOMPARE(form.mapMarkup(), before);
             QCOMPARE(form.editor.undoStack().count(), 1);
         }
+    }
+
+    void coordinatesByNumber_data()
+    {
+        QTest::addColumn<MapArea>("area");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a rectangle turned over") << MapArea{ShapeKind::Rectangle, {10, 20, 60, 60}, "r.html"} << "60,60,10,20"
+                                                 << "<area shape=rect coords=\"60,60,10,20\" href=\"r.html\">";
+        QTest::newRow("a circle's radius") << MapArea{ShapeKind::Circle, {50, 50, 20}, ""} << "50, 50, 0"
+                                           << "<area shape=circle coords=\"50,50,0\" nohref>";
+        QTest::newRow("a triangle made a square") << MapArea{ShapeKind::Polygon, {5, 5, 60, 5, 30, 50}, "#p"}
+                                                  << "5,5,60,5,60,60,5,60"
+                                                  << "<area shape=poly coords=\"5,5,60,5,60,60,5,60\" href=\"#p\">";
+        QTest::newRow("a square made a triangle") << MapArea{ShapeKind::Polygon, {5, 5, 60, 5, 60, 60, 5, 60}, "#p"}
+                                                  << "5,5,60,5,30,50"
+                                                  << "<area shape=poly coords=\"5,5,60,5,30,50\" href=\"#p\">";
+    }
+    void coordinatesByNumber()
+    {
+        QFETCH(MapArea, area);
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        Areamark form;
+        show(form);
+        form.imagePath = picture;
+        QVERIFY(form.loadPicture());
+        QCOMPARE(form.setMap({area}), 1);
+        const QString before = form.mapMarkup();
+        selectRow(form, 0);
+        testDouble::answerForm({area.link, "", "", "", typed}, {});
+        QTest::keyClick(&form, Qt::Key_Return);
+        QCOMPARE(areaLines(form.mapMarkup()), QStringList({line}));
+        const QStringList numbers = line.section('"', 1, 1).split(',');
+        QCOMPARE(form.editor.selected(), 0);
+        item(form, "mnuEditUndo")->trigger();
+        QCOMPARE(form.mapMarkup(), before);
+        item(form, "mnuEditRedo")->trigger();
+        QCOMPARE(areaLines(form.mapMarkup()), QStringList({line}));
+        // Redone, the step selects its shape, which the dialog would offer with the numbers typed.
+        QCOMPARE(modMisc::coordsText(*form.editor.selectedShape()), numbers.join(','));
     }
 
     void circleRadiusRefused()
