@@ -669,7 +669,7 @@ void Areamark::mnuEditCopySvg_Click()
 
 void Areamark::mnuEditCheckMap_Click()
 {
-    const QList<modMisc::MapFault> faults = modMisc::checkMap(editor.store(), picMap->picture().size());
+    const QList<modMisc::MapFault> faults = modMisc::checkMap(editor.store(), picMap->pictureSize());
     if (faults.isEmpty()) {
         showMessage(QStringLiteral("No problems found."));
         return;

@@ -598,6 +598,21 @@ private slots:
         QCOMPARE(areaLines(form.mapMarkup()), after);
     }
 
+    // A picture shown at the size its page gives it: its coordinates are the page's pixels, and
+    // so are the room a duplicate has and what Check Map calls outside.
+    void pageSizedPicture()
+    {
+        Areamark form;
+        openPage(form, "<p><img src=\"img/pic.png\" usemap=\"#m\" width=400 height=300></p>\n<map name=\"m\">\n"
+                       "<area shape=rect coords=\"300,200,390,290\" href=\"a.html\" alt=\"A\">\n</map>\n");
+        testDouble::reset();
+        item(form, "mnuEditCheckMap")->trigger();
+        QCOMPARE(testDouble::messages(), QStringList({"No problems found."}));
+        selectRow(form, 0);
+        QTest::keyClick(&form, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(areaLines(form.mapMarkup()).value(1), QString("<area shape=rect coords=\"310,210,400,300\" href=\"a.html\" alt=\"A\">"));
+    }
+
     void duplicateAtTheLimits_data()
     {
         QTest::addColumn<int>("rects");
