@@ -99,6 +99,17 @@ QByteArray numbers(const QList<int> &coords)
     return text;
 }
 
+// Names as the tag reader keeps them: ASCII letters in lower case, every other character as
+// it is (bytes that are no UTF-8 read alike on both sides).
+QString asciiLower(QString name)
+{
+    for (QChar &c : name) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return name;
+}
+
 struct Edit
 {
     qsizetype at;
@@ -169,7 +180,7 @@ QByteArray valueIn(const TagStyle &style, const QString &value)
 QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now)
 {
     const QList<Attribute> attributes = modMap::attributesOf(tag);
-    auto find = [&](const char *name) -> const Attribute * {
+    auto find = [&](QByteArrayView name) -> const Attribute * {
         for (const Attribute &attr : attributes) {
             if (attr.name == name)
                 return &attr;
@@ -264,7 +275,13 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now)
             return qsizetype(-1);
         };
         for (const AreaAttribute &old : was.attributes) {
-            const Attribute *attr = find(old.name.toLower().toUtf8().constData());
+            const Attribute *attr = nullptr;
+            for (const Attribute &each : attributes) {
+                if (QString::fromUtf8(each.name) == asciiLower(old.name)) {
+                    attr = &each;
+                    break;
+                }
+            }
             const qsizetype kept = indexIn(now.attributes, old.name);
             if (!attr)
                 continue;

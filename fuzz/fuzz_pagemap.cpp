@@ -118,15 +118,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(edited.page.size() >= area->start + tail && edited.page.last(tail) == page.last(tail),
                        describe(map) + QStringLiteral(": ") + QString::fromUtf8(one.element));
             const QByteArray tag = edited.page.sliced(area->start, edited.page.size() - tail - area->start);
-            QList<QByteArray> names;
+            QStringList names;
             for (const modMap::Attribute &attr : modMap::attributesOf(tag))
-                names.append(attr.name);
+                names.append(QString::fromUtf8(attr.name));
             FUZZ_CHECK(tag.endsWith('>') && names.contains("title") && names.contains("target")
                            && names.contains("data-fuzz"),
                        describe(map) + QStringLiteral(": ") + QString::fromUtf8(tag));
             for (const AreaAttribute &other : modMisc::shapeAt(store, 0).attributes) {
-                if (other.name.compare(QStringLiteral("data-fuzz"), Qt::CaseInsensitive) != 0)
-                    FUZZ_CHECK(!names.contains(other.name.toLower().toUtf8()), QString::fromUtf8(tag));
+                QString name = other.name;
+                for (QChar &c : name) {
+                    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                        c = QChar(c.unicode() + 32);
+                }
+                if (name != QLatin1String("data-fuzz"))
+                    FUZZ_CHECK(!names.contains(name), QString::fromUtf8(tag));
             }
         }
 
