@@ -300,6 +300,18 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now)
                      [](const Edit &a, const Edit &b) {
                          return a.at < b.at || (a.at == b.at && a.length == 0 && b.length > 0);
                      });
+    // After "name=" with nothing after it, an attribute put in would be read as that value: the
+    // value is written empty first.
+    QList<qsizetype> openValues;
+    toolkit::readHtmlTag(tag, 0, [&](qsizetype, qsizetype, qsizetype valueStart, qsizetype end) {
+        if (valueStart >= 0 && valueStart == end)
+            openValues.append(end);
+    });
+    for (qsizetype i = 0; i < edits.size(); ++i) {
+        const bool first = i == 0 || edits[i - 1].at != edits[i].at;
+        if (first && edits[i].length == 0 && edits[i].text.startsWith(' ') && openValues.contains(edits[i].at))
+            edits[i].text.prepend("\"\"");
+    }
     QByteArray out;
     qsizetype from = 0;
     for (const Edit &edit : edits) {

@@ -257,6 +257,9 @@ private slots:
         QTest::newRow("one line: an attribute taken out with the one of its name after it")
             << with(oneLine, "href=#a id=a1>", "href=#a id=a1 ID=again>") << 0 << Given{"", "", {}}
             << with(oneLine, "href=#a id=a1>", "href=#a>");
+        QTest::newRow("after an attribute of an empty value without quotes")
+            << QByteArray("<img src=p.png usemap=#m><map name=m><area coords=1,1,20,20 href=>\n</map>") << 0
+            << Given{"T", "", {}} << QByteArray("<img src=p.png usemap=#m><map name=m><area coords=1,1,20,20 href=\"\" title=T>\n</map>");
         QTest::newRow("one line: nothing changed") << oneLine << 1 << Given{"", "", {{"id", "a2"}}} << oneLine;
     }
     void pageAreas()
@@ -273,6 +276,28 @@ private slots:
         QCOMPARE(read.title, given.title);
         QCOMPARE(read.target, given.target);
         QCOMPARE(read.attributes, given.attributes);
+    }
+
+    // The alternative text put in after such an empty link is not read as the link.
+    void altAfterAnOpenLink()
+    {
+        const QByteArray page = "<img src=p.png usemap=#m><map name=m><AREA COORDS=1,1,20,20 HREF=></map>";
+        const QList<modMap::PictureMap> pictures = modMap::pictureMaps(page);
+        QCOMPARE(pictures.size(), 1);
+        modMap::MapPlace place = pictures.first().place;
+        ShapeStore store;
+        QCOMPARE(modPageMap::takeAreas(store, place), 1);
+        QVERIFY(modMisc::shapeAt(store, 0).link.isEmpty());
+        Shape shape = modMisc::shapeAt(store, 0);
+        shape.alt = "Nothing";
+        modMisc::replaceShape(store, 0, shape);
+        const modMap::Replaced replaced =
+            modMap::replaceElement(page, place, modPageMap::rewriteMap(place, store).element);
+        QVERIFY(replaced.ok());
+        QCOMPARE(replaced.page, QByteArray("<img src=p.png usemap=#m><map name=m><AREA COORDS=1,1,20,20 HREF=\"\" alt=\"Nothing\"></map>"));
+        const MapArea read = modMap::pictureMaps(replaced.page).first().areas.first();
+        QCOMPARE(read.link, QString());
+        QCOMPARE(read.alt, QString("Nothing"));
     }
 
     void drawnAreaMarkup()
