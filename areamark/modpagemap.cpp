@@ -238,7 +238,8 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now)
     // name, which browsers would read in its place.
     auto removeAttr = [&](const Attribute &attr) {
         toolkit::readHtmlTag(tag, 0, [&](qsizetype start, qsizetype end, qsizetype, qsizetype valueEnd) {
-            if (tag.sliced(start, end - start).toByteArray().toLower() != attr.name)
+            // Bytes that are no UTF-8 read as one character, so such names are one name too.
+            if (QString::fromUtf8(tag.sliced(start, end - start).toByteArray().toLower()) != QString::fromUtf8(attr.name))
                 return;
             qsizetype from = start;
             while (from > nameEnd && QByteArrayView(" \t\n\r\f").contains(tag[from - 1]))
