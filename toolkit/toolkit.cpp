@@ -396,7 +396,8 @@ std::optional<FormAnswer> formDialog(const QString &title, const QList<FormField
         auto *reason = new QLabel;
         reason->setObjectName(QStringLiteral("txtReason"));
         reason->setWordWrap(true);
-        reason->setMaximumWidth(260);
+        reason->setMinimumWidth(200);
+        reason->setMaximumWidth(300);
         reason->hide();
         row->addWidget(reason);
         reasonLabels.append(reason);
