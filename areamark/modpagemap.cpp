@@ -244,7 +244,12 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now)
             qsizetype from = start;
             while (from > nameEnd && QByteArrayView(" \t\n\r\f").contains(tag[from - 1]))
                 --from;
-            edits.append({from, valueEnd - from, QByteArray()});
+            // An attribute right after it keeps a blank before it, or it would run into the one before.
+            const bool abutted = valueEnd < tag.size() && !QByteArrayView(" \t\n\r\f/>").contains(tag[valueEnd]);
+            if (abutted)
+                edits.append({start, valueEnd - start, from == start ? QByteArray(" ") : QByteArray()});
+            else
+                edits.append({from, valueEnd - from, QByteArray()});
         });
     };
     auto change = [&](const Attribute &attr, const QString &value) {

@@ -260,6 +260,12 @@ private slots:
         QTest::newRow("after an attribute of an empty value without quotes")
             << QByteArray("<img src=p.png usemap=#m><map name=m><area coords=1,1,20,20 href=>\n</map>") << 0
             << Given{"T", "", {}} << QByteArray("<img src=p.png usemap=#m><map name=m><area coords=1,1,20,20 href=\"\" title=T>\n</map>");
+        QTest::newRow("one taken out between two without blanks")
+            << QByteArray("<img src=p.png usemap=#m><map name=m><area coords=1,1,20,20 href=a.html id=\"x\"title='T'></map>") << 0
+            << Given{"T", "", {}} << QByteArray("<img src=p.png usemap=#m><map name=m><area coords=1,1,20,20 href=a.html title='T'></map>");
+        QTest::newRow("one taken out after a quote, before another")
+            << QByteArray("<img src=p.png usemap=#m><map name=m><area coords=\"1,1,20,20\"id=\"x\"title='T'></map>") << 0
+            << Given{"T", "", {}} << QByteArray("<img src=p.png usemap=#m><map name=m><area coords=\"1,1,20,20\" title='T'></map>");
         QTest::newRow("one line: nothing changed") << oneLine << 1 << Given{"", "", {{"id", "a2"}}} << oneLine;
     }
     void pageAreas()
