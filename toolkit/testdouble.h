@@ -64,8 +64,8 @@ void answerFile(const std::optional<QString> &path);
 // The object name of the menu item to choose, in the menu or in a submenu; an empty name
 // chooses nothing.
 void answerPopup(const QString &actionName);
-// The texts a form dialog gives on OK, or nothing for Cancel. A form dialog runs the checks of
-// its fields and table on the answer as OK would; an answer they refuse leaves the dialog open,
+// The texts a form dialog gives on OK, or nothing for Cancel. A form dialog with a table runs
+// the checks of its fields and table on the answer as OK would; an answer they refuse leaves the dialog open,
 // and the next answer is typed into it (none left stands for Cancel).
 void answerForm(const std::optional<QStringList> &texts);
 // The same with the table's rows; answerForm alone leaves the rows as the dialog shows them.

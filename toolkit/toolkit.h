@@ -49,6 +49,7 @@ struct FormField
 
     QString label;      // may carry an access key: "&Link:"
     QString text;
+    // The dialog with a table shows these two; the one without takes every text as typed.
     QStringList choices; // offered in a list the field opens; none for a plain text field
     FormCheck check;    // none takes any text
 };
