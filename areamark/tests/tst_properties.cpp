@@ -266,6 +266,14 @@ private slots:
         QTest::newRow("one taken out after a quote, before another")
             << QByteArray("<img src=p.png usemap=#m><map name=m><area coords=\"1,1,20,20\"id=\"x\"title='T'></map>") << 0
             << Given{"T", "", {}} << QByteArray("<img src=p.png usemap=#m><map name=m><area coords=\"1,1,20,20\" title='T'></map>");
+        // windows-1252: the bytes of the texts not edited stay as they are.
+        const QByteArray latin = "<HTML><HEAD><META CHARSET=windows-1252></HEAD><BODY>\r\n"
+                                 "<IMG SRC=\"img/pic.png\" USEMAP=\"#c\">\r\n<MAP NAME=\"c\">\r\n"
+                                 "<AREA SHAPE=RECT COORDS=\"1,1,50,50\" HREF=\"caf\xe9.html\" ALT=\"Caf\xe9\">\r\n"
+                                 "</MAP></BODY></HTML>\r\n";
+        QTest::newRow("windows-1252: a title and a target added, the other texts' bytes kept")
+            << latin << 0 << Given{"Menu", "_top", {}}
+            << with(latin, "ALT=\"Caf\xe9\">", "ALT=\"Caf\xe9\" TITLE=\"Menu\" TARGET=\"_top\">");
         QTest::newRow("one line: nothing changed") << oneLine << 1 << Given{"", "", {{"id", "a2"}}} << oneLine;
     }
     void pageAreas()
