@@ -33,7 +33,7 @@ QStringList areaRow(const Shape &shape)
             points << pointText(point.x(), point.y());
         place = QStringLiteral("Polygon ") + points.join(QStringLiteral(" - "));
     }
-    return {place, shape.link.isEmpty() ? QStringLiteral("(no link)") : shape.link, shape.alt};
+    return {place, shape.link.isEmpty() ? QStringLiteral("(no link)") : shape.link, shape.alt, shape.title};
 }
 
 } // namespace modMisc
@@ -43,8 +43,9 @@ AreaList::AreaList(QWidget *parent) : QWidget(parent)
     rows = new QTreeWidget;
     rows->setObjectName("lstAreas");
     rows->setAccessibleName("Areas");
-    rows->setColumnCount(3);
-    rows->setHeaderLabels({QStringLiteral("Area"), QStringLiteral("Link"), QStringLiteral("Alternative text")});
+    rows->setColumnCount(4);
+    rows->setHeaderLabels({QStringLiteral("Area"), QStringLiteral("Link"), QStringLiteral("Alternative text"),
+                           QStringLiteral("Title")});
     rows->setRootIsDecorated(false);
     rows->setUniformRowHeights(true);
     rows->setAllColumnsShowFocus(true);
@@ -98,7 +99,7 @@ void AreaList::showAreas(const ShapeStore &store, int selected)
         if (!row) {
             row = new QTreeWidgetItem(rows);
         }
-        for (int column = 0; column < 3; ++column) {
+        for (int column = 0; column < texts.size(); ++column) {
             if (row->text(column) != texts.at(column))
                 row->setText(column, texts.at(column));
         }

@@ -14,7 +14,7 @@ class QTreeWidget;
 namespace modMisc {
 
 // The row of a shape: its kind and place ("Rectangle 10,20 - 110,80"), its link or "(no link)",
-// its alternative text.
+// its alternative text, its title.
 QStringList areaRow(const Shape &shape);
 
 } // namespace modMisc

@@ -7,6 +7,7 @@
 #include "mapmarkup.h"
 #include "modmisc.h"
 #include "picturebox.h"
+#include "properties.h"
 #include "toolkit.h"
 
 #include <QAction>
@@ -250,6 +251,9 @@ void Areamark::createMenus()
     mnuEditDelete->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
     mnuEditProperties = addItem(mnuEdit, "mnuEditProperties", "Pr&operties...", &Areamark::mnuEditProperties_Click);
     mnuEditProperties->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    mnuEditDuplicate = addItem(mnuEdit, "mnuEditDuplicate", "Dup&licate", &Areamark::mnuEditDuplicate_Click,
+                               QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuEdit->setToolTipsVisible(true);
     mnuEditDummy3 = mnuEdit->addSeparator();
     mnuEditDummy3->setObjectName("mnuEditDummy3");
     mnuEditCopySvg = addItem(mnuEdit, "mnuEditCopySvg", "Copy as S&VG", &Areamark::mnuEditCopySvg_Click,
@@ -579,6 +583,10 @@ void Areamark::updateEditItems()
     }
     mnuEditDelete->setEnabled(editor.selected() >= 0);
     mnuEditProperties->setEnabled(editor.selected() >= 0);
+    const std::optional<Shape> selected = editor.selectedShape();
+    const QString full = selected ? modMisc::roomProblem(editor.store(), selected->kind) : QString();
+    mnuEditDuplicate->setEnabled(selected && full.isEmpty());
+    mnuEditDuplicate->setToolTip(full.isEmpty() ? modMisc::duplicateTip : full);
     showAreas();
 }
 
@@ -675,10 +683,15 @@ void Areamark::mnuEditProperties_Click()
     const std::optional<Shape> shape = editor.selectedShape();
     if (!shape)
         return;
-    const std::optional<QStringList> answer = toolkit::formDialog(
-        title, {{QStringLiteral("&Link:"), shape->link}, {QStringLiteral("&Alternative text:"), shape->alt}});
-    if (answer && answer->size() == 2)
-        showChange(editor.setProperties(answer->at(0), answer->at(1)));
+    const std::optional<toolkit::FormAnswer> answer =
+        toolkit::formDialog(title, modMisc::propertyFields(*shape), modMisc::attributeTable(*shape));
+    if (answer)
+        showChange(editor.setProperties(modMisc::withProperties(*shape, *answer)));
+}
+
+void Areamark::mnuEditDuplicate_Click()
+{
+    showChange(editor.duplicateSelected(picMap->pictureSize()));
 }
 
 QString Areamark::mapMarkup() const

@@ -60,6 +60,7 @@ public:
     void mnuEditRedo_Click();
     void mnuEditDelete_Click();
     void mnuEditProperties_Click();
+    void mnuEditDuplicate_Click();
     // A key pressed on the picture area; true when it was used.
     bool picMap_KeyDown(int keyCode, int shift);
     void picMap_MouseDown(int button, int shift, double x, double y);
@@ -156,6 +157,7 @@ private:
     QAction *mnuEditDummy2 = nullptr;
     QAction *mnuEditDelete = nullptr;
     QAction *mnuEditProperties = nullptr;
+    QAction *mnuEditDuplicate = nullptr;
     QAction *mnuEditDummy3 = nullptr;
     QAction *mnuEditCopySvg = nullptr;
     QAction *mnuEditCheckMap = nullptr;

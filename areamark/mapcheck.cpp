@@ -137,7 +137,19 @@ QList<MapFault> checkMap(const ShapeStore &store, const QSize &picture)
             fault(QStringLiteral("the areas before it cover it entirely, so it can never be clicked."));
         if (outsidePicture(shape, picture))
             fault(QStringLiteral("wholly outside the picture."));
-        for (int j = 0; j < i; ++j) {
+        bool duplicated = false;
+        for (int j = 0; j < i && !duplicated; ++j) {
+            const Shape &earlier = shapes.at(j);
+            if (earlier.kind == shape.kind && earlier.link == shape.link && earlier.title == shape.title
+                && coordsOf(duplicateOf(earlier, picture)) == coordsOf(shape)) {
+                const QPoint offset = duplicateOffset(earlier, picture);
+                fault(QStringLiteral("the link and title of area ") + QString::number(j + 1)
+                      + QStringLiteral(", its shape moved by ") + QString::number(offset.x()) + QLatin1Char(',')
+                      + QString::number(offset.y()) + QStringLiteral(" pixels (duplicated, not yet moved)."));
+                duplicated = true;
+            }
+        }
+        for (int j = 0; j < i && !duplicated; ++j) {
             if (samePlace(shapes.at(j), shape)) {
                 fault(QStringLiteral("the same shape and place as area ") + QString::number(j + 1)
                       + QLatin1Char('.'));

@@ -33,6 +33,12 @@ QString linkPart(const ShapeEntry &entry)
         : QLatin1String(" href=\"") + attributeValue(entry.link) + QLatin1Char('"');
     if (!entry.alt.isEmpty())
         part += QLatin1String(" alt=\"") + attributeValue(entry.alt) + QLatin1Char('"');
+    if (!entry.title.isEmpty())
+        part += QLatin1String(" title=\"") + attributeValue(entry.title) + QLatin1Char('"');
+    if (!entry.target.isEmpty())
+        part += QLatin1String(" target=\"") + attributeValue(entry.target) + QLatin1Char('"');
+    for (const AreaAttribute &attribute : entry.attributes)
+        part += QLatin1Char(' ') + attribute.name + QLatin1String("=\"") + attributeValue(attribute.value) + QLatin1Char('"');
     return part + QLatin1Char('>');
 }
 

@@ -152,6 +152,19 @@ PageArea readArea(const GumboNode *node, const modCharset::Charset &charset)
     area.shape.kind = shapeKind(node);
     area.shape.link = attributeText(attribute(node, "href"), charset);
     area.shape.alt = attributeText(attribute(node, "alt"), charset);
+    area.shape.title = attributeText(attribute(node, "title"), charset);
+    area.shape.target = attributeText(attribute(node, "target"), charset);
+    const GumboVector &all = node->v.element.attributes;
+    for (unsigned int i = 0; i < all.length; ++i) {
+        const auto *attr = static_cast<const GumboAttribute *>(all.data[i]);
+        const QByteArrayView name(attr->name);
+        if (name == "shape" || name == "coords" || name == "href" || name == "nohref" || name == "alt"
+            || name == "title" || name == "target")
+            continue;
+        area.shape.attributes.append(
+            AreaAttribute{QString::fromUtf8(attr->original_name.data, qsizetype(attr->original_name.length)),
+                          attributeText(attr, charset)});
+    }
     if (area.shape.kind == ShapeKind::None) {
         area.kept = Kept::Default;
         return area;

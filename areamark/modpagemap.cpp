@@ -1,5 +1,6 @@
 #include "modpagemap.h"
 
+#include "htmldepth.h"
 #include "mapmarkup.h"
 #include "modcharset.h"
 
@@ -37,33 +38,16 @@ QByteArray lineEndIn(QByteArrayView text)
     return QByteArray();
 }
 
-QList<int> coordsOf(const Shape &shape)
-{
-    switch (shape.kind) {
-    case ShapeKind::Rectangle:
-        return {shape.rect.x1, shape.rect.y1, shape.rect.x2, shape.rect.y2};
-    case ShapeKind::Circle:
-        return {shape.circle.x, shape.circle.y, shape.circle.r};
-    default: {
-        QList<int> coords;
-        for (const PolyPoint &point : shape.poly) {
-            if (!point.used)
-                break;
-            coords << point.x << point.y;
-        }
-        return coords;
-    }
-    }
-}
-
 MapArea areaOf(const Shape &shape)
 {
-    return MapArea{shape.kind, coordsOf(shape), shape.link, shape.alt};
+    return MapArea{shape.kind, modMisc::coordsOf(shape), shape.link, shape.alt, shape.title, shape.target,
+                   shape.attributes};
 }
 
 bool sameArea(const MapArea &a, const MapArea &b)
 {
-    return a.kind == b.kind && a.coords == b.coords && a.link == b.link && a.alt == b.alt;
+    return a.kind == b.kind && a.coords == b.coords && a.link == b.link && a.alt == b.alt && a.title == b.title
+        && a.target == b.target && a.attributes == b.attributes;
 }
 
 // A value in double quotes, as mapMarkup writes values, escaped and in the encoding.
@@ -114,6 +98,17 @@ QByteArray numbers(const QList<int> &coords)
     return text;
 }
 
+// Names as the tag reader keeps them: ASCII letters in lower case, every other character as
+// it is (bytes that are no UTF-8 read alike on both sides).
+QString asciiLower(QString name)
+{
+    for (QChar &c : name) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return name;
+}
+
 struct Edit
 {
     qsizetype at;
@@ -121,7 +116,56 @@ struct Edit
     QByteArray text;
 };
 
-// The area's tag with the values that differ from the area as read put in.
+// How a tag writes the attributes it adds: in the quotes its values mostly stand in (double
+// ones when they are as many), and with names in capitals when all its names are.
+struct TagStyle
+{
+    char quote = '"';   // '"', '\'' or '\0' for values without quotes where they can stand so
+    bool upperNames = false;
+    qsizetype addAt = 0; // just after its last attribute, or its name: before "/>" or ">"
+};
+
+TagStyle styleOf(QByteArrayView tag, qsizetype nameEnd)
+{
+    TagStyle style;
+    style.addAt = nameEnd;
+    int doubles = 0, singles = 0, bare = 0;
+    bool letters = false, lower = false;
+    toolkit::readHtmlTag(tag, 0, [&](qsizetype nameStart, qsizetype nameEnd, qsizetype valueStart, qsizetype end) {
+        style.addAt = std::max(style.addAt, end);
+        for (qsizetype i = nameStart; i < nameEnd; ++i) {
+            const char c = tag[i];
+            if (c >= 'a' && c <= 'z')
+                lower = true;
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+                letters = true;
+        }
+        if (valueStart < 0 || valueStart >= end)
+            return;
+        if (tag[valueStart] == '"')
+            ++doubles;
+        else if (tag[valueStart] == '\'')
+            ++singles;
+        else
+            ++bare;
+    });
+    style.upperNames = letters && !lower;
+    if (bare > doubles && bare > singles)
+        style.quote = '\0';
+    else if (singles > doubles)
+        style.quote = '\'';
+    return style;
+}
+
+QByteArray valueIn(const TagStyle &style, const QString &value, const modCharset::Charset &charset)
+{
+    if (style.quote == '\'')
+        return quoted(value, charset, '\'');
+    if (style.quote == '\0' && bareValue(value))
+        return modCharset::encode(modCharset::escaped(value, '\0'), charset);
+    return quoted(value, charset);
+}
+
 // The coordinates moved by whole pixels, each number as written with its fraction kept; none
 // when the change is no such move or the numbers have no fractions.
 std::optional<QByteArray> movedAsWritten(QByteArrayView raw, const MapArea &was, const MapArea &now)
@@ -169,10 +213,11 @@ std::optional<QByteArray> movedAsWritten(QByteArrayView raw, const MapArea &was,
     return text;
 }
 
+// The area's tag with the values that differ from the area as read put in.
 QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now, const modCharset::Charset &charset)
 {
     const QList<Attribute> attributes = modMap::attributesOf(tag);
-    auto find = [&](const char *name) -> const Attribute * {
+    auto find = [&](QByteArrayView name) -> const Attribute * {
         for (const Attribute &attr : attributes) {
             if (attr.name == name)
                 return &attr;
@@ -231,7 +276,95 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now, c
         else if (!now.alt.isEmpty())
             edits.append({afterLink, 0, " alt=" + quoted(now.alt, charset)});
     }
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at < b.at; });
+    const TagStyle style = styleOf(tag, nameEnd);
+    auto nameIn = [&](const QString &name) { return (style.upperNames ? name.toUpper() : name).toUtf8(); };
+    auto add = [&](const QString &name, const QString &value) {
+        edits.append({style.addAt, 0, ' ' + nameIn(name) + '=' + valueIn(style, value, charset)});
+    };
+    // An attribute taken out goes with the blanks before it, and so do the further ones of its
+    // name, which browsers would read in its place.
+    auto removeAttr = [&](const Attribute &attr) {
+        toolkit::readHtmlTag(tag, 0, [&](qsizetype start, qsizetype end, qsizetype, qsizetype valueEnd) {
+            // Bytes that are no UTF-8 read as one character, so such names are one name too.
+            if (QString::fromUtf8(tag.sliced(start, end - start).toByteArray().toLower()) != QString::fromUtf8(attr.name))
+                return;
+            qsizetype from = start;
+            while (from > nameEnd && QByteArrayView(" \t\n\r\f").contains(tag[from - 1]))
+                --from;
+            // An attribute right after it keeps a blank before it, or it would run into the one before.
+            const bool abutted = valueEnd < tag.size() && !QByteArrayView(" \t\n\r\f/>").contains(tag[valueEnd]);
+            if (abutted)
+                edits.append({start, valueEnd - start, from == start ? QByteArray(" ") : QByteArray()});
+            else
+                edits.append({from, valueEnd - from, QByteArray()});
+        });
+    };
+    auto change = [&](const Attribute &attr, const QString &value) {
+        if (attr.valueStart >= 0)
+            edits.append({attr.valueStart, attr.end - attr.valueStart, valueLike(tag, attr, value, charset)});
+        else
+            edits.append({attr.end, 0, '=' + valueIn(style, value, charset)});
+    };
+    // A title or target emptied goes; an empty one of the page that stays empty is left alone.
+    auto setOwn = [&](const char *name, const QString &wasValue, const QString &value) {
+        if (value == wasValue)
+            return;
+        const Attribute *attr = find(name);
+        if (attr && value.isEmpty())
+            removeAttr(*attr);
+        else if (attr)
+            change(*attr, value);
+        else if (!value.isEmpty())
+            add(QString::fromLatin1(name), value);
+    };
+    setOwn("title", was.title, now.title);
+    setOwn("target", was.target, now.target);
+    if (now.attributes != was.attributes) {
+        auto indexIn = [](const AreaAttributes &list, const QString &name) {
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (list[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        for (const AreaAttribute &old : was.attributes) {
+            const Attribute *attr = nullptr;
+            for (const Attribute &each : attributes) {
+                if (QString::fromUtf8(each.name) == asciiLower(old.name)) {
+                    attr = &each;
+                    break;
+                }
+            }
+            const qsizetype kept = indexIn(now.attributes, old.name);
+            if (!attr)
+                continue;
+            if (kept < 0)
+                removeAttr(*attr);
+            else if (now.attributes[kept].value != old.value)
+                change(*attr, now.attributes[kept].value);
+        }
+        for (const AreaAttribute &added : now.attributes) {
+            if (indexIn(was.attributes, added.name) < 0)
+                edits.append({style.addAt, 0, ' ' + added.name.toUtf8() + '=' + valueIn(style, added.value, charset)});
+        }
+    }
+    // Text put in at a place comes before text taken out from there.
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const Edit &a, const Edit &b) {
+                         return a.at < b.at || (a.at == b.at && a.length == 0 && b.length > 0);
+                     });
+    // After "name=" with nothing after it, an attribute put in would be read as that value: the
+    // value is written empty first.
+    QList<qsizetype> openValues;
+    toolkit::readHtmlTag(tag, 0, [&](qsizetype, qsizetype, qsizetype valueStart, qsizetype end) {
+        if (valueStart >= 0 && valueStart == end)
+            openValues.append(end);
+    });
+    for (qsizetype i = 0; i < edits.size(); ++i) {
+        const bool first = i == 0 || edits[i - 1].at != edits[i].at;
+        if (first && edits[i].length == 0 && edits[i].text.startsWith(' ') && openValues.contains(edits[i].at))
+            edits[i].text.prepend("\"\"");
+    }
     QByteArray out;
     qsizetype from = 0;
     for (const Edit &edit : edits) {
@@ -342,13 +475,19 @@ QByteArray areaTag(const Shape &shape, const AreaStyle &style, const modCharset:
     const QByteArray shapeKeyword = style.upperShape ? QByteArray(keyword).toUpper() : QByteArray(keyword);
     const QByteArray shapeValue = style.quoteShape ? style.quote + shapeKeyword + style.quote : shapeKeyword;
     QByteArray tag = '<' + style.element + ' ' + name("shape") + '=' + shapeValue + ' ' + name("coords") + '=' + style.quote
-        + numbers(coordsOf(shape)) + style.quote;
+        + numbers(modMisc::coordsOf(shape)) + style.quote;
     if (shape.link.isEmpty())
         tag += ' ' + name("nohref") + (style.selfClosed() ? QByteArray("=") + style.quote + name("nohref") + style.quote : QByteArray());
     else
         tag += ' ' + name("href") + '=' + quoted(shape.link, charset, style.quote);
     if (!shape.alt.isEmpty())
         tag += ' ' + name("alt") + '=' + quoted(shape.alt, charset, style.quote);
+    if (!shape.title.isEmpty())
+        tag += ' ' + name("title") + '=' + quoted(shape.title, charset, style.quote);
+    if (!shape.target.isEmpty())
+        tag += ' ' + name("target") + '=' + quoted(shape.target, charset, style.quote);
+    for (const AreaAttribute &attribute : shape.attributes)
+        tag += ' ' + attribute.name.toUtf8() + '=' + quoted(attribute.value, charset, style.quote);
     return tag + style.close;
 }
 

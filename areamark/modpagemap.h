@@ -29,8 +29,9 @@ struct AreaStyle
 AreaStyle areaStyle(const modMap::MapPlace &place);
 
 // The area element of a shape in the style: shape, coords, href (or nohref, which a
-// self-closed style writes nohref="nohref", as XML has no attribute without a value) and alt,
-// its texts escaped for their quotes and written in the encoding.
+// self-closed style writes nohref="nohref", as XML has no attribute without a value), alt,
+// title, target and its other attributes, its texts escaped for their quotes and written in the
+// encoding.
 QByteArray areaTag(const Shape &shape, const AreaStyle &style, const modCharset::Charset &charset);
 
 // The map of the store's shapes with its areas in the style, lines joined by CR LF: what into

@@ -537,6 +537,36 @@ ShapeEditor::Change ShapeEditor::setProperties(const QString &link, const QStrin
     return take();
 }
 
+ShapeEditor::Change ShapeEditor::setProperties(const Shape &changed)
+{
+    dropDrag();
+    if (const std::optional<Shape> before = selectedShape()) {
+        Shape after = *before;
+        after.link = changed.link;
+        after.alt = changed.alt;
+        after.title = changed.title;
+        after.target = changed.target;
+        after.attributes = changed.attributes;
+        if (changed.kind == before->kind)
+            after = modMisc::withCoords(after, modMisc::coordsOf(changed));
+        if (after != *before)
+            push(QStringLiteral("Change Properties of"), selection, *before, after, false);
+    }
+    return take();
+}
+
+ShapeEditor::Change ShapeEditor::duplicateSelected(const QSize &picture)
+{
+    dropDrag();
+    if (const std::optional<Shape> shape = selectedShape()) {
+        pending.refusal = modMisc::roomProblem(shapes, shape->kind);
+        if (pending.refusal.isEmpty())
+            push(QStringLiteral("Duplicate"), modMisc::duplicatePlace(shapes, shape->kind), std::nullopt,
+                 modMisc::duplicateOf(*shape, picture), false);
+    }
+    return take();
+}
+
 ShapeEditor::Change ShapeEditor::selectShape(int index)
 {
     dropDrag();

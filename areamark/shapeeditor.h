@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QRegion>
+#include <QSize>
 #include <QString>
 #include <QUndoStack>
 
@@ -70,6 +71,12 @@ public:
     Change redo();
     Change deleteSelected();
     Change setProperties(const QString &link, const QString &alt);
+    // The selected shape takes the link, alternative text, title, target, other attributes and
+    // coordinates of the given one (its kind stays), as one step.
+    Change setProperties(const Shape &changed);
+    // A copy of the selected shape, modMisc::duplicateOf it, goes after the last shape of its
+    // kind and is selected; the refusal says why when the store has no room for it.
+    Change duplicateSelected(const QSize &picture);
     // A shape being dragged goes back where the drag began.
     Change cancelDrag();
     // Selects the shape by its place in the list (-1 for none); the select tool must be in use.

@@ -4,6 +4,9 @@
 #include "shapestore.h"
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +58,9 @@ Shape shapeInSlot(const ShapeStore &store, int index, int slot)
     shape.link = entry.link;
     shape.alt = entry.alt;
     shape.source = entry.source;
+    shape.title = entry.title;
+    shape.target = entry.target;
+    shape.attributes = entry.attributes;
     if (entry.kind == ShapeKind::Rectangle)
         shape.rect = store.rects[size_t(slot)];
     else if (entry.kind == ShapeKind::Circle)
@@ -130,6 +136,9 @@ void replaceShape(ShapeStore &store, int index, const Shape &shape)
     ShapeEntry &entry = store.shapes[size_t(index)];
     entry.link = shape.link;
     entry.alt = shape.alt;
+    entry.title = shape.title;
+    entry.target = shape.target;
+    entry.attributes = shape.attributes;
     const size_t slot = size_t(kindSlot(store, index));
     if (entry.kind == ShapeKind::Rectangle)
         store.rects[slot] = shape.rect;
@@ -166,7 +175,8 @@ bool insertShape(ShapeStore &store, int index, const Shape &shape)
     }
     ++count;
     openSlot(store.shapes, index, store.shapeCount);
-    store.shapes[size_t(index)] = ShapeEntry{shape.kind, shape.link, shape.alt, shape.source};
+    store.shapes[size_t(index)] = ShapeEntry{shape.kind, shape.link, shape.alt, shape.source, shape.title,
+                                                shape.target, shape.attributes};
     ++store.shapeCount;
     return true;
 }
@@ -200,6 +210,9 @@ int appendAreas(ShapeStore &store, const QList<MapArea> &areas)
         shape.kind = area.kind;
         shape.link = area.link;
         shape.alt = area.alt;
+        shape.title = area.title;
+        shape.target = area.target;
+        shape.attributes = area.attributes;
         if (area.kind == ShapeKind::Rectangle && c.size() == 4) {
             shape.rect = RectShape{qint16(c[0]), qint16(c[1]), qint16(c[2]), qint16(c[3]), true};
         } else if (area.kind == ShapeKind::Circle && c.size() == 3 && c[2] >= 0) {
@@ -219,6 +232,194 @@ int appendAreas(ShapeStore &store, const QList<MapArea> &areas)
             ++taken;
     }
     return taken;
+}
+
+QList<int> coordsOf(const Shape &shape)
+{
+    switch (shape.kind) {
+    case ShapeKind::Rectangle:
+        return {shape.rect.x1, shape.rect.y1, shape.rect.x2, shape.rect.y2};
+    case ShapeKind::Circle:
+        return {shape.circle.x, shape.circle.y, shape.circle.r};
+    case ShapeKind::Polygon: {
+        QList<int> coords;
+        for (const QPoint &point : mapPolygon(shape.poly))
+            coords << point.x() << point.y();
+        return coords;
+    }
+    default:
+        return {};
+    }
+}
+
+QString coordsText(const Shape &shape)
+{
+    QString text;
+    for (int n : coordsOf(shape)) {
+        if (!text.isEmpty())
+            text += QLatin1Char(',');
+        text += QString::number(n);
+    }
+    return text;
+}
+
+CoordsRead readCoords(ShapeKind kind, const QString &text)
+{
+    CoordsRead read;
+    const QStringList fields = text.split(QLatin1Char(','));
+    for (const QString &field : fields) {
+        const QString number = field.trimmed();
+        bool digits = !number.isEmpty();
+        for (qsizetype i = 0; i < number.size(); ++i) {
+            const QChar c = number.at(i);
+            if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !(i == 0 && c == QLatin1Char('-') && number.size() > 1))
+                digits = false;
+        }
+        if (!digits) {
+            read.problem = number.isEmpty() ? QStringLiteral("A number is missing between two commas, or at an end.")
+                                            : QLatin1Char('"') + number + QStringLiteral("\" is not a whole number.");
+            read.coords.clear();
+            return read;
+        }
+        bool ok = false;
+        const int value = number.toInt(&ok);
+        if (!ok || !fitsInt16(value)) {
+            read.problem = number + QStringLiteral(" is past the coordinates' range, -32768 to 32767.");
+            read.coords.clear();
+            return read;
+        }
+        read.coords.append(value);
+    }
+    const qsizetype count = read.coords.size();
+    if (kind == ShapeKind::Rectangle && count != 4)
+        read.problem = QStringLiteral("A rectangle takes 4 numbers, x1,y1,x2,y2; these are ") + QString::number(count)
+            + QLatin1Char('.');
+    else if (kind == ShapeKind::Circle && count != 3)
+        read.problem = QStringLiteral("A circle takes 3 numbers, x,y,r; these are ") + QString::number(count)
+            + QLatin1Char('.');
+    else if (kind == ShapeKind::Circle && read.coords[2] < 0)
+        read.problem = QStringLiteral("The radius cannot be under 0.");
+    else if (kind == ShapeKind::Polygon && (count % 2 != 0 || count > 2 * (pointSlots - 1)))
+        read.problem = QStringLiteral("A polygon takes a pair of numbers, x,y, for each of 1 to 40 points; these are ")
+            + QString::number(count) + QLatin1Char('.');
+    if (!read.problem.isEmpty())
+        read.coords.clear();
+    return read;
+}
+
+Shape withCoords(const Shape &shape, const QList<int> &c)
+{
+    Shape changed = shape;
+    if (shape.kind == ShapeKind::Rectangle && c.size() == 4) {
+        changed.rect = RectShape{qint16(c[0]), qint16(c[1]), qint16(c[2]), qint16(c[3]), shape.rect.visible};
+    } else if (shape.kind == ShapeKind::Circle && c.size() == 3) {
+        changed.circle = CircleShape{qint16(c[0]), qint16(c[1]), qint16(c[2]), shape.circle.visible};
+    } else if (shape.kind == ShapeKind::Polygon && !c.isEmpty() && c.size() % 2 == 0
+               && c.size() <= 2 * (pointSlots - 1)) {
+        // Points that stay where they were keep the polygon as it was, the point after them too.
+        if (c == coordsOf(shape))
+            return changed;
+        changed.poly = PolyShape{};
+        const int points = int(c.size()) / 2;
+        for (int j = 0; j < points; ++j)
+            changed.poly[size_t(j)] = PolyPoint{qint16(c[2 * j]), qint16(c[2 * j + 1]), true};
+        changed.poly[size_t(points)] = PolyPoint{qint16(c[0]), qint16(c[1]), false};
+    }
+    return changed;
+}
+
+QString roomProblem(const ShapeStore &store, ShapeKind kind)
+{
+    // An open polygon already holds a place in the shape list and among the polygons.
+    const int waiting = store.polyOpen ? 1 : 0;
+    if (store.shapeCount + waiting >= shapeSlots)
+        return QStringLiteral("No more shapes: a map holds at most 301 shapes.");
+    if (kind == ShapeKind::Rectangle && store.rectCount >= rectSlots)
+        return QStringLiteral("No more rectangles: a picture holds at most 101 rectangles.");
+    if (kind == ShapeKind::Circle && store.circleCount >= circleSlots)
+        return QStringLiteral("No more circles: a picture holds at most 101 circles.");
+    if (kind == ShapeKind::Polygon && store.polyCount + waiting >= polySlots)
+        return QStringLiteral("No more polygons: a picture holds at most 101 polygons.");
+    return QString();
+}
+
+QString attributeNameProblem(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("An attribute needs a name.");
+    for (const QChar c : name) {
+        if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('=')
+            || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('/') || c == QLatin1Char('`')
+            || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QLatin1Char('"') + name
+                + QStringLiteral("\" cannot be an attribute's name: it holds a blank, a quote, =, <, >, / or `.");
+    }
+    const QString lower = name.toLower();
+    for (const char *own : {"shape", "coords", "href", "nohref", "alt", "title", "target"}) {
+        if (lower == QLatin1String(own))
+            return QLatin1Char('"') + name + QStringLiteral("\" has a field of its own above.");
+    }
+    return QString();
+}
+
+namespace {
+
+// The smallest and largest x and y the shape reaches.
+QRect reach(const Shape &shape)
+{
+    if (shape.kind == ShapeKind::Circle) {
+        const CircleShape &c = shape.circle;
+        return QRect(QPoint(c.x - c.r, c.y - c.r), QPoint(c.x + c.r, c.y + c.r));
+    }
+    const QList<int> c = coordsOf(shape);
+    if (c.isEmpty())
+        return QRect();
+    int left = c[0], right = c[0], top = c[1], bottom = c[1];
+    for (qsizetype i = 0; i + 1 < c.size(); i += 2) {
+        left = std::min(left, c[i]);
+        right = std::max(right, c[i]);
+        top = std::min(top, c[i + 1]);
+        bottom = std::max(bottom, c[i + 1]);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The step on one axis, made smaller where the shape would leave the room from 0 to size.
+int stepWithin(int low, int high, int size)
+{
+    const int least = -low, most = size - high;
+    if (least > most)
+        return 0;
+    return std::clamp(duplicateStep, least, most);
+}
+
+} // namespace
+
+QPoint duplicateOffset(const Shape &shape, const QSize &picture)
+{
+    const QRect r = reach(shape);
+    if (r.isNull())
+        return QPoint();
+    return QPoint(stepWithin(r.left(), r.right(), picture.width()), stepWithin(r.top(), r.bottom(), picture.height()));
+}
+
+Shape duplicateOf(const Shape &shape, const QSize &picture)
+{
+    const QPoint offset = duplicateOffset(shape, picture);
+    Shape copy = movedBy(shape, offset.x(), offset.y());
+    copy.attributes.clear();
+    copy.source = -1;
+    return copy;
+}
+
+int duplicatePlace(const ShapeStore &store, ShapeKind kind)
+{
+    int place = store.shapeCount;
+    for (int i = 0; i < store.shapeCount; ++i) {
+        if (store.shapes[size_t(i)].kind == kind)
+            place = i + 1;
+    }
+    return place;
 }
 
 QPolygon mapPolygon(const PolyShape &points)

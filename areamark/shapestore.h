@@ -4,13 +4,14 @@
 // shapes in, take them out and change them while the slots of each kind stay in list order.
 
 #include <QList>
+#include <QPoint>
 #include <QPolygon>
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
 
-class QPoint;
+class QSize;
 
 // The kinds of shape, with the numbers a shape entry and the tools give them.
 enum class ShapeKind { None = 0, Rectangle = 1, Circle = 2, Polygon = 3 };
@@ -46,12 +47,35 @@ struct PolyPoint
     bool operator==(const PolyPoint &) const = default;
 };
 
+// An attribute of an area beyond its shape, coordinates, link, alternative text, title and
+// target: its name as the page spells it, its value as the page writes it (character references
+// kept), without quotes.
+struct AreaAttribute
+{
+    QString name;
+    QString value;
+
+    bool operator==(const AreaAttribute &) const = default;
+};
+
+using AreaAttributes = QList<AreaAttribute>;
+
 struct ShapeEntry
 {
+    // The texts after the first ones may be left out.
+    ShapeEntry(ShapeKind kind = ShapeKind::None, const QString &link = {}, const QString &alt = {}, int source = -1,
+               const QString &title = {}, const QString &target = {}, const AreaAttributes &attributes = {})
+        : kind(kind), link(link), alt(alt), source(source), title(title), target(target), attributes(attributes)
+    {
+    }
+
     ShapeKind kind = ShapeKind::None;
     QString link;
     QString alt;        // alternative text; empty writes no alt attribute
     int source = -1;    // the id of the page's area it was read from; -1 for a shape drawn here
+    QString title;      // the tool tip; empty writes none
+    QString target;     // the window the link opens in; empty writes none
+    AreaAttributes attributes;
 
     bool operator==(const ShapeEntry &) const = default;
 };
@@ -92,6 +116,9 @@ struct Shape
     QString link;
     QString alt;
     int source = -1;    // as in ShapeEntry; replaceShape keeps the entry's own
+    QString title;
+    QString target;
+    AreaAttributes attributes;
 
     bool operator==(const Shape &) const = default;
 };
@@ -100,10 +127,20 @@ struct Shape
 // polygon (x,y of each point, 1 to 40 points); an empty link is a no-link area.
 struct MapArea
 {
+    MapArea(ShapeKind kind = ShapeKind::None, const QList<int> &coords = {}, const QString &link = {},
+            const QString &alt = {}, const QString &title = {}, const QString &target = {},
+            const AreaAttributes &attributes = {})
+        : kind(kind), coords(coords), link(link), alt(alt), title(title), target(target), attributes(attributes)
+    {
+    }
+
     ShapeKind kind = ShapeKind::None;
     QList<int> coords;
     QString link;
     QString alt;
+    QString title;
+    QString target;
+    AreaAttributes attributes;
 };
 
 namespace modMisc {
@@ -129,6 +166,43 @@ int appendAreas(ShapeStore &store, const QList<MapArea> &areas);
 QPolygon mapPolygon(const PolyShape &points);
 // The corners (x1,y1), (x2,y1), (x2,y2), (x1,y2) of a rectangle.
 QPolygon rectCorners(const RectShape &r);
+
+// The numbers the map writes for the shape: x1,y1,x2,y2 of a rectangle, x,y,r of a circle, x,y
+// of every placed point of a polygon.
+QList<int> coordsOf(const Shape &shape);
+// The same as the map's text: "10,20,110,80".
+QString coordsText(const Shape &shape);
+
+// Coordinates typed for a shape of the given kind: whole numbers within 16 bits, separated by
+// commas (blanks around them allowed), four for a rectangle, three with a radius of 0 or more for
+// a circle, a pair for each of 1 to 40 points of a polygon. The problem says why a text does not
+// fit; empty when it does.
+struct CoordsRead
+{
+    QList<int> coords;
+    QString problem;
+};
+CoordsRead readCoords(ShapeKind kind, const QString &text);
+// The shape with coordinates that readCoords took for its kind.
+Shape withCoords(const Shape &shape, const QList<int> &coords);
+
+// Why the store takes no further shape of the kind (the shape list or the kind's slots are full,
+// a polygon in progress holding its place); empty when it has room.
+QString roomProblem(const ShapeStore &store, ShapeKind kind);
+
+// Why a name cannot be one of an area's other attributes (empty, not a name HTML reads as one,
+// or one of the attributes the editor writes itself); empty for a good one.
+QString attributeNameProblem(const QString &name);
+
+// Duplicate: the copy of a shape 10 pixels right and down, the move made smaller on an axis
+// where the copy would leave the picture (none where the shape does not fit it). The copy keeps
+// the link, the alternative text, the title and the target, not the other attributes (an id
+// must stay unique), and is a shape drawn here.
+constexpr int duplicateStep = 10;
+QPoint duplicateOffset(const Shape &shape, const QSize &picture);
+Shape duplicateOf(const Shape &shape, const QSize &picture);
+// Where a duplicate of a shape of the kind goes in the list: after the last shape of its kind.
+int duplicatePlace(const ShapeStore &store, ShapeKind kind);
 
 // Handles: the corners of a rectangle in rectCorners' order, the point (x+r, y) of a circle,
 // every placed point of a polygon.

@@ -1,7 +1,7 @@
 // The maps of a page read back for editing, and one map written back in its place: the areas
 // are whole shapes, the place is where the page holds the map, and writing back changes no
 // byte outside it. Written back unedited, the page comes back byte for byte; with one area
-// moved, every byte outside that area's element stays.
+// moved or given other properties, every byte outside that area's element stays.
 
 #include "fuzzsupport.h"
 #include "htmldepth.h"
@@ -96,6 +96,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(edited.page.first(area->start) == page.first(area->start), describe(map));
             FUZZ_CHECK(edited.page.size() >= area->start + tail && edited.page.last(tail) == page.last(tail),
                        describe(map) + QStringLiteral(": ") + QString::fromUtf8(one.element));
+        }
+
+        // Given a title, a target and one attribute more, and its other attributes dropped:
+        // only the area's bytes change, and its tag reads as holding them.
+        if (store.shapeCount > 0) {
+            Shape given = modMisc::shapeAt(store, 0);
+            given.title = QStringLiteral("a \"title\" it's");
+            given.target = QStringLiteral("_blank");
+            given.attributes = {{QStringLiteral("data-fuzz"), QStringLiteral("1 > 0")}};
+            ShapeStore changed = store;
+            modMisc::replaceShape(changed, 0, given);
+            const modPageMap::Rewritten one = modPageMap::rewriteMap(taken, changed);
+            const modMap::Replaced edited = modMap::replaceElement(page, taken, one.element);
+            FUZZ_CHECK(edited.ok(), edited.problem);
+            const auto area = std::find_if(taken.areas.cbegin(), taken.areas.cend(), [&](const modMap::PageArea &a) {
+                return a.id == given.source;
+            });
+            FUZZ_CHECK(area != taken.areas.cend(), describe(map));
+            const qsizetype tail = page.size() - area->end;
+            FUZZ_CHECK(edited.page.first(area->start) == page.first(area->start), describe(map));
+            FUZZ_CHECK(edited.page.size() >= area->start + tail && edited.page.last(tail) == page.last(tail),
+                       describe(map) + QStringLiteral(": ") + QString::fromUtf8(one.element));
+            const QByteArray tag = edited.page.sliced(area->start, edited.page.size() - tail - area->start);
+            QStringList names;
+            for (const modMap::Attribute &attr : modMap::attributesOf(tag))
+                names.append(QString::fromUtf8(attr.name));
+            FUZZ_CHECK(tag.endsWith('>') && names.contains("title") && names.contains("target")
+                           && names.contains("data-fuzz"),
+                       describe(map) + QStringLiteral(": ") + QString::fromUtf8(tag));
+            for (const AreaAttribute &other : modMisc::shapeAt(store, 0).attributes) {
+                QString name = other.name;
+                for (QChar &c : name) {
+                    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                        c = QChar(c.unicode() + 32);
+                }
+                if (name != QLatin1String("data-fuzz"))
+                    FUZZ_CHECK(!names.contains(name), QString::fromUtf8(tag));
+            }
         }
 
         // Written back over the page as read: the bytes before and after the map stay.

@@ -34,6 +34,8 @@ struct Shown
     QString folder;      // file dialogs: the start folder
     QString menu;        // pop-up menus: the menu's object name
     QList<FormField> fields; // form dialogs: the fields as passed
+    std::optional<FormTable> table; // form dialogs with a table: the table as passed
+    QStringList refusals; // form dialogs: the reasons shown, answer after answer, until one was taken
     QStringList items;   // choice boxes: the items offered; swatch boxes: the two headings
     QList<SwatchRow> swatches; // swatch boxes: the rows as passed
 };
@@ -62,7 +64,11 @@ void answerFile(const std::optional<QString> &path);
 // The object name of the menu item to choose, in the menu or in a submenu; an empty name
 // chooses nothing.
 void answerPopup(const QString &actionName);
-// The texts a form dialog gives on OK, or nothing for Cancel.
+// The texts a form dialog gives on OK, or nothing for Cancel. A form dialog with a table runs
+// the checks of its fields and table on the answer as OK would; an answer they refuse leaves the dialog open,
+// and the next answer is typed into it (none left stands for Cancel).
 void answerForm(const std::optional<QStringList> &texts);
+// The same with the table's rows; answerForm alone leaves the rows as the dialog shows them.
+void answerForm(const QStringList &texts, const QList<QStringList> &rows);
 
 } // namespace toolkit::testDouble

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -25,7 +28,9 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -108,7 +113,13 @@ struct DoubleState
     std::deque<bool> swatches;
     std::deque<QString> files;           // a null text stands for Cancel
     std::deque<QString> popups;
-    std::deque<std::pair<bool, QStringList>> forms;   // false stands for Cancel
+    struct FormReply
+    {
+        bool ok = false;   // false stands for Cancel
+        QStringList texts;
+        std::optional<QList<QStringList>> rows;
+    };
+    std::deque<FormReply> forms;
     QString clipboard;
 };
 
@@ -278,10 +289,10 @@ std::optional<QStringList> formDialog(const QString &title, const QList<FormFiel
         testDouble::Shown s(testDouble::Kind::FormDialog, title);
         s.fields = fields;
         record(s);
-        const auto [ok, texts] = takeFront(state().forms, std::pair<bool, QStringList>());
-        if (!ok)
+        const DoubleState::FormReply reply = takeFront(state().forms, DoubleState::FormReply());
+        if (!reply.ok)
             return std::nullopt;
-        return texts;
+        return reply.texts;
     }
     QDialog dialog(dialogParent());
     dialog.setWindowTitle(title);
@@ -310,6 +321,205 @@ std::optional<QStringList> formDialog(const QString &title, const QList<FormFiel
     for (const QLineEdit *edit : edits)
         texts.append(edit->text());
     return texts;
+}
+
+namespace {
+
+// The rows the table gives: those with some text, every row as wide as the headings.
+QList<QStringList> filledRows(const QList<QStringList> &rows, qsizetype columns)
+{
+    QList<QStringList> filled;
+    for (QStringList row : rows) {
+        while (row.size() < columns)
+            row.append(QString());
+        if (std::any_of(row.cbegin(), row.cend(), [](const QString &cell) { return !cell.isEmpty(); }))
+            filled.append(row);
+    }
+    return filled;
+}
+
+// The reasons the checks give, one a field and the table's last; empty ones where all is well.
+QStringList refusalsOf(const QList<FormField> &fields, const QStringList &texts, const FormTable &table,
+                       const QList<QStringList> &rows)
+{
+    QStringList reasons;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        reasons.append(fields[i].check && i < texts.size() ? fields[i].check(texts[i]) : QString());
+    reasons.append(table.check ? table.check(rows) : QString());
+    return reasons;
+}
+
+bool allTaken(const QStringList &reasons)
+{
+    return std::all_of(reasons.cbegin(), reasons.cend(), [](const QString &reason) { return reason.isEmpty(); });
+}
+
+} // namespace
+
+std::optional<FormAnswer> formDialog(const QString &title, const QList<FormField> &fields, const FormTable &table)
+{
+    const ModalWindow modal;
+    const qsizetype columns = table.headings.size();
+    if (testDouble::enabled()) {
+        testDouble::Shown s(testDouble::Kind::FormDialog, title);
+        s.fields = fields;
+        s.table = table;
+        std::optional<FormAnswer> answer;
+        while (!state().forms.empty()) {
+            const DoubleState::FormReply reply = takeFront(state().forms, DoubleState::FormReply());
+            if (!reply.ok)
+                break;
+            const QList<QStringList> rows = filledRows(reply.rows.value_or(table.rows), columns);
+            const QStringList reasons = refusalsOf(fields, reply.texts, table, rows);
+            if (allTaken(reasons)) {
+                answer = FormAnswer{reply.texts, rows};
+                break;
+            }
+            for (const QString &reason : reasons) {
+                if (!reason.isEmpty())
+                    s.refusals.append(reason);
+            }
+        }
+        record(s);
+        return answer;
+    }
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    auto *layout = new QFormLayout(&dialog);
+    QList<QWidget *> inputs;
+    QList<QLabel *> reasonLabels;
+    // The reason stands beside its field, and a screen reader hears it with the field.
+    auto withReason = [&](QWidget *input) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(input, 1);
+        auto *reason = new QLabel;
+        reason->setObjectName(QStringLiteral("txtReason"));
+        reason->setWordWrap(true);
+        reason->setMinimumWidth(200);
+        reason->setMaximumWidth(300);
+        reason->hide();
+        row->addWidget(reason);
+        reasonLabels.append(reason);
+        return row;
+    };
+    for (const FormField &field : fields) {
+        QWidget *input = nullptr;
+        if (field.choices.isEmpty()) {
+            input = new QLineEdit(field.text);
+        } else {
+            auto *box = new QComboBox;
+            box->setEditable(true);
+            box->addItems(field.choices);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->setCurrentText(field.text);
+            input = box;
+        }
+        input->setMinimumWidth(320);
+        auto *label = new QLabel(field.label);
+        label->setBuddy(input);
+        input->setAccessibleName(QString(field.label).remove(QLatin1Char('&')).remove(QRegularExpression(":$")));
+        layout->addRow(label, withReason(input));
+        inputs.append(input);
+    }
+    auto *grid = new QTableWidget(int(table.rows.size()), int(columns));
+    grid->setHorizontalHeaderLabels(table.headings);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->hide();
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setTabKeyNavigation(false);   // Tab leaves the table for its buttons
+    // Typing, F2 or a double click edits a cell; the arrow keys move between cells.
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
+    grid->setMinimumHeight(120);
+    for (qsizetype r = 0; r < table.rows.size(); ++r) {
+        for (qsizetype c = 0; c < columns; ++c)
+            grid->setItem(int(r), int(c), new QTableWidgetItem(c < table.rows[r].size() ? table.rows[r][c] : QString()));
+    }
+    auto *tableLabel = new QLabel(table.label);
+    tableLabel->setBuddy(grid);
+    grid->setAccessibleName(QString(table.label).remove(QLatin1Char('&')).remove(QRegularExpression(":$")));
+    auto *addButton = new QPushButton(table.addCaption);
+    auto *removeButton = new QPushButton(table.removeCaption);
+    addButton->setAutoDefault(false);
+    removeButton->setAutoDefault(false);
+    QObject::connect(addButton, &QPushButton::clicked, grid, [grid, columns] {
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        for (int c = 0; c < columns; ++c)
+            grid->setItem(row, c, new QTableWidgetItem);
+        grid->setFocus();
+        grid->setCurrentCell(row, 0);
+        grid->editItem(grid->item(row, 0));
+    });
+    QObject::connect(removeButton, &QPushButton::clicked, grid, [grid] {
+        if (grid->currentRow() >= 0)
+            grid->removeRow(grid->currentRow());
+        grid->setFocus();
+    });
+    auto *tableButtons = new QVBoxLayout;
+    tableButtons->addWidget(addButton);
+    tableButtons->addWidget(removeButton);
+    tableButtons->addStretch();
+    auto *tableRow = new QHBoxLayout;
+    tableRow->addLayout(withReason(grid), 1);
+    tableRow->addLayout(tableButtons);
+    layout->addRow(tableLabel, tableRow);
+
+    auto textOf = [](QWidget *input) {
+        if (auto *edit = qobject_cast<QLineEdit *>(input))
+            return edit->text();
+        return static_cast<QComboBox *>(input)->currentText();
+    };
+    auto rowsOf = [grid, columns] {
+        QList<QStringList> rows;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < columns; ++c)
+                row.append(grid->item(r, c) ? grid->item(r, c)->text() : QString());
+            rows.append(row);
+        }
+        return filledRows(rows, columns);
+    };
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        // Return in a cell being edited ends the editing, which gives its text a moment later;
+        // it does not press OK.
+        if (QWidget *focus = QApplication::focusWidget(); focus && grid->viewport()->isAncestorOf(focus))
+            return;
+        QStringList texts;
+        for (QWidget *input : inputs)
+            texts.append(textOf(input));
+        const QStringList reasons = refusalsOf(fields, texts, table, rowsOf());
+        QWidget *first = nullptr;
+        for (qsizetype i = 0; i < reasons.size(); ++i) {
+            QWidget *input = i < inputs.size() ? inputs[i] : grid;
+            reasonLabels[i]->setText(reasons[i]);
+            reasonLabels[i]->setVisible(!reasons[i].isEmpty());
+            input->setAccessibleDescription(reasons[i]);
+            if (!first && !reasons[i].isEmpty())
+                first = input;
+        }
+        if (first)
+            first->setFocus();
+        else
+            dialog.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    if (!inputs.isEmpty()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(inputs.first()))
+            edit->selectAll();
+        inputs.first()->setFocus();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    FormAnswer answer;
+    for (QWidget *input : inputs)
+        answer.texts.append(textOf(input));
+    answer.rows = rowsOf();
+    return answer;
 }
 
 namespace {
@@ -846,7 +1056,12 @@ void answerPopup(const QString &actionName)
 
 void answerForm(const std::optional<QStringList> &texts)
 {
-    state().forms.emplace_back(texts.has_value(), texts.value_or(QStringList()));
+    state().forms.push_back({texts.has_value(), texts.value_or(QStringList()), std::nullopt});
+}
+
+void answerForm(const QStringList &texts, const QList<QStringList> &rows)
+{
+    state().forms.push_back({true, texts, rows});
 }
 
 } // namespace testDouble

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <memory>
 
@@ -34,16 +35,52 @@ Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString
 // A modal input box with an empty answer field. Cancel gives the empty text.
 QString inputBox(const QString &prompt, const QString &title);
 
+// Why a text of a form dialog cannot be taken, in the words shown beside it; empty takes it.
+using FormCheck = std::function<QString(const QString &text)>;
+
 // One labelled text field of a form dialog and the text it opens with.
 struct FormField
 {
+    FormField(const QString &label = {}, const QString &text = {}, const QStringList &choices = {},
+              const FormCheck &check = {})
+        : label(label), text(text), choices(choices), check(check)
+    {
+    }
+
     QString label;      // may carry an access key: "&Link:"
     QString text;
+    // The dialog with a table shows these two; the one without takes every text as typed.
+    QStringList choices; // offered in a list the field opens; none for a plain text field
+    FormCheck check;    // none takes any text
 };
 
 // A modal dialog of labelled, prefilled text fields with OK and Cancel. OK gives the fields'
 // texts in their order; Cancel and closing the dialog give nothing.
 std::optional<QStringList> formDialog(const QString &title, const QList<FormField> &fields);
+
+// A table of rows of texts below the fields of a form dialog, with buttons that add a row and
+// remove the current one; every cell can be edited.
+struct FormTable
+{
+    QString label;          // may carry an access key
+    QStringList headings;   // one a column
+    QList<QStringList> rows;
+    QString addCaption;     // the buttons, with access keys
+    QString removeCaption;
+    // Why the rows cannot be taken, shown beside the table; rows left wholly empty are dropped first.
+    std::function<QString(const QList<QStringList> &rows)> check;
+};
+
+struct FormAnswer
+{
+    QStringList texts;
+    QList<QStringList> rows;
+};
+
+// The form dialog with a table. OK takes the texts and rows only when every check passes:
+// otherwise the reasons stand beside their fields, the first such field takes the focus, and
+// the dialog stays open.
+std::optional<FormAnswer> formDialog(const QString &title, const QList<FormField> &fields, const FormTable &table);
 
 // A modal box that lists items for the user to pick one, the first preselected. Returns the
 // index of the chosen item; Cancel gives none.

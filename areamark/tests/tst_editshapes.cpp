@@ -165,7 +165,8 @@ private slots:
         QCOMPARE(items, QStringList({"mnuEditRect &Rectangle", "mnuEditCircle &Circle", "mnuEditPoly &Polygon",
                                      "mnuEditSelect &Select", "mnuEditDummy1-", "mnuEditUndo &Undo",
                                      "mnuEditRedo R&edo", "mnuEditDummy2-", "mnuEditDelete &Delete",
-                                     "mnuEditProperties Pr&operties...", "mnuEditDummy3-",
+                                     "mnuEditProperties Pr&operties...",
+                                     "mnuEditDuplicate Dup&licate", "mnuEditDummy3-",
                                      "mnuEditCopySvg Copy as S&VG", "mnuEditCheckMap Check &Map...",
                                      "mnuEditAskAlt Ask for &Alternative Text"}));
         QSet<QChar> keys;
@@ -173,7 +174,7 @@ private slots:
             if (!action->isSeparator())
                 keys.insert(action->text().at(action->text().indexOf('&') + 1).toLower());
         }
-        QCOMPARE(keys.size(), 11);
+        QCOMPARE(keys.size(), 12);
         QCOMPARE(item(form, "mnuEditUndo")->shortcuts(), QList<QKeySequence>({QKeySequence("Ctrl+Z")}));
         QCOMPARE(item(form, "mnuEditRedo")->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
@@ -447,7 +448,8 @@ private slots:
         const QList<testDouble::Shown> dialogs = testDouble::shown(testDouble::Kind::FormDialog);
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs.at(0).title, QString("Areamark"));
-        QCOMPARE(dialogs.at(0).fields.size(), 2);
+        // The link and alternative text come first; title, target and coordinates follow.
+        QCOMPARE(dialogs.at(0).fields.size(), 5);
         QCOMPARE(dialogs.at(0).fields.at(0).label, QString("&Link:"));
         QCOMPARE(dialogs.at(0).fields.at(0).text, QString("r.html"));
         QCOMPARE(dialogs.at(0).fields.at(1).label, QString("&Alternative text:"));

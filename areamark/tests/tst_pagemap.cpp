@@ -361,7 +361,7 @@ private slots:
         const Replaced twice = replaceElement(once.page, opened.place, rewritten.element);
         QVERIFY(twice.ok());
         QCOMPARE(twice.page, "<img src=m.png usemap=#m><map name=m><area shape=rect coords=30,1,50,20 href=#b id=a2>"
-                             "<area shape=rect coords=\"1,1,20,20\" href=\"#a\"></map>\n");
+                             "<area shape=rect coords=\"1,1,20,20\" href=\"#a\" id=\"a1\"></map>\n");
     }
 
     // The areas as Chromium follows them: at each point of a grid, the area the browser

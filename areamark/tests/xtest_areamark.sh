@@ -2,7 +2,8 @@
 # Starts Areamark in a real X server with a picture on its command line, drags a rectangle with
 # the mouse, answers the link prompt, copies the map with Ctrl+C and reads the clipboard; then
 # picks the Select tool from the pop-up menu, drags the rectangle twice, undoes the second drag
-# with Ctrl+Z, gives it an alternative text in its properties and reads the clipboard again.
+# with Ctrl+Z, gives it an alternative text in its properties and reads the clipboard again;
+# then duplicates it with Ctrl+D and gives the copy a title and coordinates by keyboard.
 # Usage: xtest_areamark.sh PROGRAM HELPERS_DIR WORK_DIR
 set -u
 program=$1 helpers=$2 work=$3
@@ -90,3 +91,26 @@ xdotool key Return
 second_window_gone
 expect_clipboard '<area shape=rect coords="50,50,150,110" href="folder/file.html" alt="Red &quot;box&quot;">' \
     "the properties dialog"
+
+# Ctrl+D copies the selected rectangle 10 pixels right and down and selects the copy; Return
+# opens its properties, where the access keys reach the title and the coordinates. Three
+# numbers are refused with the dialog left open; four are taken.
+xtest_focus "$wid"
+xdotool key ctrl+d
+sleep 0.2
+xdotool key Return
+second_window "properties dialog of the duplicate"
+xdotool key alt+t
+xdotool type --delay 20 'Tip'
+xdotool key alt+c ctrl+a
+xdotool type --delay 20 '1,2,3'
+xdotool key Return
+sleep 0.5
+xdotool search --onlyvisible --name '^Areamark$' 2>/dev/null | grep -qvx "$wid" \
+    || xtest_fail "the properties dialog closed on coordinates that do not fit a rectangle"
+xdotool key ctrl+a
+xdotool type --delay 20 '10,10,40,40'
+xdotool key Return
+second_window_gone
+expect_clipboard '<area shape=rect coords="50,50,150,110" href="folder/file.html" alt="Red &quot;box&quot;">'$'\r\n''<area shape=rect coords="10,10,40,40" href="folder/file.html" alt="Red &quot;box&quot;" title="Tip">' \
+    "Duplicate and the copy's properties"

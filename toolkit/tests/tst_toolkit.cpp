@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -8,7 +9,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -265,6 +268,133 @@ private slots:
         QCOMPARE(forms[0].fields[0].label, QString("&Link:"));
         QCOMPARE(forms[0].fields[0].text, QString("a.html"));
         QCOMPARE(forms[0].fields[1].label, QString("&Alternative text:"));
+    }
+
+    // The checks run on the double's answers as on OK: a refused answer leaves the dialog open
+    // for the next one, and no answer left is Cancel.
+    void doubleChecksFormAnswers()
+    {
+        const FormCheck even = [](const QString &text) {
+            return text.toInt() % 2 == 0 ? QString() : QStringLiteral("Not even.");
+        };
+        const QList<FormField> fields = {{"&Number:", "2", {}, even}, {"&Where:", "_top", {"_blank", "_top"}}};
+        FormTable table;
+        table.label = "&Rows:";
+        table.headings = QStringList({"Name", "Value"});
+        table.rows = {{"a", "1"}};
+        table.check = [](const QList<QStringList> &rows) {
+            return rows.size() > 2 ? QStringLiteral("Two rows at most.") : QString();
+        };
+        testDouble::answerForm(QStringList({"3", "_blank"}));
+        testDouble::answerForm({"4", "_blank"}, {{"a", "1"}, {"", ""}, {"b", ""}, {"c", "3"}});
+        testDouble::answerForm({"6", "_self"}, {{"b", "2"}, {"", ""}});
+        testDouble::answerForm(QStringList({"5", ""}));
+        const std::optional<FormAnswer> first = formDialog("Areamark", fields, table);
+        QVERIFY(first);
+        QCOMPARE(first->texts, QStringList({"6", "_self"}));
+        QCOMPARE(first->rows, QList<QStringList>({{"b", "2"}}));
+        QCOMPARE(formDialog("Areamark", fields, table), std::nullopt);
+        testDouble::answerForm(QStringList({"8", "_top"}));
+        const std::optional<FormAnswer> unchanged = formDialog("Areamark", fields, table);
+        QVERIFY(unchanged);
+        QCOMPARE(unchanged->rows, table.rows);
+        const auto forms = testDouble::shown(testDouble::Kind::FormDialog);
+        QCOMPARE(forms.size(), 3);
+        QCOMPARE(forms[0].refusals, QStringList({"Not even.", "Two rows at most."}));
+        QCOMPARE(forms[1].refusals, QStringList({"Not even."}));
+        QVERIFY(forms[0].table);
+        QCOMPARE(forms[0].table->rows, table.rows);
+        QCOMPARE(forms[0].fields[1].choices, QStringList({"_blank", "_top"}));
+    }
+
+    // The real dialog with a table, by keyboard alone: a refused text keeps it open with the
+    // reason beside the field, which a screen reader hears with it.
+    void formTableByKeyboard()
+    {
+        testDouble::disable();
+        QString reason, spokenReason;
+        bool stayedOpen = false, beside = false;
+        QStringList spoken;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            // A failed check here must not leave the dialog waiting.
+            auto closeAnyway = qScopeGuard([dialog] { dialog->reject(); });
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto *number = dialog->findChild<QLineEdit *>();
+            auto *where = dialog->findChild<QComboBox *>();
+            auto *grid = dialog->findChild<QTableWidget *>();
+            QVERIFY(number && where && grid);
+            for (QWidget *input : {static_cast<QWidget *>(number), static_cast<QWidget *>(where), static_cast<QWidget *>(grid)})
+                spoken << QAccessible::queryAccessibleInterface(input)->text(QAccessible::Name);
+            QCOMPARE(dialog->focusWidget(), number);
+            QTest::keyClicks(number, "7");
+            QTest::keyClick(number, Qt::Key_Return);
+            stayedOpen = dialog->isVisible();
+            for (QLabel *label : dialog->findChildren<QLabel *>("txtReason")) {
+                if (label->isVisible()) {
+                    reason = label->text();
+                    beside = label->geometry().left() >= number->geometry().right()
+                        && label->geometry().top() < number->geometry().bottom();
+                }
+            }
+            spokenReason = QAccessible::queryAccessibleInterface(number)->text(QAccessible::Description);
+            QCOMPARE(QApplication::focusWidget(), number);
+            number->selectAll();
+            QTest::keyClicks(number, "8");
+            // The target's list by its access key, then a row added by the Add button's.
+            QTest::keyClick(dialog, Qt::Key_G, Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), where->lineEdit() ? static_cast<QWidget *>(where) : where);
+            // The offered targets, one after the other by the arrow keys.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            // A button's access key clicks it a moment later, as a mouse click would look.
+            QTest::keyClick(dialog, Qt::Key_D, Qt::AltModifier);
+            QTRY_COMPARE(grid->rowCount(), 2);
+            // The new row's name is being edited; a key typed on the next cell edits that one.
+            const auto cellEditor = [grid] {
+                auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                return editor && editor->parentWidget() == grid->viewport() ? editor : nullptr;
+            };
+            QTRY_VERIFY(cellEditor());
+            QTest::keyClicks(cellEditor(), "data-x");
+            QTest::keyClick(cellEditor(), Qt::Key_Return);
+            QTRY_COMPARE(QApplication::focusWidget(), grid);
+            QTest::keyClick(grid, Qt::Key_Right);
+            QTest::keyClicks(grid, "5");
+            QTRY_VERIFY(cellEditor());
+            QTest::keyClick(cellEditor(), Qt::Key_Return);
+            QTRY_COMPARE(grid->item(1, 1)->text(), QString("5"));
+            // The first row goes by the Remove button's access key.
+            QTest::keyClick(grid, Qt::Key_Up);
+            QTest::keyClick(dialog, Qt::Key_M, Qt::AltModifier);
+            QTRY_COMPARE(grid->rowCount(), 1);
+            number->setFocus();
+            QTest::keyClick(number, Qt::Key_Return);
+            if (dialog->result() == QDialog::Accepted)
+                closeAnyway.dismiss();
+        });
+        const FormCheck even = [](const QString &text) {
+            return text.toInt() % 2 == 0 ? QString() : QStringLiteral("Not even.");
+        };
+        FormTable table;
+        table.label = "&Rows:";
+        table.headings = QStringList({"Name", "Value"});
+        table.rows = {{"a", "1"}};
+        table.addCaption = "A&dd";
+        table.removeCaption = "Re&move";
+        const std::optional<FormAnswer> answer =
+            formDialog("Areamark", {{"&Number:", "", {}, even}, {"Tar&get:", "", {"_blank", "_top"}}}, table);
+        testDouble::enable();
+        QVERIFY(stayedOpen);
+        QCOMPARE(reason, QString("Not even."));
+        QVERIFY(beside);
+        QCOMPARE(spokenReason, QString("Not even."));
+        QCOMPARE(spoken, QStringList({"Number", "Target", "Rows"}));
+        QVERIFY(answer);
+        QCOMPARE(answer->texts, QStringList({"8", "_blank"}));
+        QCOMPARE(answer->rows, QList<QStringList>({{"data-x", "5"}}));
     }
 
     void formDialogOkAndCancel_data()
