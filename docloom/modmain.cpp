@@ -252,8 +252,11 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     }
     // The pages are written one after the other, or rendered and written on threads.
     std::optional<PagePipeline> pipeline;
+    std::optional<toolkit::WriteFolder> helpFolder;
     if (threads > 1) {
         pipeline.emplace(ids, page, baseFolder + QStringLiteral("/help"), threads, 1024, options.written, report);
+    } else {
+        helpFolder.emplace(baseFolder + QStringLiteral("/help"), modMisc::pageDurability);
     }
     // The search index takes a walk of its own beside the pages, its texts on a few threads.
     std::future<QByteArray> searchIndex;
@@ -264,7 +267,7 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
             pipeline->add(reached.name, safePageName(reached.name), reached.topic, reached.element,
                           reached.attribute, reached.node, reached.isDefault);
         } else {
-            writeHelpPage(ids, baseFolder, reached.topic, reached.element, reached.attribute, reached.value,
+            writeHelpPage(ids, baseFolder, *helpFolder, reached.topic, reached.element, reached.attribute, reached.value,
                           reached.node, page, reached.isDefault, report);
             if (options.written)
                 ++*options.written;

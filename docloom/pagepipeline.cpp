@@ -127,7 +127,7 @@ void PagePipeline::write(size_t writer)
     std::deque<std::shared_ptr<Batch>> &queue = writeQueues[writer];
     // Open files of the thread's own: opening and closing a page then waits on no other thread.
     ::unshare(CLONE_FILES);
-    const toolkit::WriteFolder folder(nativeFolder);
+    toolkit::WriteFolder folder(nativeFolder, modMisc::pageDurability);
     for (;;) {
         Batch *batch = nullptr;
         {
