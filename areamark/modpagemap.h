@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 // A page's map as read against the shapes the editor holds: which area each shape came from,
 // which areas stay unedited, and the map's bytes rebuilt so that only what was edited changes.
@@ -17,6 +18,13 @@ int takeAreas(ShapeStore &store, modMap::MapPlace &place);
 
 // How many of the map's areas are kept for each reason (indexed by Kept; No counts the taken).
 QList<int> keptCounts(const modMap::MapPlace &place);
+
+// A picture of the page as the choice among its pictures names it: its file name, its folder,
+// its map and how many areas the map holds.
+QString pictureItem(const modMap::PictureMap &picture);
+// The message on opening the page's map when some areas stay in the page unedited: how many
+// were taken, then one line for each reason areas are kept; empty when none is kept.
+QString keptMessage(const modMap::MapPlace &place, const QString &mapName, const QString &pagePath);
 
 struct Rewritten
 {
