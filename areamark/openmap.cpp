@@ -6,11 +6,11 @@
 #include "modpagemap.h"
 #include "modstring.h"
 #include "picturebox.h"
+#include "pictureview.h"
 #include "toolkit.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QUrl>
 
 namespace {
@@ -87,22 +87,19 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
 {
     const QString path = picturePath(pagePath, picture.src);
     QString problem;
-    if (path.isEmpty()) {
+    QImage image;
+    if (path.isEmpty())
         problem = QStringLiteral("it is not a file on this computer");
-    } else {
-        // Read here first, so that a picture that cannot be shown is reported with its page.
-        QImageReader reader(path);
-        if (reader.read().isNull())
-            problem = reader.errorString();
-    }
-    if (!problem.isEmpty()) {
+    else
+        image = readPicture(path, problem);
+    // A picture that cannot be shown is reported with its page.
+    if (image.isNull()) {
         showWarning(QStringLiteral("The picture ") + quoted(picture.src) + QStringLiteral(" of the page ") + quoted(pagePath)
              + QStringLiteral(" cannot be loaded: ") + problem);
         return;
     }
     imagePath = path;
-    if (!loadPicture())
-        return;
+    showPicture(image);
     showAtPageSize(modMap::shownSize(picMap->picture().size(), picture.width, picture.height));
     modMap::MapPlace place = picture.place;
     ShapeStore taken;
@@ -128,7 +125,7 @@ void Areamark::showAtPageSize(const QSize &size)
     resizeToPicture(size);
     titleBase = title + QStringLiteral(" (shown at the page's size, ") + QString::number(size.width())
         + QStringLiteral(" x ") + QString::number(size.height()) + QLatin1Char(')');
-    showInitialZoom(size);
+    picMapScroll->showInitialZoom(size);
 }
 
 void Areamark::mnuFileSavePage_Click()
