@@ -416,11 +416,4 @@ void rebind(modMap::MapPlace &place, const Rewritten &rewritten, const QByteArra
     place.nextId = rewritten.nextId;
 }
 
-void rebind(modMap::MapPlace &place, ShapeStore &store, const Rewritten &rewritten, const QByteArray &page)
-{
-    rebind(place, rewritten, page);
-    for (qsizetype i = 0; i < rewritten.entryIds.size() && i < store.shapeCount; ++i)
-        store.shapes[size_t(i)].source = rewritten.entryIds[i];
-}
-
 } // namespace modPageMap

@@ -42,10 +42,8 @@ struct Rewritten
 // the areas before them. Kept areas and everything between the areas stay.
 Rewritten rewriteMap(const modMap::MapPlace &place, const ShapeStore &store);
 
-// Once the page holds the rewritten map: place describes the new page and the store's entries
-// name their areas in it.
-void rebind(modMap::MapPlace &place, ShapeStore &store, const Rewritten &rewritten, const QByteArray &page);
-// The same for place alone, where the entries are named elsewhere from rewritten.entryIds.
+// Once the page holds the rewritten map: place describes the new page; the entries of the store
+// name their areas in it by rewritten.entryIds (ShapeEditor::setSources).
 void rebind(modMap::MapPlace &place, const Rewritten &rewritten, const QByteArray &page);
 
 } // namespace modPageMap

@@ -1,6 +1,6 @@
 #pragma once
 
-// The CSS color row below the design's controls: a field that takes any CSS color, with its
+// The CSS color row below the original controls: a field that takes any CSS color, with its
 // messages beside it, and the current color in a chosen notation with a copy button.
 
 #include <QWidget>
@@ -18,7 +18,7 @@ class CssColorPanel : public QWidget
 public:
     explicit CssColorPanel(QWidget *parent = nullptr);
 
-    // The panel's height in 1/1440 inch; its width is that of the design's controls.
+    // The panel's height in 1/1440 inch; its width is that of the original controls.
     static constexpr int heightTwips = 1320;
 
     // The current color, shown in the chosen notation.

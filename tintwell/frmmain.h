@@ -177,7 +177,7 @@ private:
     QFrame *Line3 = nullptr;
     QPushButton *cmdPickColor = nullptr;
 
-    // Below the design's controls.
+    // Below the original controls.
     CssColorPanel *cssColorPanel = nullptr;
 
     SamplePage *picBack = nullptr;

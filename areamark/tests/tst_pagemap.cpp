@@ -7,6 +7,7 @@
 #include "modmap.h"
 #include "hittest.h"
 #include "modpagemap.h"
+#include "shapeeditor.h"
 
 using namespace modMap;
 
@@ -135,6 +136,17 @@ QByteArray pastLimits()
             "<area shape=\"poly\" coords=\"1,2,3,4\" href=\"line.html\">\r\n"
             "<!-- the end -->\r\n</map>\r\n";
     return page;
+}
+
+// Once the page is written, as the window does it: the place describes the new page and the
+// editor's entries name their areas in it.
+void written(Opened &opened, const modPageMap::Rewritten &rewritten, const QByteArray &page)
+{
+    modPageMap::rebind(opened.place, rewritten, page);
+    ShapeEditor editor;
+    editor.setShapes(opened.store);
+    editor.setSources(rewritten.entryIds);
+    opened.store = editor.store();
 }
 
 QByteArray attributeValue(QByteArrayView page, const PageArea &area, const QByteArray &name)
@@ -346,7 +358,7 @@ private slots:
         modPageMap::Rewritten first = modPageMap::rewriteMap(opened.place, opened.store);
         const Replaced once = replaceElement(handWritten, opened.place, first.element);
         QVERIFY(once.ok());
-        modPageMap::rebind(opened.place, opened.store, first, once.page);
+        written(opened, first, once.page);
         for (const PageArea &area : opened.place.areas)
             QVERIFY(area.end <= once.page.size() && once.page.at(area.start) == '<' && once.page.at(area.end - 1) == '>');
         QCOMPARE(attributeValue(once.page, opened.place.areas.last(), "coords"), QByteArray("\"20,30,60,70\""));
@@ -379,7 +391,7 @@ private slots:
         modPageMap::Rewritten rewritten = modPageMap::rewriteMap(opened.place, opened.store);
         const Replaced once = replaceElement(oneLine, opened.place, rewritten.element);
         QVERIFY(once.ok());
-        modPageMap::rebind(opened.place, opened.store, rewritten, once.page);
+        written(opened, rewritten, once.page);
         QVERIFY(modMisc::insertShape(opened.store, 0, first));   // the undo
         rewritten = modPageMap::rewriteMap(opened.place, opened.store);
         const Replaced twice = replaceElement(once.page, opened.place, rewritten.element);

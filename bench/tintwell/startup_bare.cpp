@@ -49,7 +49,7 @@ int main(int argc, char **argv)
                            "A visited link to drag and drop a color onto"};
     for (int i = 0; i < 3; ++i)
         (new QLabel(lines[i], page))->setGeometry(6, 6 + 18 * i, 230, 16);
-    // The CSS color row and the pick row below the design's controls.
+    // The CSS color row and the pick row below the original controls.
     (new QLabel("CSS color", c))->setGeometry(8, 280, 60, 20);
     (new QLineEdit(c))->setGeometry(70, 280, 150, 20);
     (new QLabel(c))->setGeometry(226, 280, 110, 20);

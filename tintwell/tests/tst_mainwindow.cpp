@@ -57,7 +57,7 @@ private slots:
     {
         QCOMPARE(form->windowTitle(), "Tintwell");
         QWidget *client = form->centralWidget();
-        // The design's 5124 x 4200, grown downwards by the CSS color row and the pick panel
+        // The original 5124 x 4200, grown downwards by the CSS color row and the pick panel
         // below its controls.
         QCOMPARE(client->size(), twips(0, 0, 5124, 6540).size());
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), twips(1068, 1860, 0, 0).topLeft());
@@ -82,7 +82,7 @@ private slots:
         QStringList edit;
         for (QAction *a : form->findChild<QMenu *>("mnuEdit")->actions())
             edit.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-        // The design's items first, then the contrast items after a separator of their own.
+        // The original items first, then the contrast items after a separator of their own.
         QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "-", "Set Default", "-", "Check Contrast",
                                     "Simulate", "Suggest Link Colors"}));
         QStringList simulate;

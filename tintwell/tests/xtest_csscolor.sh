@@ -20,7 +20,7 @@ wid=$(xtest_wait_window Tintwell) || exit 1
 xtest_focus "$wid"
 
 # From redByte, five steps back (past "Pick from Screen") reach the CSS color field, the first
-# control after the design's.
+# control after the original ones.
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 xdotool type --delay 20 'oklch(62.8% 0.2577 29.23)'
 key Return
