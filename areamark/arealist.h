@@ -11,14 +11,6 @@
 class QPushButton;
 class QTreeWidget;
 
-namespace modMisc {
-
-// The row of a shape: its kind and place ("Rectangle 10,20 - 110,80"), its link or "(no link)",
-// its alternative text, its title.
-QStringList areaRow(const Shape &shape);
-
-} // namespace modMisc
-
 class AreaList : public QWidget
 {
     Q_OBJECT

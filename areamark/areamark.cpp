@@ -8,6 +8,7 @@
 #include "modmisc.h"
 #include "picturebox.h"
 #include "properties.h"
+#include "pictureview.h"
 #include "toolkit.h"
 
 #include <QAction>
@@ -27,10 +28,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QRegularExpression>
-#include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -54,11 +51,6 @@ const QString openFilter =
 const QString tipDrop = QStringLiteral("The place to drag & drop a picture");
 const QString tipDraw = QStringLiteral("The place to draw a shape");
 const QString tipPopup = QStringLiteral("The place where right-click opens the Edit popup menu");
-
-// The zoom's steps, from 1/8 to 8 times; the fit to the window lies between them.
-constexpr double zoomSteps[] = {0.125, 0.25, 0.5, 1, 2, 4, 8};
-constexpr double minZoom = 0.125;
-constexpr double maxZoom = 8;
 
 // "200%", "12.5%": a tenth of a percent at most.
 QString zoomText(double zoom)
@@ -113,24 +105,12 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(title);
     setWindowIcon(toolkit::windowIcon(QStringLiteral(":/icons/areamark-%1.png")));
 
-    picMap = new PictureBox;
-    picMap->setObjectName("picMap");
-    picMap->setAccessibleName("Picture");
-    picMap->setAccessibleDescription("The picture on which the shapes of the map are drawn");
+    picMapScroll = new PictureView(this);
+    picMap = picMapScroll->box();
     picMap->setFixedSize(toolkit::twipsToPixels(picMapWidth), toolkit::twipsToPixels(picMapHeight));
     picMap->setShapeStore(&editor.store());
-
-    // A picture larger than the screen scrolls; picMap keeps the picture's own coordinates.
-    picMapScroll = new QScrollArea(this);
-    picMapScroll->setObjectName("picMapScroll");
-    picMapScroll->setFrameShape(QFrame::NoFrame);
-    picMapScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picMapScroll->setWidgetResizable(false);
-    picMapScroll->setWidget(picMap);
-    // The empty area before the first picture has nothing to scroll to.
-    picMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    picMapScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(picMapScroll);
+    connect(picMapScroll, &PictureView::zoomChanged, this, &Areamark::zoomChanged);
 
     connect(picMap, &PictureBox::mouseDown, this, &Areamark::picMap_MouseDown);
     connect(picMap, &PictureBox::mouseMove, this, &Areamark::picMap_MouseMove);
@@ -138,11 +118,7 @@ Areamark::Areamark(QWidget *parent) : QMainWindow(parent)
     connect(picMap, &PictureBox::dblClick, this, &Areamark::picMap_DblClick);
     connect(picMap, &PictureBox::dragDrop, this, &Areamark::picMap_OLEDragDrop);
     connect(picMap, &PictureBox::areaChosen, this, &Areamark::areaChosen);
-    // Arrow keys go to the picture area; unused ones scroll it.
-    picMap->setFocusPolicy(Qt::StrongFocus);
-    picMapScroll->setFocusPolicy(Qt::NoFocus);
     picMap->installEventFilter(this);
-    picMapScroll->viewport()->installEventFilter(this);
 
     // The list of areas stands beside the picture; where and whether, the last run says.
     lstAreaPanel = new AreaList;
@@ -374,34 +350,47 @@ bool Areamark::askYesNo(const QString &text)
     return toolkit::messageBox(text, toolkit::Buttons::YesNo, toolkit::Icon::None, title) == toolkit::Answer::Yes;
 }
 
-bool Areamark::loadPicture()
+QImage Areamark::readPicture(const QString &path, QString &problem)
 {
     // Qt's own limit stops at about 5800 x 5800 pixels; photos of today run to 8000 x 6000 and
     // more. The limit stays, to turn away a file that claims a size no screen shows.
     constexpr int pictureMegabytes = 1024;
     if (QImageReader::allocationLimit() < pictureMegabytes)
         QImageReader::setAllocationLimit(pictureMegabytes);
-    QImageReader reader(imagePath);
+    QImageReader reader(path);
     reader.setAutoTransform(true);   // a photo turned as its Exif data says, as browsers show it
-    const QImage image = reader.read();
+    QImage image = reader.read();
+    if (image.isNull())
+        problem = reader.errorString();
+    return image;
+}
+
+bool Areamark::loadPicture()
+{
+    QString problem;
+    const QImage image = readPicture(imagePath, problem);
     if (image.isNull()) {
         showMessage(QStringLiteral("The file ") + imagePath + QStringLiteral(" cannot be shown as a picture."));
         imagePath = shownPath;
         return false;
     }
+    showPicture(image);
+    return true;
+}
+
+void Areamark::showPicture(const QImage &image)
+{
     shownPath = imagePath;
     picMap->setAccessibleName(QStringLiteral("Picture ") + QFileInfo(shownPath).fileName());
     mapSource.reset();
     pictureAlt.clear();
     setWindowTitle(title);
     picMap->setPicture(image);
-    picMapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    picMapScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     resizeToPicture(image.size());
     for (QAction *item : {mnuViewZoomIn, mnuViewZoomOut, mnuViewActualSize, mnuViewFit})
         item->setEnabled(true);
     titleBase = title;
-    showInitialZoom(image.size());
+    picMapScroll->showInitialZoom(image.size());
     setSaveMapEnabled(true);
     clearShapes();
     mnuEdit->menuAction()->setEnabled(true);
@@ -411,7 +400,6 @@ bool Areamark::loadPicture()
     mapName = QStringLiteral("imapa");
     // The keys draw at once, without a click on the picture first.
     picMap->setFocus();
-    return true;
 }
 
 void Areamark::resizeToPicture(const QSize &picture)
@@ -529,18 +517,7 @@ bool Areamark::picMap_KeyDown(int keyCode, int shift)
 
 bool Areamark::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel && (watched == picMap || watched == picMapScroll->viewport())) {
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        if (wheel->modifiers() & Qt::ControlModifier) {
-            const int turn = wheel->angleDelta().y();
-            if (turn != 0 && !shownPath.isEmpty()) {
-                const QPointF at = static_cast<QWidget *>(watched)->mapTo(picMapScroll->viewport(), wheel->position());
-                stepZoom(turn > 0 ? 1 : -1, at);
-            }
-            return true;
-        }
-    }
-    if (watched == picMap && panEvent(event))
+    if (watched == picMap && picMapScroll->panEvent(event, editor.tool() == Tool::Select))
         return true;
     if (watched == picMap && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -619,11 +596,7 @@ void Areamark::areaChosen(int index)
     showChange(editor.selectShape(index));
     if (const std::optional<Shape> shape = editor.selectedShape()) {
         // The shape comes into view, as much of it as the view holds.
-        const QRectF place = QRectF(modMisc::shapeRegion(*shape).boundingRect());
-        const QPointF centre = picMap->toScreen(place.center());
-        const QSizeF half = QSizeF(picMap->toScreen(QPointF(place.width(), place.height())).x() / 2 + 10,
-                                   picMap->toScreen(QPointF(place.width(), place.height())).y() / 2 + 10);
-        picMapScroll->ensureVisible(int(centre.x()), int(centre.y()), int(half.width()), int(half.height()));
+        picMapScroll->ensurePictureVisible(QRectF(modMisc::shapeRegion(*shape).boundingRect()));
     }
 }
 
@@ -772,137 +745,37 @@ void Areamark::mnuHelpAbout_Click()
 
 double Areamark::zoom() const
 {
-    return picMap->zoom();
-}
-
-double Areamark::fitZoom() const
-{
-    if (picMap->picture().isNull())
-        return 1;
-    const QSize picture = picMap->pictureSize();
-    const QSize room = picMapScroll->maximumViewportSize();
-    const double fit = std::min(double(room.width()) / picture.width(), double(room.height()) / picture.height());
-    return std::clamp(fit, minZoom, maxZoom);
-}
-
-QPointF Areamark::viewCentre() const
-{
-    const QWidget *view = picMapScroll->viewport();
-    return QPointF(view->width() / 2.0, view->height() / 2.0);
-}
-
-void Areamark::showInitialZoom(const QSize &size)
-{
-    // A photo larger than the screen is shown whole; smaller pictures at their own size.
-    const QScreen *screen = this->screen();
-    const QSize room = screen ? screen->availableGeometry().size() : size;
-    fitted = size.width() > room.width() || size.height() > room.height();
-    showZoom(fitted ? fitZoom() : 1);
-}
-
-void Areamark::showZoom(double zoom)
-{
-    zoomAbout(zoom, viewCentre());
+    return picMapScroll->zoom();
 }
 
 void Areamark::zoomAbout(double zoom, const QPointF &viewPoint)
 {
-    zoom = std::clamp(zoom, minZoom, maxZoom);
-    const QPointF picturePoint = picMap->toPicture(viewPoint - QPointF(picMap->pos()));
-    picMap->setZoom(zoom);
-    // Handles and the pick tolerance keep their size on the screen.
-    editor.setTolerance(int(std::floor(4 / zoom + 1e-9)));
-    const QPointF shown = picMap->toScreen(picturePoint) - viewPoint;
-    picMapScroll->horizontalScrollBar()->setValue(int(std::lround(shown.x())));
-    picMapScroll->verticalScrollBar()->setValue(int(std::lround(shown.y())));
-    setWindowTitle(zoom == 1 ? titleBase : titleBase + QStringLiteral(" - ") + zoomText(zoom));
+    picMapScroll->zoomAbout(zoom, viewPoint);
 }
 
-void Areamark::stepZoom(int direction, const QPointF &viewPoint)
+void Areamark::zoomChanged(double zoom)
 {
-    // The fit is one of the steps, so that zooming out from a close look comes back to it.
-    QList<double> steps(std::begin(zoomSteps), std::end(zoomSteps));
-    steps.append(fitZoom());
-    std::sort(steps.begin(), steps.end());
-    const double now = zoom();
-    double next = now;
-    if (direction > 0) {
-        const auto found = std::find_if(steps.begin(), steps.end(), [now](double z) { return z > now * (1 + 1e-9); });
-        if (found != steps.end())
-            next = *found;
-    } else {
-        const auto found = std::find_if(steps.rbegin(), steps.rend(), [now](double z) { return z < now * (1 - 1e-9); });
-        if (found != steps.rend())
-            next = *found;
-    }
-    fitted = false;
-    zoomAbout(next, viewPoint);
+    // Handles and the pick tolerance keep their size on the screen.
+    editor.setTolerance(int(std::floor(4 / zoom + 1e-9)));
+    setWindowTitle(zoom == 1 ? titleBase : titleBase + QStringLiteral(" - ") + zoomText(zoom));
 }
 
 void Areamark::mnuViewZoomIn_Click()
 {
-    stepZoom(1, viewCentre());
+    picMapScroll->zoomIn();
 }
 
 void Areamark::mnuViewZoomOut_Click()
 {
-    stepZoom(-1, viewCentre());
+    picMapScroll->zoomOut();
 }
 
 void Areamark::mnuViewActualSize_Click()
 {
-    fitted = false;
-    showZoom(1);
+    picMapScroll->actualSize();
 }
 
 void Areamark::mnuViewFit_Click()
 {
-    fitted = true;
-    showZoom(fitZoom());
-}
-
-void Areamark::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    if (fitted && !shownPath.isEmpty())
-        showZoom(fitZoom());
-}
-
-bool Areamark::panEvent(QEvent *event)
-{
-    // Space held down in the select tool: the left button drags the picture in its view.
-    const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Space || editor.tool() != Tool::Select)
-            return false;
-        if (!key->isAutoRepeat())
-            spaceHeld = type == QEvent::KeyPress;
-        if (!spaceHeld && panning) {
-            panning = false;
-            picMap->unsetCursor();
-        }
-        return true;
-    }
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-        return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && spaceHeld
-        && editor.tool() == Tool::Select) {
-        panning = true;
-        panFrom = mouse->globalPosition();
-        panScroll = QPoint(picMapScroll->horizontalScrollBar()->value(), picMapScroll->verticalScrollBar()->value());
-        picMap->setCursor(Qt::ClosedHandCursor);
-        return true;
-    }
-    if (!panning)
-        return false;
-    const QPointF moved = mouse->globalPosition() - panFrom;
-    picMapScroll->horizontalScrollBar()->setValue(panScroll.x() - int(std::lround(moved.x())));
-    picMapScroll->verticalScrollBar()->setValue(panScroll.y() - int(std::lround(moved.y())));
-    if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-        panning = false;
-        picMap->unsetCursor();
-    }
-    return true;
+    picMapScroll->fit();
 }

@@ -11,12 +11,13 @@
 
 class AreaList;
 class PictureBox;
+class PictureView;
 class QDockWidget;
 class QLabel;
+class QImage;
 class QAction;
 class QMenu;
 class QMimeData;
-class QScrollArea;
 
 // The editor window. Its shape editor holds the shapes, the tool, the selection and the history;
 // the handlers pass the mouse, the keys and the commands to it and show what it changed.
@@ -91,7 +92,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -109,6 +109,11 @@ private:
     void showMessage(const QString &text);
     void showWarning(const QString &text);
     bool askYesNo(const QString &text);
+    // The picture at the path as it is shown, turned as its Exif data says; a null image when it
+    // cannot be read, and then problem says why.
+    static QImage readPicture(const QString &path, QString &problem);
+    // The picture read from imagePath becomes the one shown, with an empty map.
+    void showPicture(const QImage &image);
     // Open Map from Page, once the page is read: the picture and its map become the current ones.
     void openPageMap(const QString &pagePath, const modMap::PictureMap &picture);
     // Shows the picture at the size its page gives it, the window's title saying so.
@@ -117,15 +122,8 @@ private:
     void updateEditItems();
     // The keyboard pointer on the picture and in the status bar.
     void showPointer(bool byKeys);
-    // The zoom at which the whole picture fits the view, within the zoom's limits.
-    double fitZoom() const;
-    void showZoom(double zoom);
-    // Shows a picture just loaded at 100%, or fitted to the window when it is larger than the
-    // screen at the given size.
-    void showInitialZoom(const QSize &size);
-    void stepZoom(int direction, const QPointF &viewPoint);
-    QPointF viewCentre() const;
-    bool panEvent(QEvent *event);
+    // The picture is shown at another zoom: the tolerance and the title follow.
+    void zoomChanged(double zoom);
     // The list of areas shows the store as it is now.
     void showAreas();
     void areaChosen(int index);
@@ -135,7 +133,7 @@ private:
     void moveArea(int by);
 
     PictureBox *picMap = nullptr;
-    QScrollArea *picMapScroll = nullptr;
+    PictureView *picMapScroll = nullptr;
     QMenu *mnuFile = nullptr;
     QAction *mnuFileOpen = nullptr;
     QMenu *mnuFileSave = nullptr;
@@ -179,10 +177,5 @@ private:
     QString shownPath;                // the picture on the screen, kept when a load fails
     bool starting = false;            // the window is being built: messages wait for it to show
     QStringList startMessages;
-    bool fitted = false;              // the zoom follows the window's size
     QString titleBase;                // the window's title at 100%; other zooms follow it
-    bool spaceHeld = false;           // Space is down on the picture area: the select tool pans
-    bool panning = false;
-    QPointF panFrom;                  // where the panning press was, on the screen
-    QPoint panScroll;                 // the scroll bars' values at that press
 };

@@ -1,6 +1,6 @@
 #include "mapcheck.h"
 
-#include "arealist.h"
+#include "arearow.h"
 #include "hittest.h"
 
 #include <QPoint>

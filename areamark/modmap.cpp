@@ -315,22 +315,6 @@ bool hasMapAt(GumboNode *root, const char *page, qsizetype start, qsizetype size
     return found;
 }
 
-QByteArray lineEndIn(QByteArrayView text)
-{
-    const qsizetype at = [&] {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r' || text[i] == '\n')
-                return i;
-        }
-        return qsizetype(-1);
-    }();
-    if (at < 0)
-        return QByteArray();
-    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
-        return QByteArrayLiteral("\r\n");
-    return QByteArray(1, text[at]);
-}
-
 bool fitsOffsets(qsizetype size)
 {
     // The parser's positions are 32-bit.
@@ -489,17 +473,6 @@ Replaced spliced(QByteArrayView page, const MapPlace &place, QByteArrayView map)
 }
 
 } // namespace
-
-Replaced replaceMap(QByteArrayView page, const MapPlace &place, const QString &markup)
-{
-    QByteArray lineEnd = lineEndIn(place.element);
-    if (lineEnd.isEmpty())
-        lineEnd = lineEndIn(page);
-    QByteArray map = markup.toUtf8();
-    if (!lineEnd.isEmpty() && lineEnd != "\r\n")
-        map.replace("\r\n", lineEnd);
-    return spliced(page, place, map);
-}
 
 Replaced replaceElement(QByteArrayView page, const MapPlace &place, QByteArrayView element)
 {

@@ -125,11 +125,8 @@ struct Replaced
     bool ok() const { return problem.isEmpty(); }
 };
 
-// The page with the map element at place replaced by markup, whose CR LF line ends become the
-// line end the old map used (or the page's first one, CR LF when it has none). Fails when the
-// page no longer holds the same map element at the same place.
-Replaced replaceMap(QByteArrayView page, const MapPlace &place, const QString &markup);
-// The page with the map element at place replaced by the given bytes; fails as replaceMap does.
+// The page with the map element at place replaced by the given bytes. Fails when the page no
+// longer holds the same map element at the same place.
 Replaced replaceElement(QByteArrayView page, const MapPlace &place, QByteArrayView element);
 
 // The numbers of a coords attribute as browsers read them: commas, semicolons and blanks in any

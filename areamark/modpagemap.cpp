@@ -531,6 +531,59 @@ QList<int> keptCounts(const modMap::MapPlace &place)
     return counts;
 }
 
+namespace {
+
+// A name or a path in a message, in double quotes.
+QString inQuotes(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString areasText(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 area") : QString::number(count) + QStringLiteral(" areas");
+}
+
+} // namespace
+
+// The picture's file name first, so that two pictures of long names in one folder differ at
+// their beginning; its folder follows.
+QString pictureItem(const modMap::PictureMap &picture)
+{
+    const qsizetype slash = picture.src.lastIndexOf(QLatin1Char('/'));
+    const QString folder = picture.src.first(slash + 1);
+    return picture.src.sliced(slash + 1) + (folder.isEmpty() ? QString() : QStringLiteral(" in ") + folder)
+        + QStringLiteral(" (map \"") + picture.mapName + QStringLiteral("\", ")
+        + areasText(picture.place.areas.size()) + QLatin1Char(')');
+}
+
+QString keptMessage(const modMap::MapPlace &place, const QString &mapName, const QString &pagePath)
+{
+    const QList<int> counts = modPageMap::keptCounts(place);
+    const int kept = counts[int(modMap::Kept::Default)] + counts[int(modMap::Kept::Ignored)]
+                     + counts[int(modMap::Kept::PastLimits)];
+    if (kept == 0)
+        return QString();
+    QStringList lines;
+    lines.append(QStringLiteral("Areamark took ") + areasText(counts[int(modMap::Kept::No)])
+                 + QStringLiteral(" of the map ") + inQuotes(mapName) + QStringLiteral(" in the page ") + inQuotes(pagePath)
+                 + QStringLiteral("; ") + QString::number(kept) + (kept == 1 ? QStringLiteral(" more stays") : QStringLiteral(" more stay"))
+                 + QStringLiteral(" in the page as written there, not offered for editing:"));
+    const int defaults = counts[int(modMap::Kept::Default)];
+    if (defaults > 0)
+        lines.append(areasText(defaults) + QStringLiteral(" of shape default, which covers the whole picture"));
+    const int ignored = counts[int(modMap::Kept::Ignored)];
+    if (ignored > 0)
+        lines.append(areasText(ignored) + QStringLiteral(" that browsers ignore: too few coordinates, a circle of negative radius or a polygon of fewer than "
+                                      "3 points"));
+    const int past = counts[int(modMap::Kept::PastLimits)];
+    if (past > 0)
+        lines.append(areasText(past) + QStringLiteral(" past Areamark's limits of 101 rectangles, 101 circles, 101 "
+                                                      "polygons of at most 40 points, 301 shapes and coordinates "
+                                                      "from -32768 to 32767"));
+    return lines.join(QLatin1Char('\r'));
+}
+
 Rewritten rewriteMap(const modMap::MapPlace &place, const ShapeStore &store)
 {
     Rewritten result;
@@ -652,13 +705,6 @@ void rebind(modMap::MapPlace &place, const Rewritten &rewritten, const QByteArra
     place.page = page;
     place.areas = rewritten.areas;
     place.nextId = rewritten.nextId;
-}
-
-void rebind(modMap::MapPlace &place, ShapeStore &store, const Rewritten &rewritten, const QByteArray &page)
-{
-    rebind(place, rewritten, page);
-    for (qsizetype i = 0; i < rewritten.entryIds.size() && i < store.shapeCount; ++i)
-        store.shapes[size_t(i)].source = rewritten.entryIds[i];
 }
 
 } // namespace modPageMap

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 // A page's map as read against the shapes the editor holds: which area each shape came from,
 // which areas stay unedited, and the map's bytes rebuilt so that only what was edited changes.
@@ -49,6 +50,13 @@ int takeAreas(ShapeStore &store, modMap::MapPlace &place);
 // How many of the map's areas are kept for each reason (indexed by Kept; No counts the taken).
 QList<int> keptCounts(const modMap::MapPlace &place);
 
+// A picture of the page as the choice among its pictures names it: its file name, its folder,
+// its map and how many areas the map holds.
+QString pictureItem(const modMap::PictureMap &picture);
+// The message on opening the page's map when some areas stay in the page unedited: how many
+// were taken, then one line for each reason areas are kept; empty when none is kept.
+QString keptMessage(const modMap::MapPlace &place, const QString &mapName, const QString &pagePath);
+
 struct Rewritten
 {
     QByteArray element;              // the map element's new bytes
@@ -68,10 +76,8 @@ struct Rewritten
 // everything between the areas stay.
 Rewritten rewriteMap(const modMap::MapPlace &place, const ShapeStore &store);
 
-// Once the page holds the rewritten map: place describes the new page and the store's entries
-// name their areas in it.
-void rebind(modMap::MapPlace &place, ShapeStore &store, const Rewritten &rewritten, const QByteArray &page);
-// The same for place alone, where the entries are named elsewhere from rewritten.entryIds.
+// Once the page holds the rewritten map: place describes the new page; the entries of the store
+// name their areas in it by rewritten.entryIds (ShapeEditor::setSources).
 void rebind(modMap::MapPlace &place, const Rewritten &rewritten, const QByteArray &page);
 
 } // namespace modPageMap

@@ -7,11 +7,11 @@
 #include "modpicturesrc.h"
 #include "modstring.h"
 #include "picturebox.h"
+#include "pictureview.h"
 #include "toolkit.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QUrl>
 
 namespace {
@@ -39,51 +39,6 @@ PageText readPage(const QString &pagePath)
             return {page, QString()};
     }
     return {std::nullopt, QStringLiteral("Cannot read ") + quoted(pagePath) + QStringLiteral(": ") + in.errorString()};
-}
-
-QString areasText(qsizetype count)
-{
-    return count == 1 ? QStringLiteral("1 area") : QString::number(count) + QStringLiteral(" areas");
-}
-
-// The picture's file name first, so that two pictures of long names in one folder differ at
-// their beginning; its folder follows.
-QString pictureItem(const modMap::PictureMap &picture)
-{
-    const qsizetype slash = picture.src.lastIndexOf(QLatin1Char('/'));
-    const QString folder = picture.src.first(slash + 1);
-    return picture.src.sliced(slash + 1) + (folder.isEmpty() ? QString() : QStringLiteral(" in ") + folder)
-        + QStringLiteral(" (map \"") + picture.mapName + QStringLiteral("\", ")
-        + areasText(picture.place.areas.size()) + QLatin1Char(')');
-}
-
-// The opening message when some areas stay in the page unedited: how many were taken, then one
-// line for each reason areas are kept.
-QString keptMessage(const modMap::MapPlace &place, const QString &mapName, const QString &pagePath)
-{
-    const QList<int> counts = modPageMap::keptCounts(place);
-    const int kept = counts[int(modMap::Kept::Default)] + counts[int(modMap::Kept::Ignored)]
-                     + counts[int(modMap::Kept::PastLimits)];
-    if (kept == 0)
-        return QString();
-    QStringList lines;
-    lines.append(QStringLiteral("Areamark took ") + areasText(counts[int(modMap::Kept::No)])
-                 + QStringLiteral(" of the map ") + quoted(mapName) + QStringLiteral(" in the page ") + quoted(pagePath)
-                 + QStringLiteral("; ") + QString::number(kept) + (kept == 1 ? QStringLiteral(" more stays") : QStringLiteral(" more stay"))
-                 + QStringLiteral(" in the page as written there, not offered for editing:"));
-    const int defaults = counts[int(modMap::Kept::Default)];
-    if (defaults > 0)
-        lines.append(areasText(defaults) + QStringLiteral(" of shape default, which covers the whole picture"));
-    const int ignored = counts[int(modMap::Kept::Ignored)];
-    if (ignored > 0)
-        lines.append(areasText(ignored) + QStringLiteral(" that browsers ignore: too few coordinates, a circle of negative radius or a polygon of fewer than "
-                                      "3 points"));
-    const int past = counts[int(modMap::Kept::PastLimits)];
-    if (past > 0)
-        lines.append(areasText(past) + QStringLiteral(" past Areamark's limits of 101 rectangles, 101 circles, 101 "
-                                                      "polygons of at most 40 points, 301 shapes and coordinates "
-                                                      "from -32768 to 32767"));
-    return lines.join(QLatin1Char('\r'));
 }
 
 } // namespace
@@ -116,7 +71,7 @@ void Areamark::mnuFileOpenMap_Click()
     if (pictures.size() > 1) {
         QStringList items;
         for (const modMap::PictureMap &picture : pictures)
-            items.append(pictureItem(picture));
+            items.append(modPageMap::pictureItem(picture));
         const std::optional<int> answer = toolkit::choiceBox(
             QStringLiteral("The page ") + quoted(*pagePath)
                 + QStringLiteral(" has several pictures with image maps. Which map do you want to open?"),
@@ -142,18 +97,15 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
         path = *chosen;
     }
     QString problem;
-    // Read here first, so that a picture that cannot be shown is reported with its page.
-    QImageReader reader(path);
-    if (reader.read().isNull())
-        problem = reader.errorString();
-    if (!problem.isEmpty()) {
+    const QImage image = readPicture(path, problem);
+    // A picture that cannot be shown is reported with its page.
+    if (image.isNull()) {
         showWarning(QStringLiteral("The picture ") + quoted(picture.src) + QStringLiteral(" of the page ") + quoted(pagePath)
              + QStringLiteral(" cannot be loaded: ") + problem);
         return;
     }
     imagePath = path;
-    if (!loadPicture())
-        return;
+    showPicture(image);
     showAtPageSize(modMap::shownSize(picMap->picture().size(), picture.width, picture.height));
     modMap::MapPlace place = picture.place;
     ShapeStore taken;
@@ -162,7 +114,7 @@ void Areamark::openPageMap(const QString &pagePath, const modMap::PictureMap &pi
     updateEditItems();   // the list of areas too, if it shows
     picMap->update();
     mapName = picture.mapName;
-    const QString message = keptMessage(place, picture.mapName, pagePath);
+    const QString message = modPageMap::keptMessage(place, picture.mapName, pagePath);
     mapSource = modMap::MapSource{pagePath, picture.mapName, std::move(place)};
     pictureAlt = picture.alt;
     mnuFileSavePage->setEnabled(true);
@@ -183,7 +135,7 @@ void Areamark::showAtPageSize(const QSize &size)
     resizeToPicture(size);
     titleBase = title + QStringLiteral(" (shown at the page's size, ") + QString::number(size.width())
         + QStringLiteral(" x ") + QString::number(size.height()) + QLatin1Char(')');
-    showInitialZoom(size);
+    picMapScroll->showInitialZoom(size);
 }
 
 void Areamark::mnuFileSavePage_Click()

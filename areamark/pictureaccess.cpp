@@ -1,6 +1,6 @@
 #include "pictureaccess.h"
 
-#include "arealist.h"
+#include "arearow.h"
 #include "hittest.h"
 #include "outlines.h"
 #include "picturebox.h"

@@ -144,7 +144,8 @@ QByteArray renderHelpPage(const modXml::IdIndex &ids, const QByteArray &topic, c
     return page;
 }
 
-QByteArray writeHelpPage(const modXml::IdIndex &ids, const QString &baseFolder, const QByteArray &topic,
+QByteArray writeHelpPage(const modXml::IdIndex &ids, const QString &baseFolder, toolkit::WriteFolder &helpFolder,
+                         const QByteArray &topic,
                          const QByteArray &element, const QByteArray &attribute, const QByteArray &value,
                          pugi::xml_node node, const QByteArray &pageTemplate, bool isDefault,
                          RunReport &report)
@@ -152,9 +153,10 @@ QByteArray writeHelpPage(const modXml::IdIndex &ids, const QString &baseFolder, 
     const QByteArray name = pageName(topic, element, attribute, value);
     const QString path = baseFolder + QStringLiteral("/help/") + QFile::decodeName(name);
     // A name that reaches outside the help folder is refused, not written.
-    report.noteWritten(safePageName(name) ? modMisc::writeWholeFile(path, renderHelpPage(ids, topic, element, attribute,
-                                                                                        node, pageTemplate, isDefault))
-                                          : toolkit::WriteOutcome::Failed,
+    report.noteWritten(safePageName(name)
+                           ? modMisc::writeWholeFile(helpFolder, name, renderHelpPage(ids, topic, element, attribute, node,
+                                                                                     pageTemplate, isDefault))
+                           : toolkit::WriteOutcome::Failed,
                        path);
     return name;
 }

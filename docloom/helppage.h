@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modxml.h"
+#include "filewriter.h"
 #include "runreport.h"
 
 #include <QByteArray>
@@ -20,12 +21,12 @@ QByteArray renderHelpPage(const modXml::IdIndex &ids, const QByteArray &topic, c
                           const QByteArray &attribute, pugi::xml_node node, QByteArray pageTemplate,
                           bool isDefault);
 
-// Renders the page and writes it into the help folder; returns its page name, also when it
-// could not be written (the report tells).
-QByteArray writeHelpPage(const modXml::IdIndex &ids, const QString &baseFolder, const QByteArray &topic,
-                         const QByteArray &element, const QByteArray &attribute, const QByteArray &value,
-                         pugi::xml_node node, const QByteArray &pageTemplate, bool isDefault,
-                         RunReport &report);
+// Renders the page and writes it into the help folder (helpFolder, that of baseFolder); returns
+// its page name, also when it could not be written (the report tells).
+QByteArray writeHelpPage(const modXml::IdIndex &ids, const QString &baseFolder, toolkit::WriteFolder &helpFolder,
+                         const QByteArray &topic, const QByteArray &element, const QByteArray &attribute,
+                         const QByteArray &value, pugi::xml_node node, const QByteArray &pageTemplate,
+                         bool isDefault, RunReport &report);
 
 // The line of links to the node's children of the given kind, or "" when it has none.
 QByteArray overviewList(const QByteArray &topic, const QByteArray &element, const QByteArray &attribute,

@@ -252,15 +252,19 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
     Workers::Parts searching;
     if (searchPath)
         searching = workers.start(1, [&](size_t) { searchIndex = SearchIndex(documentIndex, workers).script(); });
+    // The pages are written one after the other, or rendered and written on the workers.
     std::optional<PagePipeline> pipeline;
+    std::optional<toolkit::WriteFolder> helpFolder;
     if (workers.threads() > 1)
         pipeline.emplace(workers, ids, page, help, options.written, report);
+    else
+        helpFolder.emplace(help, modMisc::pageDurability);
     const QByteArray index = walkPages(documentIndex, indexTemplate, [&](const HelpPage &reached) {
         if (pipeline) {
             pipeline->add(reached.name, safePageName(reached.name), reached.topic, reached.element,
                           reached.attribute, reached.node, reached.isDefault);
         } else {
-            writeHelpPage(ids, baseFolder, reached.topic, reached.element, reached.attribute, reached.value,
+            writeHelpPage(ids, baseFolder, *helpFolder, reached.topic, reached.element, reached.attribute, reached.value,
                           reached.node, page, reached.isDefault, report);
             if (options.written)
                 ++*options.written;

@@ -26,23 +26,15 @@ FileText readWholeFile(const QString &path)
 
 toolkit::WriteOutcome writeWholeFile(const QString &path, const QByteArray &contents)
 {
-    return writeWholeFile(QFile::encodeName(path), contents);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    toolkit::WriteFolder folder(slash < 0 ? QStringLiteral(".") : path.left(std::max<qsizetype>(slash, 1)),
+                                pageDurability);
+    return writeWholeFile(folder, QFile::encodeName(path.mid(slash + 1)), contents);
 }
 
-toolkit::WriteOutcome writeWholeFile(const QByteArray &name, const QByteArray &contents)
+toolkit::WriteOutcome writeWholeFile(toolkit::WriteFolder &folder, const QByteArray &name, const QByteArray &contents)
 {
-    // Killed or not, each page is its old or its new text. A flush of each page would make
-    // that hold across a power loss too, at many times the run's time.
-    // Pages come in runs: all new in an empty help folder, all there on the next run.
-    thread_local bool lastWasNew = false;
-    return toolkit::writeFile(name, contents, "\r\n", toolkit::Durability::Written, true, &lastWasNew);
-}
-
-toolkit::WriteOutcome writeWholeFile(const toolkit::WriteFolder &folder, const QByteArray &name,
-                                     const QByteArray &contents)
-{
-    thread_local bool lastWasNew = false;
-    return toolkit::writeFile(folder, name, contents, "\r\n", toolkit::Durability::Written, true, &lastWasNew);
+    return folder.write(name, contents, "\r\n");
 }
 
 std::optional<QString> parentFolder(const QString &path)

@@ -21,15 +21,17 @@ struct FileText
 // The whole file. Shows nothing; the caller shows the message, a warning titled "Open".
 FileText readWholeFile(const QString &path);
 
+// Killed or not, each page is its old or its new text. A flush of each page would make that
+// hold across a power loss too, at many times the run's time.
+constexpr toolkit::Durability pageDurability = toolkit::Durability::Written;
+
 // Creates or overwrites the file with the contents and one CR LF; a file that holds exactly
 // those bytes already is left as it is, its time and inode too (Unchanged). Shows nothing;
 // Failed when the file could not be written whole, and then the file is as it was.
 toolkit::WriteOutcome writeWholeFile(const QString &path, const QByteArray &contents);
-// The same for a path already in the file system's encoding.
-toolkit::WriteOutcome writeWholeFile(const QByteArray &nativePath, const QByteArray &contents);
-// The same for the file named name in the folder.
-toolkit::WriteOutcome writeWholeFile(const toolkit::WriteFolder &folder, const QByteArray &name,
-                                     const QByteArray &contents);
+// The same for the file named name in a folder that many pages go into (made with
+// pageDurability).
+toolkit::WriteOutcome writeWholeFile(toolkit::WriteFolder &folder, const QByteArray &name, const QByteArray &contents);
 
 // The folder that holds the path ("/" separated; one trailing "/" is ignored), or nothing when
 // the path holds no separator. "/usr" gives the empty text, which stands for the root.

@@ -110,7 +110,7 @@ void PagePipeline::writePart(Batch &batch, size_t part)
     std::vector<Job> &jobs = batch.parts[part];
     if (jobs.empty())
         return;
-    const toolkit::WriteFolder folder(nativeFolder);
+    toolkit::WriteFolder folder(nativeFolder, modMisc::pageDurability);
     for (Job &job : jobs) {
         if (job.safe) {
             const QByteArray page = renderHelpPage(ids, job.topic, job.element, job.attribute, job.node,

@@ -14,25 +14,6 @@
 
 namespace {
 
-QByteArray oneLineEnd(QByteArray text)
-{
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    return text;
-}
-
-// A CR not followed by LF, or an LF not after CR.
-bool hasLone(QByteArrayView text, char end)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != end)
-            continue;
-        if (end == '\r' ? (i + 1 >= text.size() || text[i + 1] != '\n') : (i == 0 || text[i - 1] != '\r'))
-            return true;
-    }
-    return false;
-}
-
 QString describe(const modMap::PictureMap &map)
 {
     return QStringLiteral("%1 #%2 at %3, %4 bytes")
@@ -47,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray page = fuzz::bytes(data, size);
     const QList<modMap::PictureMap> maps = modMap::pictureMaps(page);
-    const QString markup = QStringLiteral("<map name=\"imapa\">\r\n<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>");
+    const QByteArray otherMap = "<map name=\"imapa\">\r\n<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>";
     for (const modMap::PictureMap &map : maps) {
         const modMap::MapPlace &place = map.place;
         FUZZ_CHECK(place.page == page, describe(map));
@@ -136,24 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
 
-        // Written back over the page as read: the bytes before and after the map stay.
-        const modMap::Replaced replaced = modMap::replaceMap(page, place, markup);
+        // Another map written over the page as read: the bytes before and after the map stay.
+        const modMap::Replaced replaced = modMap::replaceElement(page, place, otherMap);
         FUZZ_CHECK(replaced.ok(), replaced.problem);
         const qsizetype after = page.size() - place.start - place.element.size();
-        FUZZ_CHECK(replaced.page.size() >= place.start + after, describe(map));
+        FUZZ_CHECK(replaced.page.size() == place.start + otherMap.size() + after, describe(map));
         FUZZ_CHECK(replaced.page.first(place.start) == page.first(place.start), describe(map));
         FUZZ_CHECK(replaced.page.last(after) == page.last(after), describe(map));
-        const QByteArray written = replaced.page.sliced(place.start, replaced.page.size() - place.start - after);
-        FUZZ_CHECK(oneLineEnd(written) == oneLineEnd(markup.toUtf8()), QString::fromUtf8(written));
-
-        // The map written back as it was read gives the page again, where its text and its
-        // line ends come back unchanged.
-        const QString same = QString::fromUtf8(place.element);
-        const bool oneKindOfEnd = int(place.element.contains("\r\n")) + int(hasLone(place.element, '\r'))
-                                      + int(hasLone(place.element, '\n'))
-                                  <= 1;
-        if (same.toUtf8() == place.element && oneKindOfEnd)
-            FUZZ_CHECK(modMap::replaceMap(page, place, same).page == page, describe(map));
+        FUZZ_CHECK(replaced.page.sliced(place.start, otherMap.size()) == otherMap, describe(map));
     }
 
     // Texts in other encodings: what is read from any bytes is written back and read again the

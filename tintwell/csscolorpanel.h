@@ -1,6 +1,6 @@
 #pragma once
 
-// The CSS color row below the design's controls: a field that takes any CSS color, with its
+// The CSS color row below the original controls: a field that takes any CSS color, with its
 // messages beside it, and the current color in a chosen notation with a copy button.
 
 #include <QWidget>
@@ -19,12 +19,12 @@ class CssColorPanel : public QWidget
 public:
     explicit CssColorPanel(QWidget *parent = nullptr);
 
-    // The panel's height in 1/1440 inch; its width is that of the design's controls.
+    // The panel's height in 1/1440 inch; its width is that of the original controls.
     static constexpr int heightTwips = 1320;
 
     // The current color, shown in the chosen notation with the alpha of the Alpha field.
     void showColor(int red, int green, int blue);
-    // 0 to 1; the design's views stay opaque, so only this row and what it copies carry it.
+    // 0 to 1; the original views stay opaque, so only this row and what it copies carry it.
     double alpha() const { return currentAlpha; }
     void setAlpha(double alpha);
     // The current color as the row prints it, in a notation of its choice.

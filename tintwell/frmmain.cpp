@@ -192,11 +192,11 @@ void frmMain::buildControls()
     QFont font = QApplication::font();
     font.setPointSizeF(8.25);
     client->setFont(font);
-    // The design's client area, grown downwards by the rows added below its controls.
+    // The original client area, grown downwards by the rows added below its controls.
     client->setFixedSize(toolkit::twipsToPixels(5124),
                          toolkit::twipsToPixels(4200 + CssColorPanel::heightTwips + 60 + PickPanel::heightTwips
                                                 + PalettePanel::heightTwips));
-    // The OKLCH plane stands to the right of the design's controls.
+    // The OKLCH plane stands to the right of the original controls.
     client->setFixedWidth(toolkit::twipsToPixels(oklchLeft + OklchPanel::widthTwips + 120));
     setCentralWidget(client);
 
@@ -567,8 +567,8 @@ void frmMain::writeViews(const colorViews::Texts &texts, int red, int green, int
     redSlide->setValue(red);
     greenSlide->setValue(green);
     blueSlide->setValue(blue);
-    chkNetscape->setChecked(boolToCheck(isNetscapeColor(red, green, blue)) == 1);
-    chkWindows->setChecked(boolToCheck(isWindowsColor(red, green, blue)) == 1);
+    chkNetscape->setChecked(isNetscapeColor(red, green, blue));
+    chkWindows->setChecked(isWindowsColor(red, green, blue));
     internChange = false;
 
     paintBackground(colShow, toolkit::colorFromNumber(toolkit::colorNumber(red, green, blue)));

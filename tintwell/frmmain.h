@@ -183,9 +183,9 @@ private:
     QFrame *Line3 = nullptr;
     QPushButton *cmdPickColor = nullptr;
 
-    // Below the design's controls.
+    // Below the original controls.
     CssColorPanel *cssColorPanel = nullptr;
-    // Beside the design's controls.
+    // Beside the original controls.
     OklchPanel *oklchPanel = nullptr;
 
     SamplePage *picBack = nullptr;

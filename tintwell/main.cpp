@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "frmmain.h"
 #include "pickcommand.h"
+#include "toolkit.h"
 
 int main(int argc, char *argv[])
 {
@@ -15,11 +16,11 @@ int main(int argc, char *argv[])
         app.setApplicationName("tintwell");
         return commandLine::run(app.arguments());
     }
-    QApplication app(argc, argv);
-    app.setApplicationName("Tintwell");
-    // An About window left open keeps the program running after the main window is closed.
-    app.setQuitOnLastWindowClosed(true);
+    const std::unique_ptr<QApplication> app = toolkit::windowApplication(argc, argv, "tintwell");
+    if (!app)
+        return 1;
+    app->setApplicationName("Tintwell");
     frmMain form;
     form.show();
-    return app.exec();
+    return app->exec();
 }

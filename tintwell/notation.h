@@ -49,9 +49,5 @@ int hexDigitValue(const QString &character);
 // 16 x the first character's digit + the last character's; 0 for the empty text.
 int hexPairValue(const QString &text);
 
-constexpr int boolToCheck(bool flag)
-{
-    return flag ? 1 : 0;
-}
 
 } // namespace notation

@@ -1,6 +1,6 @@
 #pragma once
 
-// Choosing by eye, beside the design's controls: a plane of OKLCH lightness (bottom 0 %, top
+// Choosing by eye, beside the original controls: a plane of OKLCH lightness (bottom 0 %, top
 // 100 %) against chroma (left 0, right 0.37) for one hue, and under it a strip of the hues. The
 // panel only proposes colors; the window applies them through updateColor and shows the result
 // back with showColor.

@@ -20,7 +20,9 @@ namespace toolkit {
 namespace {
 
 constexpr qsizetype nameMax = 255;
+constexpr QByteArrayView copyPrefix(".kit~");
 constexpr QByteArrayView copySuffix(".part");
+constexpr qsizetype markSize = 16;
 
 // The bytes to write, as the two pieces callers hand over.
 struct Pieces
@@ -118,24 +120,6 @@ quint64 nameHash(QByteArrayView name)
     return hash;
 }
 
-// Gives the copy with no name yet the name (relative to the folder `at`): directly where the
-// process may (root), else through the thread's view of its open files, a path lookup slower
-// by half. The thread's view, not the process's: a thread may keep open files of its own.
-bool linkCopy(int fd, const char *to, int at = AT_FDCWD)
-{
-    static std::atomic<bool> direct{true};
-    if (direct) {
-        if (::linkat(fd, "", at, to, AT_EMPTY_PATH) == 0)
-            return true;
-        if (errno != ENOENT && errno != EPERM)
-            return false;
-        direct = false;
-    }
-    char self[48];
-    std::snprintf(self, sizeof self, "/proc/thread-self/fd/%d", fd);
-    return ::linkat(AT_FDCWD, self, at, to, AT_SYMLINK_FOLLOW) == 0;
-}
-
 bool notSupported(int error)
 {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
@@ -148,13 +132,16 @@ bool mayNotCreate(int error)
 
 } // namespace
 
-class FileWriter::Files
+namespace detail {
+
+class WriteJob
 {
 public:
-    explicit Files(Durability durability, bool removeLeftover) : durability(durability), removeLeftover(removeLeftover)
+    WriteJob(Durability durability, Guesses &guesses, bool removeLeftover)
+        : durability(durability), removeLeftover(removeLeftover), guesses(guesses)
     {
     }
-    ~Files()
+    ~WriteJob()
     {
         closeFd(page);
         closeFd(copy);
@@ -190,12 +177,14 @@ private:
         err = error;
         return false;
     }
+    bool linkCopy(int fd, const char *to, int at = AT_FDCWD);
     bool placeCopy(int &error);
     bool writeInPlace(Pieces bytes);
     void keepCopy();
 
     const Durability durability;
     const bool removeLeftover;
+    Guesses &guesses;
     QByteArray target;       // the file, links followed
     QByteArray hiddenPath;   // where the copy gets its name
     struct stat st = {};
@@ -211,7 +200,7 @@ private:
 
 // Opens the file, following symbolic links one by one, so that a link that points nowhere yet
 // names the file to make.
-bool FileWriter::Files::findFile(const QByteArray &path, int folderFd, const QByteArray &name)
+bool WriteJob::findFile(const QByteArray &path, int folderFd, const QByteArray &name)
 {
     // Opened for reading only: a file that holds its bytes already is not even opened for
     // writing, so watchers of the folder see nothing happen to it.
@@ -249,13 +238,13 @@ bool FileWriter::Files::findFile(const QByteArray &path, int folderFd, const QBy
     return true;
 }
 
-bool FileWriter::Files::open(const QByteArray &path)
+bool WriteJob::open(const QByteArray &path)
 {
     return findFile(path) && prepare();
 }
 
 // Chooses how the file is written and makes the copy where one is needed.
-bool FileWriter::Files::prepare()
+bool WriteJob::prepare()
 {
     if (special)
         return true;
@@ -312,7 +301,7 @@ bool FileWriter::Files::prepare()
 }
 
 // Makes the file as a new one, when there is none; false, and nothing changed, otherwise.
-bool FileWriter::Files::createNew(const QByteArray &path, Pieces bytes, int folderFd, const QByteArray &name)
+bool WriteJob::createNew(const QByteArray &path, Pieces bytes, int folderFd, const QByteArray &name)
 {
     int fd = -1;
     if (folderFd >= 0) {
@@ -331,7 +320,24 @@ bool FileWriter::Files::createNew(const QByteArray &path, Pieces bytes, int fold
     return made;
 }
 
-bool FileWriter::Files::write(Pieces bytes)
+// Gives the copy with no name yet the name (relative to the folder `at`): directly where the
+// process may (root), else through the thread's view of its open files, a path lookup slower
+// by half. The thread's view, not the process's: a thread may keep open files of its own.
+bool WriteJob::linkCopy(int fd, const char *to, int at)
+{
+    if (guesses.nameDirectly.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", at, to, AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+        guesses.nameDirectly.store(false, std::memory_order_relaxed);
+    }
+    char self[48];
+    std::snprintf(self, sizeof self, "/proc/thread-self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, at, to, AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool WriteJob::write(Pieces bytes)
 {
     if (err != 0)
         return false;
@@ -362,7 +368,7 @@ bool FileWriter::Files::write(Pieces bytes)
 
 // The complete copy takes the file's place; false, with the file as it was and error telling
 // why, when it cannot (a file mounted in its place, say).
-bool FileWriter::Files::placeCopy(int &error)
+bool WriteJob::placeCopy(int &error)
 {
     if (!copyNamed && !exists && linkCopy(copy, target.constData())) {
         closeFd(copy);
@@ -388,7 +394,7 @@ bool FileWriter::Files::placeCopy(int &error)
     return true;
 }
 
-bool FileWriter::Files::writeInPlace(Pieces bytes)
+bool WriteJob::writeInPlace(Pieces bytes)
 {
     if (!writable)
         return fail(EACCES);
@@ -410,7 +416,7 @@ bool FileWriter::Files::writeInPlace(Pieces bytes)
 }
 
 // The file may be half written: the whole new text stays in the copy, under its name.
-void FileWriter::Files::keepCopy()
+void WriteJob::keepCopy()
 {
     if (copy < 0)
         return;
@@ -420,8 +426,10 @@ void FileWriter::Files::keepCopy()
     kept = QFile::decodeName(hiddenPath);
 }
 
+} // namespace detail
+
 FileWriter::FileWriter(Durability durability)
-    : durability(durability), files(std::make_unique<Files>(durability, true))
+    : durability(durability), job(std::make_unique<detail::WriteJob>(durability, guesses, true))
 {
 }
 
@@ -429,8 +437,8 @@ FileWriter::~FileWriter() = default;
 
 bool FileWriter::open(const QByteArray &path)
 {
-    files = std::make_unique<Files>(durability, true);
-    return files->open(path);
+    job = std::make_unique<detail::WriteJob>(durability, guesses, true);
+    return job->open(path);
 }
 
 bool FileWriter::open(const QString &path)
@@ -440,37 +448,24 @@ bool FileWriter::open(const QString &path)
 
 bool FileWriter::write(QByteArrayView first, QByteArrayView second)
 {
-    return files->write({first, second});
+    return job->write({first, second});
 }
 
 QString FileWriter::reason() const
 {
-    QString text = qt_error_string(files->err);
-    if (!files->kept.isEmpty())
-        text += QLatin1String("\rThe new page is kept in ") + files->kept + QLatin1Char('.');
+    QString text = qt_error_string(job->err);
+    if (!job->kept.isEmpty())
+        text += QLatin1String("\rThe new page is kept in ") + job->kept + QLatin1Char('.');
     return text;
 }
 
-WriteOutcome FileWriter::writeIn(int folderFd, const QByteArray &name, const QByteArray &path, QByteArrayView first,
-                                 QByteArrayView second, Durability durability, bool skipUnchanged, bool *expectNew)
+WriteFolder::WriteFolder(const QByteArray &path, Durability durability)
+    : folderPath(path), fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), durability(durability)
 {
-    const Pieces bytes{first, second};
-    Files files(durability, false);
-    if (expectNew && *expectNew && files.createNew(path, bytes, folderFd, name))
-        return WriteOutcome::Written;
-    // Compared before any copy is made: most pages of a run again hold their text already.
-    const bool found = files.findFile(path, folderFd, name);
-    if (expectNew)
-        *expectNew = !files.existed();
-    if (skipUnchanged && files.holds(bytes))
-        return WriteOutcome::Unchanged;
-    if (found && files.prepare() && files.write(bytes))
-        return WriteOutcome::Written;
-    return WriteOutcome::Failed;
 }
 
-WriteFolder::WriteFolder(const QByteArray &path)
-    : folderPath(path), fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+WriteFolder::WriteFolder(const QString &path, Durability durability)
+    : WriteFolder(QFile::encodeName(path), durability)
 {
 }
 
@@ -480,36 +475,67 @@ WriteFolder::~WriteFolder()
         ::close(fd);
 }
 
-WriteOutcome writeFile(const WriteFolder &folder, const QByteArray &name, QByteArrayView first, QByteArrayView second,
-                       Durability durability, bool skipUnchanged, bool *expectNew)
+WriteOutcome WriteFolder::write(const QByteArray &name, QByteArrayView first, QByteArrayView second)
 {
-    const QByteArray path = folder.folderPath + '/' + name;
-    if (folder.fd < 0 || name.isEmpty() || name.contains('/'))
-        return FileWriter::writeIn(-1, {}, path, first, second, durability, skipUnchanged, expectNew);
-    return FileWriter::writeIn(folder.fd, name, path, first, second, durability, skipUnchanged, expectNew);
+    const QByteArray path = folderPath + '/' + name;
+    const bool byName = fd >= 0 && !name.isEmpty() && !name.contains('/');
+    const int at = byName ? fd : -1;
+    const Pieces bytes{first, second};
+    detail::WriteJob job(durability, guesses, false);
+    // Files come in runs: all new in an empty folder, all there on the next run. A file tried
+    // as new first spares a look for it, which waits on other threads making files beside it.
+    if (guesses.filesNew.load(std::memory_order_relaxed) && job.createNew(path, bytes, at, name))
+        return WriteOutcome::Written;
+    // Compared before any copy is made: most files of a run again hold their bytes already.
+    const bool found = job.findFile(path, at, name);
+    if (guesses.filesNew.load(std::memory_order_relaxed) != !job.existed())
+        guesses.filesNew.store(!job.existed(), std::memory_order_relaxed);
+    if (job.holds(bytes))
+        return WriteOutcome::Unchanged;
+    if (found && job.prepare() && job.write(bytes))
+        return WriteOutcome::Written;
+    return WriteOutcome::Failed;
 }
 
-WriteOutcome writeFile(const QByteArray &path, QByteArrayView first, QByteArrayView second, Durability durability,
-                       bool skipUnchanged, bool *expectNew)
+namespace {
+
+// The mark of a copy's name: a hash of the rest of it that starts from one of its own, so
+// that a user's file takes it by chance once in 2^64 names.
+QByteArray markOf(QByteArrayView body)
 {
-    return FileWriter::writeIn(-1, {}, path, first, second, durability, skipUnchanged, expectNew);
+    quint64 hash = nameHash("toolkit's hidden copy");
+    for (const char c : body) {
+        hash ^= uchar(c);
+        hash *= 1099511628211ULL;
+    }
+    return QByteArray::number(hash, 16).rightJustified(markSize, '0');
 }
+
+} // namespace
 
 QByteArray hiddenCopyName(QByteArrayView fileName)
 {
-    if (1 + fileName.size() + copySuffix.size() <= nameMax)
-        return '.' + fileName.toByteArray() + copySuffix.toByteArray();
-    // The start of the name, cut where a character starts, and a hash of all of it.
-    qsizetype keep = nameMax - 1 - 1 - 16 - copySuffix.size();
-    while (keep > 0 && (uchar(fileName.at(keep)) & 0xC0) == 0x80)
-        --keep;
-    return '.' + fileName.first(keep).toByteArray() + '~'
-           + QByteArray::number(nameHash(fileName), 16).rightJustified(16, '0') + copySuffix.toByteArray();
+    constexpr qsizetype room = nameMax - copyPrefix.size() - 1 - markSize - copySuffix.size();
+    QByteArray body = fileName.toByteArray();
+    if (body.size() > room) {
+        // The start of the name, cut where a character starts, and a hash of all of it.
+        qsizetype keep = room - 1 - 16;
+        while (keep > 0 && (uchar(fileName.at(keep)) & 0xC0) == 0x80)
+            --keep;
+        body = fileName.first(keep).toByteArray() + '~'
+               + QByteArray::number(nameHash(fileName), 16).rightJustified(16, '0');
+    }
+    return copyPrefix.toByteArray() + body + '~' + markOf(body) + copySuffix.toByteArray();
 }
 
 bool isHiddenCopyName(QByteArrayView fileName)
 {
-    return fileName.size() > 1 + copySuffix.size() && fileName.startsWith('.') && fileName.endsWith(copySuffix);
+    const qsizetype bodySize = fileName.size() - copyPrefix.size() - 1 - markSize - copySuffix.size();
+    if (bodySize < 1 || !fileName.startsWith(copyPrefix) || !fileName.endsWith(copySuffix))
+        return false;
+    const QByteArrayView body = fileName.sliced(copyPrefix.size(), bodySize);
+    const QByteArrayView mark = fileName.sliced(copyPrefix.size() + bodySize + 1, markSize);
+    return fileName.at(copyPrefix.size() + bodySize) == '~' && mark == markOf(body);
 }
 
 int removeHiddenCopies(const QString &folder)

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 // Writing a user's file whole or not at all. The new bytes go into a copy that has no name
@@ -20,11 +21,24 @@ enum class Durability {
     Written,   // handed to the system: survives the program being killed, not a power loss
 };
 
-// What a write in one call did.
+// What a write of a file in a folder did.
 enum class WriteOutcome { Written, Unchanged, Failed };
 
-class WriteFolder;
+namespace detail {
 
+class WriteJob;
+
+// What a writer learnt from its writes before, to spare system calls on the next ones. Only
+// guesses: a wrong one costs a call, never a file.
+struct Guesses
+{
+    std::atomic<bool> filesNew{false};       // the last file was new, so the next is tried as new first
+    std::atomic<bool> nameDirectly{true};    // the process may name a file that has none (root)
+};
+
+} // namespace detail
+
+// One file, opened first and written once the caller knows it wants to.
 class FileWriter
 {
 public:
@@ -47,52 +61,41 @@ public:
     QString reason() const;
 
 private:
-    class Files;
-    friend WriteOutcome writeFile(const QByteArray &, QByteArrayView, QByteArrayView, Durability, bool, bool *);
-    friend WriteOutcome writeFile(const WriteFolder &, const QByteArray &, QByteArrayView, QByteArrayView, Durability,
-                                  bool, bool *);
-    // writeFile, the file looked up by its name in the folder folderFd where that is not -1.
-    static WriteOutcome writeIn(int folderFd, const QByteArray &name, const QByteArray &path, QByteArrayView first,
-                                QByteArrayView second, Durability durability, bool skipUnchanged, bool *expectNew);
-    Durability durability;
-    std::unique_ptr<Files> files;
+    const Durability durability;
+    detail::Guesses guesses;
+    std::unique_ptr<detail::WriteJob> job;
 };
 
-// open and write in one call; with skipUnchanged, a file that already holds the bytes is left
-// as it is (its time and inode stay).
-// expectNew, when given and true, tries the file as a new one first, which spares a look for
-// it: where many files are made side by side that look waits on the others. It receives
-// whether the file was new, as a guess for the next file.
-WriteOutcome writeFile(const QByteArray &path, QByteArrayView first, QByteArrayView second, Durability durability,
-                       bool skipUnchanged, bool *expectNew = nullptr);
-
-// A folder that many files are written into, open while it lives: each file is then looked up
-// by its name from the folder instead of by its path from the root. Where the folder cannot
-// be opened, files go by their paths. The path is in the file system's encoding.
+// A folder that files are written into, each in one call, open while it lives: a file is
+// looked up by its name from the folder instead of by its path from the root. Where the folder
+// cannot be opened, files go by their paths. Several threads may write through one at once.
 class WriteFolder
 {
 public:
-    explicit WriteFolder(const QByteArray &path);
+    // The path is in the file system's encoding.
+    explicit WriteFolder(const QByteArray &path, Durability durability = Durability::Flushed);
+    explicit WriteFolder(const QString &path, Durability durability = Durability::Flushed);
     ~WriteFolder();
     WriteFolder(const WriteFolder &) = delete;
     WriteFolder &operator=(const WriteFolder &) = delete;
 
+    // Writes first then second as the file named name (no "/"); a file that holds those bytes
+    // already is left as it is, its time and inode too. Failed leaves the file as it was.
+    WriteOutcome write(const QByteArray &name, QByteArrayView first, QByteArrayView second = {});
+
 private:
-    friend WriteOutcome writeFile(const WriteFolder &, const QByteArray &, QByteArrayView, QByteArrayView, Durability,
-                                  bool, bool *);
     const QByteArray folderPath;
     const int fd;
+    const Durability durability;
+    detail::Guesses guesses;
 };
 
-// writeFile for the file named name (no "/") in the folder.
-WriteOutcome writeFile(const WriteFolder &folder, const QByteArray &name, QByteArrayView first, QByteArrayView second,
-                       Durability durability, bool skipUnchanged, bool *expectNew = nullptr);
-
 // The name of the copy of a file named fileName while it gets its name, in the same folder:
-// "." + fileName + ".part", shortened with a hash of the name where that would be too long,
-// so that it is never what the file system refuses.
+// ".kit~" + fileName + "~" + a mark made from the name + ".part", shortened with a hash of the
+// name where that would be too long, so that it is never what the file system refuses.
 QByteArray hiddenCopyName(QByteArrayView fileName);
-// Whether a name is one that hiddenCopyName gives, for removing what a killed run left.
+// Whether a name is one that hiddenCopyName gives, for removing what a killed run left. A
+// user's own ".notes.part" is not: the mark must match the name.
 bool isHiddenCopyName(QByteArrayView fileName);
 // Removes from the folder every copy that runs killed while writing left; returns how many.
 int removeHiddenCopies(const QString &folder);

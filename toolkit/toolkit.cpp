@@ -909,6 +909,52 @@ std::unique_ptr<QCoreApplication> messageBoxApplication(int &argc, char **argv)
     return app;
 }
 
+std::unique_ptr<QApplication> windowApplication(int &argc, char **argv, const char *program)
+{
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    bool onDisplay = true;
+    for (const QByteArray &platform : asked.split(';')) {
+        const qsizetype options = platform.indexOf(':');
+        const QByteArray name = options < 0 ? platform : platform.first(options);
+        onDisplay = onDisplay && (name.isEmpty() || name == "xcb" || name.startsWith("wayland"));
+    }
+    if (!onDisplay)
+        return std::make_unique<QApplication>(argc, argv);
+    QByteArray named;
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            named += QByteArray(named.isEmpty() ? "" : " ") + variable + '=' + qgetenv(variable);
+    }
+    std::unique_ptr<QApplication> app;
+    if (!named.isEmpty() || !asked.isEmpty()) {
+        // As for message boxes: the last platform always starts, and tells that none answered.
+        QByteArray platforms = asked;
+        if (platforms.isEmpty()) {
+            if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+                platforms += "xcb;";
+            if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+                platforms += "wayland;";
+        } else {
+            platforms += ';';
+        }
+        qputenv("QT_QPA_PLATFORM", platforms + "offscreen");
+        const QtMessageHandler previous = qInstallMessageHandler(quiet);
+        app = std::make_unique<QApplication>(argc, argv);
+        qInstallMessageHandler(previous);
+        if (asked.isEmpty())
+            qunsetenv("QT_QPA_PLATFORM");
+        else
+            qputenv("QT_QPA_PLATFORM", asked);
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            return app;
+        app.reset();
+    }
+    const QByteArray why = named.isEmpty() ? QByteArray("neither DISPLAY nor WAYLAND_DISPLAY is set")
+                                           : "no display answers (" + named + ")";
+    std::fprintf(stderr, "%s: cannot open the window: %s\n", program, why.constData());
+    return app;
+}
+
 double logicalDpi()
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {

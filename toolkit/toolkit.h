@@ -17,6 +17,7 @@
 #include <memory>
 
 class QAction;
+class QApplication;
 class QCoreApplication;
 class QMenu;
 class QWidget;
@@ -184,6 +185,11 @@ bool displayAvailable();
 // display, or, without a display or when the one named does not answer (a stale DISPLAY), a
 // core application in console mode.
 std::unique_ptr<QCoreApplication> messageBoxApplication(int &argc, char **argv);
+// The application of a program with a window, on the display; without a display, or when the
+// one named does not answer, nothing, and one line on standard error that says so, beginning
+// with the program's name ("areamark: "). A platform asked for in QT_QPA_PLATFORM that needs
+// no display (offscreen) is started as it is.
+std::unique_ptr<QApplication> windowApplication(int &argc, char **argv, const char *program);
 
 // Units: 1/1440 inch ("twips") and hundredths of a millimetre ("himetric"), converted through
 // the screen's logical DPI (15 twips a pixel at 96 dpi): the primary screen's by default, or 96

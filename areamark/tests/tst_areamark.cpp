@@ -146,7 +146,7 @@ private slots:
         QStringList fileItems;
         for (QAction *action : form.findChild<QMenu *>("mnuFile")->actions())
             fileItems << action->objectName() + (action->isSeparator() ? "-" : action->text());
-        // Items that came later follow the design's, behind a separator.
+        // Items that came later follow the original ones, behind a separator.
         QCOMPARE(fileItems, QStringList({"mnuFileOpen&Open Image", "&Save Map", "mnuDummy-", "mnuFileExitE&xit",
                                          "mnuDummy2-", "mnuFileOpenMapOpen &Map from Page..."}));
         // Each item keeps an access key of its own: Alt+F, M opens a page's map.

@@ -3,6 +3,7 @@
 #include "modmap.h"
 #include "mapmarkup.h"
 #include "modpage.h"
+#include "modpagemap.h"
 
 using namespace modMap;
 
@@ -228,35 +229,35 @@ private slots:
         QCOMPARE(modMap::parseCoords(text), numbers);
     }
 
-    void replaceMap_data()
+    void replaceElement_data()
     {
         QTest::addColumn<QByteArray>("read");      // the page when its map was read
         QTest::addColumn<QByteArray>("current");   // the page when the map is written back
-        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QByteArray>("element");
         QTest::addColumn<QByteArray>("expected");  // empty: the map is no longer where it was
 
         const QByteArray head = "<p>Grüße <img src=p.gif usemap=\"#imapa\"></p>\r\n";
         const QByteArray tail = "\r\n<p>日本</p>\r\n</body>";
-        const QString newMap = "<map name=\"imapa\">\r\n<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>";
+        const QByteArray newMap = "<map name=\"imapa\">\r\n<area shape=rect coords=\"1,2,3,4\" nohref>\r\n</map>";
         const QByteArray crlfPage = head + drawnMap + tail;
-        QTest::newRow("CR LF page, unchanged map") << crlfPage << crlfPage << QString::fromUtf8(drawnMap) << crlfPage;
-        QTest::newRow("CR LF page, new map") << crlfPage << crlfPage << newMap << head + newMap.toUtf8() + tail;
+        QTest::newRow("CR LF page, unchanged map") << crlfPage << crlfPage << drawnMap << crlfPage;
+        QTest::newRow("CR LF page, new map") << crlfPage << crlfPage << newMap << head + newMap + tail;
 
         QByteArray lfPage = crlfPage;
         lfPage.replace("\r\n", "\n");
-        QByteArray lfMap = newMap.toUtf8();
+        QByteArray lfMap = newMap;
         lfMap.replace("\r\n", "\n");
-        QTest::newRow("LF page, new map") << lfPage << lfPage << newMap
+        QTest::newRow("LF page, new map") << lfPage << lfPage << lfMap
                                           << QByteArray(head).replace("\r\n", "\n") + lfMap
                                                  + QByteArray(tail).replace("\r\n", "\n");
-        QTest::newRow("map on one line takes the page's line end")
+        QTest::newRow("map on one line")
             << QByteArray("<img src=p.gif usemap=#m>\n<map name=m><area coords=1,2,3,4></map>\n")
             << QByteArray("<img src=p.gif usemap=#m>\n<map name=m><area coords=1,2,3,4></map>\n")
-            << QString("<map name=\"m\">\r\n</map>")
+            << QByteArray("<map name=\"m\">\n</map>")
             << QByteArray("<img src=p.gif usemap=#m>\n<map name=\"m\">\n</map>\n");
         QTest::newRow("page edited after the map")
             << crlfPage << head + drawnMap + "\r\n<p>Neu</p>\r\n</body>" << newMap
-            << head + newMap.toUtf8() + "\r\n<p>Neu</p>\r\n</body>";
+            << head + newMap + "\r\n<p>Neu</p>\r\n</body>";
         QTest::newRow("page edited before the map") << crlfPage << "<p>x</p>" + crlfPage << newMap << QByteArray();
         QTest::newRow("map edited in between")
             << crlfPage << QByteArray(crlfPage).replace("folder/file.html", "folder/other.html") << newMap
@@ -268,15 +269,15 @@ private slots:
         QTest::newRow("page cut short") << crlfPage << head + drawnMap.left(20) << newMap << QByteArray();
         QTest::newRow("page emptied") << crlfPage << QByteArray() << newMap << QByteArray();
     }
-    void replaceMap()
+    void replaceElement()
     {
         QFETCH(QByteArray, read);
         QFETCH(QByteArray, current);
-        QFETCH(QString, markup);
+        QFETCH(QByteArray, element);
         QFETCH(QByteArray, expected);
         const QList<PictureMap> pictures = modMap::pictureMaps(read);
         QCOMPARE(pictures.size(), 1);
-        const Replaced replaced = modMap::replaceMap(current, pictures.first().place, markup);
+        const Replaced replaced = modMap::replaceElement(current, pictures.first().place, element);
         if (expected.isEmpty()) {
             QVERIFY(!replaced.ok());
             QCOMPARE(replaced.problem, "The map is no longer where it was read: the page has changed since.");
@@ -325,7 +326,12 @@ private slots:
         QCOMPARE(modMisc::appendAreas(reread, picture.areas), 3);
         const QString again = modMisc::mapMarkup(reread, picture.mapName);
         QCOMPARE(again, markup);
-        const Replaced back = modMap::replaceMap(written.page, picture.place, again);
+        // Back into Page with nothing edited.
+        modMap::MapPlace place = picture.place;
+        ShapeStore taken;
+        QCOMPARE(modPageMap::takeAreas(taken, place), 3);
+        const Replaced back =
+            modMap::replaceElement(written.page, place, modPageMap::rewriteMap(place, taken).element);
         QVERIFY2(back.ok(), qPrintable(back.problem));
         QCOMPARE(back.page, written.page);
     }

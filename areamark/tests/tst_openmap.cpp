@@ -646,6 +646,44 @@ private slots:
         QVERIFY(QFile::remove(target));
     }
 
+    // A user's own hidden files beside the page stay, the one named as other programs name a
+    // copy of the page too, whether the page is replaced or rewritten in place.
+    void backKeepsHiddenFiles_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::newRow("one name") << 1;
+        QTest::newRow("two names") << 2;
+    }
+    void backKeepsHiddenFiles()
+    {
+        QFETCH(int, names);
+        const QString site = dir.filePath("site");
+        const QString pageFile = site + "/page.htm";
+        const QMap<QString, QByteArray> own = {{".notes.part", "my notes\n"}, {".page.htm.part", "half a page"}};
+        const auto remove = qScopeGuard([&] {
+            QFile::remove(pageFile);
+            for (int i = 1; i < names; ++i)
+                QFile::remove(site + QString("/name%1.htm").arg(i));
+            for (const QString &name : own.keys())
+                QFile::remove(site + "/" + name);
+        });
+        QVERIFY(writeAll(pageFile, page(writtenMap)));
+        QCOMPARE(withNames(pageFile, names).size(), names);
+        for (auto it = own.begin(); it != own.end(); ++it)
+            QVERIFY(writeAll(site + "/" + it.key(), it.value()));
+        Areamark form;
+        openMap(form, pageFile);
+        QCOMPARE(form.setMap({{ShapeKind::Circle, {9, 9, 9}, "one.html", ""}}), 1);
+
+        item(form, "mnuFileSavePage")->trigger();
+
+        QVERIFY2(testDouble::messages().isEmpty(), qPrintable(testDouble::messages().join('|')));
+        QCOMPARE(readAll(pageFile),
+                 page("<map name=\"imapa\">\r\n<area shape=circle coords=\"9,9,9\" href=\"one.html\">\r\n</map>"));
+        for (auto it = own.begin(); it != own.end(); ++it)
+            QCOMPARE(readAll(site + "/" + it.key()), it.value());
+    }
+
     void pageThatCannotBeWritten_data()
     {
         QTest::addColumn<QString>("setup");

@@ -7,6 +7,7 @@
 #include "modmap.h"
 #include "hittest.h"
 #include "modpagemap.h"
+#include "shapeeditor.h"
 
 using namespace modMap;
 
@@ -121,6 +122,35 @@ QByteArray writtenBack(const QByteArray &page, const QList<QStringList> &edits)
     const modPageMap::Rewritten rewritten = modPageMap::rewriteMap(opened.place, opened.store);
     const Replaced replaced = replaceElement(page, opened.place, rewritten.element);
     return replaced.ok() ? replaced.page : replaced.problem.toUtf8();
+}
+
+// A map of every kind of area Areamark keeps in the page: a default one, 102 rectangles (one
+// past the limit), a polygon of 41 points, a circle of negative radius and a polygon of two points.
+QByteArray pastLimits()
+{
+    QByteArray points;
+    for (int i = 0; i < 41; ++i)
+        points += QByteArray(i ? "," : "") + QByteArray::number(i * 2) + "," + QByteArray::number(i % 2 ? 50 : 0);
+    QByteArray page = "<img src=p.gif usemap=\"#m\">\r\n<map name=\"m\">\r\n<!-- made by hand -->\r\n"
+                      "<area shape=\"default\" href=\"all.html\" title=\"Everything\">\r\n";
+    for (int i = 0; i < 102; ++i)
+        page += "<area coords=\"" + QByteArray::number(i) + ",0,5,5\" href=\"r" + QByteArray::number(i) + ".html\">\r\n";
+    page += "<area shape=\"poly\" coords=\"" + points + "\" href=\"\" alt=\"\">\r\n"
+            "<area shape=\"circle\" coords=\"1,2,-3\" href=\"gone.html\">\r\n"
+            "<area shape=\"poly\" coords=\"1,2,3,4\" href=\"line.html\">\r\n"
+            "<!-- the end -->\r\n</map>\r\n";
+    return page;
+}
+
+// Once the page is written, as the window does it: the place describes the new page and the
+// editor's entries name their areas in it.
+void written(Opened &opened, const modPageMap::Rewritten &rewritten, const QByteArray &page)
+{
+    modPageMap::rebind(opened.place, rewritten, page);
+    ShapeEditor editor;
+    editor.setShapes(opened.store);
+    editor.setSources(rewritten.entryIds);
+    opened.store = editor.store();
 }
 
 QByteArray attributeValue(QByteArrayView page, const PageArea &area, const QByteArray &name)
@@ -289,17 +319,7 @@ private slots:
         QFETCH(Edits, edits);
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
-        QByteArray points;
-        for (int i = 0; i < 41; ++i)
-            points += QByteArray(i ? "," : "") + QByteArray::number(i * 2) + "," + QByteArray::number(i % 2 ? 50 : 0);
-        QByteArray page = "<img src=p.gif usemap=\"#m\">\r\n<map name=\"m\">\r\n<!-- made by hand -->\r\n"
-                          "<area shape=\"default\" href=\"all.html\" title=\"Everything\">\r\n";
-        for (int i = 0; i < 102; ++i)
-            page += "<area coords=\"" + QByteArray::number(i) + ",0,5,5\" href=\"r" + QByteArray::number(i) + ".html\">\r\n";
-        page += "<area shape=\"poly\" coords=\"" + points + "\" href=\"\" alt=\"\">\r\n"
-                "<area shape=\"circle\" coords=\"1,2,-3\" href=\"gone.html\">\r\n"
-                "<area shape=\"poly\" coords=\"1,2,3,4\" href=\"line.html\">\r\n"
-                "<!-- the end -->\r\n</map>\r\n";
+        const QByteArray page = pastLimits();
         Opened opened = open(page);
         QCOMPARE(opened.store.shapeCount, 101);
         QCOMPARE(modPageMap::keptCounts(opened.place), QList<int>({101, 1, 2, 2}));
@@ -309,6 +329,68 @@ private slots:
         const Replaced replaced = replaceElement(page, opened.place, rewritten.element);
         QVERIFY(replaced.ok());
         QCOMPARE(replaced.page, from.isEmpty() ? page : with(page, from, to));
+    }
+
+    // The message on opening a map names what stays in the page, one line for each reason.
+    void keptMessage_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all taken") << generated << QString();
+        QTest::newRow("XHTML, all taken") << xhtml << QString();
+        QTest::newRow("a default area") << handWritten
+            << "Areamark took 3 areas of the map \"plan\" in the page \"/site/plan.htm\"; 1 more stays in the page "
+               "as written there, not offered for editing:\r"
+               "1 area of shape default, which covers the whole picture";
+        const QByteArray oneIgnored = with(oneLine, "coords=30,1,50,20", "coords=30,1,50");
+        QTest::newRow("one area ignored, one taken") << oneIgnored
+            << "Areamark took 1 area of the map \"m\" in the page \"/site/plan.htm\"; 1 more stays in the page as "
+               "written there, not offered for editing:\r"
+               "1 area that browsers ignore: too few coordinates, a circle of negative radius or a polygon of fewer "
+               "than 3 points";
+        QTest::newRow("every reason") << pastLimits()
+            << "Areamark took 101 areas of the map \"m\" in the page \"/site/plan.htm\"; 5 more stay in the page as "
+               "written there, not offered for editing:\r"
+               "1 area of shape default, which covers the whole picture\r"
+               "2 areas that browsers ignore: too few coordinates, a circle of negative radius or a polygon of fewer "
+               "than 3 points\r"
+               "2 areas past Areamark's limits of 101 rectangles, 101 circles, 101 polygons of at most 40 points, "
+               "301 shapes and coordinates from -32768 to 32767";
+    }
+    void keptMessage()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, message);
+        const QList<PictureMap> pictures = pictureMaps(page);
+        QCOMPARE(pictures.size(), 1);
+        MapPlace place = pictures.first().place;
+        ShapeStore store;
+        modPageMap::takeAreas(store, place);
+        QCOMPARE(modPageMap::keptMessage(place, pictures.first().mapName, "/site/plan.htm"), message);
+    }
+
+    // The choice among a page's pictures names each by its file first, then its folder and map.
+    void pictureItem_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("one in a folder, one beside the page")
+            << handWritten + oneLine
+            << QStringList{"plan.gif in img/ (map \"plan\", 4 areas)", "m.png (map \"m\", 2 areas)"};
+        QTest::newRow("an address, XHTML") << with(xhtml, "src=\"map.png\"", "src=\"http://example.org/a/b/map.png\"")
+                                           << QStringList{"map.png in http://example.org/a/b/ (map \"m\", 2 areas)"};
+        QTest::newRow("one area") << with(generated, "<area href=\"class_c.html\" title=\"C &amp; co\" alt=\"C\" "
+                                                     "shape=\"rect\" coords=\"5,80,80,105\"/>\n", "")
+                                  << QStringList{"class_a.png (map \"class_a_map\", 1 area)"};
+    }
+    void pictureItem()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QStringList, items);
+        QStringList got;
+        for (const PictureMap &picture : pictureMaps(page))
+            got << modPageMap::pictureItem(picture);
+        QCOMPARE(got, items);
     }
 
     // After the page is written, the map read anew and the one written agree, so that a second
@@ -321,7 +403,7 @@ private slots:
         modPageMap::Rewritten first = modPageMap::rewriteMap(opened.place, opened.store);
         const Replaced once = replaceElement(handWritten, opened.place, first.element);
         QVERIFY(once.ok());
-        modPageMap::rebind(opened.place, opened.store, first, once.page);
+        written(opened, first, once.page);
         for (const PageArea &area : opened.place.areas)
             QVERIFY(area.end <= once.page.size() && once.page.at(area.start) == '<' && once.page.at(area.end - 1) == '>');
         QCOMPARE(attributeValue(once.page, opened.place.areas.last(), "coords"), QByteArray("\"20,30,60,70\""));
@@ -355,7 +437,7 @@ private slots:
         modPageMap::Rewritten rewritten = modPageMap::rewriteMap(opened.place, opened.store);
         const Replaced once = replaceElement(oneLine, opened.place, rewritten.element);
         QVERIFY(once.ok());
-        modPageMap::rebind(opened.place, opened.store, rewritten, once.page);
+        written(opened, rewritten, once.page);
         QVERIFY(modMisc::insertShape(opened.store, 0, first));   // the undo
         rewritten = modPageMap::rewriteMap(opened.place, opened.store);
         const Replaced twice = replaceElement(once.page, opened.place, rewritten.element);

@@ -225,6 +225,32 @@ private slots:
         QCOMPARE(form.zoom(), fit);
     }
 
+    // Fitted, the picture stays whole when the list of areas takes room beside it, and grows
+    // back when the list goes.
+    void fitFollowsTheAreaList()
+    {
+        Areamark form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        open(form, large);
+        item(form, "mnuViewFit")->trigger();
+        auto *scroll = form.findChild<QScrollArea *>("picMapScroll");
+        auto fits = [&] {
+            const QSize room = scroll->maximumViewportSize();
+            return picMapOf(form)->width() <= room.width() && picMapOf(form)->height() <= room.height()
+                   && (picMapOf(form)->width() >= room.width() - 1 || picMapOf(form)->height() >= room.height() - 1);
+        };
+        QVERIFY(fits());
+        const double alone = form.zoom();
+        item(form, "mnuViewAreas")->trigger();
+        QTRY_VERIFY(form.findChild<QWidget *>("dockAreas")->isVisible());
+        QTRY_VERIFY(fits());
+        QVERIFY(form.zoom() < alone);
+        item(form, "mnuViewAreas")->trigger();
+        QTRY_COMPARE(form.zoom(), alone);
+        QVERIFY(fits());
+    }
+
     void photoOfToday()
     {
         // 8000 x 6000 pixels are more than Qt reads by default.

@@ -127,9 +127,9 @@ void BM_replaceMap(benchmark::State &state)
 {
     const QByteArray page = bigPage(int(state.range(0)));
     const QList<modMap::PictureMap> pictures = modMap::pictureMaps(page);
-    const QString markup = QString::fromUtf8(pictures.first().place.element);
+    const QByteArray element = pictures.first().place.element;
     for (auto _ : state) {
-        const modMap::Replaced replaced = modMap::replaceMap(page, pictures.first().place, markup);
+        const modMap::Replaced replaced = modMap::replaceElement(page, pictures.first().place, element);
         benchmark::DoNotOptimize(replaced.page.constData());
     }
     state.SetBytesProcessed(state.iterations() * page.size());
@@ -188,7 +188,10 @@ void BM_backIntoPageAfterOneMove(benchmark::State &state)
             state.SkipWithError("the page was not written");
             return;
         }
-        modPageMap::rebind(place, store, rewritten, replaced.page);
+        modPageMap::rebind(place, rewritten, replaced.page);
+        // As the editor takes them.
+        for (qsizetype i = 0; i < rewritten.entryIds.size() && i < store.shapeCount; ++i)
+            store.shapes[size_t(i)].source = rewritten.entryIds[i];
         const auto done = std::chrono::steady_clock::now();
         open += std::chrono::duration<double, std::milli>(moving - opened).count();
         back += std::chrono::duration<double, std::milli>(done - writing).count();

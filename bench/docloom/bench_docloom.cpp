@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -209,6 +210,16 @@ double writeOnly(const Base &base, bool (*write)(const QString &, const QByteArr
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The writer the run uses, through one folder, from one thread.
+double writeThrough(const Base &base)
+{
+    const auto start = std::chrono::steady_clock::now();
+    toolkit::WriteFolder folder(base.path() + QStringLiteral("/help"), modMisc::pageDurability);
+    for (const auto &[path, contents] : base.written)
+        benchmark::DoNotOptimize(modMisc::writeWholeFile(folder, QFile::encodeName(QFileInfo(path).fileName()), contents));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 Base &fullBase(int place)
 {
     static std::map<int, std::unique_ptr<Base>> bases;
@@ -248,9 +259,7 @@ void BM_generateHelp(benchmark::State &state)
         plain += writeOnly(base, writePlain);
         if (fresh)
             base.clearHelp();
-        same += writeOnly(base, [](const QString &path, const QByteArray &contents) {
-            return modMisc::writeWholeFile(path, contents) != toolkit::WriteOutcome::Failed;
-        });
+        same += writeThrough(base);
         state.SetIterationTime(seconds);
     }
     if (!allWritten)

@@ -93,7 +93,7 @@ std::unique_ptr<QMainWindow> bareWindow()
                              "A visited link to drag and drop a color onto"};
     for (int i = 0; i < 3; ++i)
         (new QLabel(samples[i], page))->setGeometry(twips(120, 120 + 240 * i, 3132, 252));
-    // The OKLCH plane and its hue strip beside the design's controls.
+    // The OKLCH plane and its hue strip beside the original controls.
     (new QFrame(client))->setGeometry(twips(5184, 120, 3480, 3480));
     (new QFrame(client))->setGeometry(twips(5184, 3720, 3480, 372));
     return window;

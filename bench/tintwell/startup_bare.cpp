@@ -49,7 +49,7 @@ int main(int argc, char **argv)
                            "A visited link to drag and drop a color onto"};
     for (int i = 0; i < 3; ++i)
         (new QLabel(lines[i], page))->setGeometry(6, 6 + 18 * i, 230, 16);
-    // The CSS color row and the pick row below the design's controls.
+    // The CSS color row and the pick row below the original controls.
     (new QLabel("CSS color", c))->setGeometry(8, 280, 60, 20);
     (new QLineEdit(c))->setGeometry(70, 280, 150, 20);
     (new QLabel(c))->setGeometry(226, 280, 110, 20);
@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     (new QPushButton("Pick from Screen", c))->setGeometry(8, 332, 120, 24);
     for (int i = 0; i < 8; ++i)
         (new QToolButton(c))->setGeometry(132 + 22 * i, 334, 20, 20);
-    // The OKLCH plane and its hue strip to the right of the design's controls.
+    // The OKLCH plane and its hue strip to the right of the original controls.
     auto *plane = new QFrame(c);
     plane->setFrameShape(QFrame::Box);
     plane->setGeometry(346, 8, 232, 232);

@@ -269,6 +269,31 @@ private slots:
         QCOMPARE(run({"--base", "site"}), std::pair(0, QByteArray()));
     }
 
+    // A user's own hidden files in the help folder stay through runs into an empty folder and
+    // over the pages, also those named as a page's copy is by other programs.
+    void usersHiddenFilesStay()
+    {
+        const Layout layout;
+        QVERIFY(layout.ready);
+        const QString help = layout.site() + "/help";
+        const QMap<QString, QByteArray> own = {{".notes.part", "my notes\n"},
+                                               {".page.htm.part", "half a page"},
+                                               {".Document___.htm.part", "<p>a draft</p>"},
+                                               {".index.htm.part", ""}};
+        for (auto it = own.begin(); it != own.end(); ++it)
+            QVERIFY(writeFile(help + "/" + it.key(), it.value()));
+        for (int run = 0; run < 2; ++run) {
+            QProcess process;
+            process.setProcessEnvironment(withoutDisplay());
+            process.start(layout.program(), {"--base", layout.site()});
+            QVERIFY(process.waitForFinished(20000));
+            QCOMPARE(process.exitCode(), 0);
+            QVERIFY(layout.indexWritten());
+            for (auto it = own.begin(); it != own.end(); ++it)
+                QCOMPARE(readFile(help + "/" + it.key()), it.value());
+        }
+    }
+
     // --watch runs again after each change of the syntax file, whether written in place or
     // saved by rename; a file that does not parse leaves the pages and says where it stopped;
     // Ctrl+C ends it with status 0.

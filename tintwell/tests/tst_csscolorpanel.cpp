@@ -179,7 +179,7 @@ private slots:
         choose("hex");
     }
 
-    // The design's controls keep their places; the row lies below them all.
+    // The original controls keep their places; the row lies below them all.
     void placedBelow()
     {
         QWidget *panel = form->findChild<QWidget *>("cssColorPanel");

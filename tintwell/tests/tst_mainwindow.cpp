@@ -57,7 +57,7 @@ private slots:
     {
         QCOMPARE(form->windowTitle(), "Tintwell");
         QWidget *client = form->centralWidget();
-        // The design's 5124 x 4200, grown downwards by the CSS color row, the pick panel and
+        // The original 5124 x 4200, grown downwards by the CSS color row, the pick panel and
         // the palettes below its controls, and to the right by the OKLCH plane beside them.
         QCOMPARE(client->size(), twips(0, 0, 8784, 8880).size());
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), twips(1068, 1860, 0, 0).topLeft());
@@ -74,7 +74,7 @@ private slots:
         QStringList bar;
         for (QAction *a : form->menuBar()->actions())
             bar.append(a->text());
-        // The design's two, and the sample page's commands before "?".
+        // The original two, and the sample page's commands before "?".
         QCOMPARE(bar, (QStringList{"&File", "&Sample", "&?"}));
         QCOMPARE(action("mnuFileExit")->text(), "E&xit");
         QCOMPARE(action("mnuQuestionInfo")->text(), "&Info");
@@ -83,7 +83,7 @@ private slots:
         QStringList edit;
         for (QAction *a : form->findChild<QMenu *>("mnuEdit")->actions())
             edit.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-        // The design's items first, then the third copy and the contrast items, each after a
+        // The original items first, then the third copy and the contrast items, each after a
         // separator of their own.
         QCOMPARE(edit, (QStringList{"Copy as CSS", "Copy as HTML", "-", "Set Default", "-",
                                     "Copy as CSS Custom Properties", "-", "Check Contrast",

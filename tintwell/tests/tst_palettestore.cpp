@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "palettestore.h"
+#include "filewriter.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -52,10 +53,13 @@ private slots:
         QFile other(dir.filePath("notes.txt"));
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.close();
-        // What a killed write left.
-        QFile part(dir.filePath(".b.gpl.part"));
-        QVERIFY(part.open(QIODevice::WriteOnly));
-        part.close();
+        // What a killed write left, beside a user's own file of a name like it.
+        const QString leftover = dir.filePath(QString::fromUtf8(toolkit::hiddenCopyName("b.gpl")));
+        for (const QString &path : {leftover, dir.filePath(".b.gpl.part")}) {
+            QFile part(path);
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            part.close();
+        }
 
         const QList<paletteStore::Entry> all = paletteStore::load(dir.path());
         QCOMPARE(all.size(), 3);
@@ -63,7 +67,8 @@ private slots:
         QCOMPARE(all[1].palette.swatches.size(), 2);
         QCOMPARE(all[2].error, dir.filePath("c.gpl") + ":3: 999 is over 255");
         QCOMPARE(all[2].palette.swatches.size(), 1);
-        QVERIFY(!QFile::exists(dir.filePath(".b.gpl.part")));
+        QVERIFY(!QFile::exists(leftover));
+        QVERIFY(QFile::exists(dir.filePath(".b.gpl.part")));
 
         // Never written over.
         QVERIFY(!paletteStore::save(all[2], reason));

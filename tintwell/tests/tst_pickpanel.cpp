@@ -15,7 +15,7 @@
 #include "testdouble.h"
 #include "toolkit.h"
 
-// The panel below the design's controls, without a screen to pick from: its swatches of the
+// The panel below the original controls, without a screen to pick from: its swatches of the
 // last picks and the way a color from it becomes the current one.
 
 class tst_PickPanel : public QObject
@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(swatch(0)->accessibleName(), "#8000FF");
         QCOMPARE(swatch(1)->toolTip(), "#050AC8");
         QCOMPARE(swatch(0)->icon().pixmap(8, 8).toImage().pixelColor(4, 4), QColor(0x80, 0, 0xFF));
-        // Below the design's area, which keeps its place.
+        // Below the original area, which keeps its place.
         QVERIFY(form->findChild<QPushButton *>("cmdPickScreen")->mapTo(form->centralWidget(), QPoint(0, 0)).y()
                 >= toolkit::twipsToPixels(4200));
     }

@@ -70,7 +70,7 @@ private slots:
     void init() { QVERIFY(formTest::open(form)); }
     void cleanup() { formTest::close(form); }
 
-    // The third copy follows the CSS color row's notation; the design's two stay as they are.
+    // The third copy follows the CSS color row's notation; the original two stay as they are.
     void customProperties_data()
     {
         QTest::addColumn<QString>("notation");

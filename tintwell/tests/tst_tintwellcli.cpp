@@ -171,14 +171,42 @@ private slots:
         QVERIFY2(usage.contains(u"Usage: ") && usage.contains(u"--format <NOTATION>"), qPrintable(usage));
     }
 
+    // Without arguments the window is asked for; without a display that answers, one line
+    // says it cannot open, and the status is 1.
+    void noDisplay_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("none set") << QString()
+                                  << QByteArray("tintwell: cannot open the window: neither DISPLAY nor WAYLAND_DISPLAY "
+                                                "is set\n");
+        QTest::newRow("one that does not answer")
+            << ":65000" << QByteArray("tintwell: cannot open the window: no display answers (DISPLAY=:65000)\n");
+    }
+    void noDisplay()
+    {
+        QFETCH(QString, display);
+        QFETCH(QByteArray, err);
+        QProcess program;
+        QVERIFY(finished(program, {}, QByteArray(), display));
+        QCOMPARE(program.readAllStandardError(), err);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+    }
+
 private:
-    // The program run to its end without a display, input on its standard input.
-    static bool finished(QProcess &program, const QStringList &arguments, const QByteArray &input)
+    // The program run to its end without a display (or with one named that need not answer),
+    // input on its standard input.
+    static bool finished(QProcess &program, const QStringList &arguments, const QByteArray &input,
+                         const QString &display = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(TINTWELL_PROGRAM), arguments);
         if (!program.waitForStarted())

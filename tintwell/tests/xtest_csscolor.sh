@@ -20,7 +20,7 @@ wid=$(xtest_wait_window Tintwell) || exit 1
 xtest_focus "$wid"
 
 # From redByte, nine steps back (past the palettes, "Pick from Screen" and the alpha) reach the
-# CSS color field, the first control after the design's.
+# CSS color field, the first control after the original ones.
 for ((i = 0; i < 9; i++)); do key shift+Tab; done
 xdotool type --delay 20 'oklch(62.8% 0.2577 29.23)'
 key Return

@@ -17,7 +17,7 @@ type_bytes 5 10 200
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 dpi_scale=$(awk -v w="$WIDTH" 'BEGIN { printf "%.4f", w / (8784 / 15) }')
 px() { awk -v t="$1" -v s="$dpi_scale" 'BEGIN { printf "%d", t / 15 * s }'; }
-# The client area is 8880 high: the design's 4200, the CSS color row, the pick panel and the
+# The client area is 8880 high: the original 4200, the CSS color row, the pick panel and the
 # palettes below.
 client_top=$((Y + HEIGHT - $(px 8880)))
 swatch_x=$((X + $(px 3547))) swatch_y=$((client_top + $(px 2046)))

@@ -47,7 +47,7 @@ wid=$(xtest_wait_window Tintwell) || exit 1
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 dpi_scale=$(awk -v w="$WIDTH" 'BEGIN { printf "%.4f", w / (8784 / 15) }')
 px() { awk -v t="$1" -v s="$dpi_scale" 'BEGIN { printf "%d", t / 15 * s }'; }
-# The design's 4200 and the rows below it.
+# The original 4200 and the rows below it.
 client_top=$((Y + HEIGHT - $(px 8880)))
 white_x=$((X + $(px 3500))) white_y=$((client_top + $(px 3950)))
 

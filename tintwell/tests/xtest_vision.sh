@@ -49,7 +49,7 @@ tabs shift+Tab 8
 key b
 sleep 0.3
 xtest_screenshot "$work/page.png"
-# The client area, 592 pixels high at 96 dpi (the design's 280, the CSS color rows, the pick
+# The client area, 592 pixels high at 96 dpi (the original 280, the CSS color rows, the pick
 # panel and the palettes), ends the window; the page stands at 8, 200 in it.
 read -r left top width height < <(xdotool getwindowgeometry --shell "$wid" |
     awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }')

@@ -156,7 +156,7 @@ private slots:
     void writesInFolder_data()
     {
         QTest::addColumn<QByteArray>("before");   // "(none)": no file; "(link)": a link to a file elsewhere
-        QTest::addColumn<bool>("expectNew");
+        QTest::addColumn<bool>("expectNew");    // a new file written through the folder first
         QTest::addColumn<int>("outcome");
         QTest::addColumn<bool>("sameInode");
         const int written = int(WriteOutcome::Written), unchanged = int(WriteOutcome::Unchanged);
@@ -185,11 +185,14 @@ private slots:
         }
         const ino_t inode = inodeOf(path);
         WriteOutcome got = WriteOutcome::Failed;
+        WriteOutcome first = WriteOutcome::Failed;
         std::thread([&] {
             ::unshare(CLONE_FILES);
-            const WriteFolder folder(QFile::encodeName(dir.filePath("help")));
-            bool guess = expectNew;
-            got = writeFile(folder, "page.htm", "new page", "\r\n", Durability::Written, true, &guess);
+            WriteFolder folder(dir.filePath("help"), Durability::Written);
+            // A new file before makes the folder take the next one for new too.
+            if (expectNew)
+                first = folder.write("first.htm", "first");
+            got = folder.write("page.htm", "new page", "\r\n");
         }).join();
         QCOMPARE(int(got), outcome);
         QCOMPARE(readAll(path), QByteArray("new page\r\n"));
@@ -198,7 +201,12 @@ private slots:
             QVERIFY(QFileInfo(path).isSymLink());
             QCOMPARE(readAll(elsewhere), QByteArray("new page\r\n"));
         }
-        QCOMPARE(entriesOf(dir.filePath("help")), QStringList{"page.htm"});
+        if (expectNew) {
+            QCOMPARE(first, WriteOutcome::Written);
+            QCOMPARE(entriesOf(dir.filePath("help")), QStringList({"first.htm", "page.htm"}));
+        } else {
+            QCOMPARE(entriesOf(dir.filePath("help")), QStringList{"page.htm"});
+        }
     }
 
     void leftoverCopyGoes()
@@ -213,10 +221,16 @@ private slots:
         QCOMPARE(readAll(path), QByteArray("new"));
     }
 
+    // A user's own files stay, also those named as copies of other programs are.
     void removeHiddenCopies()
     {
         QTemporaryDir dir;
-        const QStringList kept = {"index.htm", ".htaccess", "notes.part", ".part", "x.htm.part"};
+        const QStringList kept = {"index.htm",         ".htaccess",
+                                  "notes.part",        ".part",
+                                  "x.htm.part",        ".notes.part",
+                                  ".index.htm.part",   ".kit~index.htm.part",
+                                  ".kit~index.htm~0123456789abcdef.part",
+                                  QFile::decodeName(hiddenCopyName("index.htm")).replace("index", "Index")};
         for (const QString &name : kept)
             QVERIFY(writeAll(dir.filePath(name), "x"));
         for (const QByteArray &name : {QByteArray("index.htm"), longName(255, false)})

@@ -40,20 +40,33 @@ xtest_exit() {
 trap xtest_exit EXIT
 
 # Starts an X server of its own on a free display and exports DISPLAY; XTEST_SCREENS gives
-# other screens than one of 1280 x 1024.
+# other screens than one of 1280 x 1024. The server takes the first number no other server
+# holds and tells it (-displayfd); a display that does not answer while the server runs, or a
+# server that ended at once (another one starting beside it took the number), is given up for
+# a new one.
 xtest_start_display() {
-    local fifo dir
-    dir=$(mktemp -d)
-    fifo="$dir/displayfd"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 ${XTEST_SCREENS:--screen 0 1280x1024x24} -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    XTEST_PIDS+=($!)
-    local number
-    read -r -t 20 number <"$fifo" || xtest_fail "Xvfb did not start"
-    rm -rf "$dir"
-    export DISPLAY=":$number"
-    unset WAYLAND_DISPLAY
-    export QT_QPA_PLATFORM=xcb
+    local fifo dir number server try
+    for try in 1 2 3; do
+        dir=$(mktemp -d)
+        fifo="$dir/displayfd"
+        mkfifo "$fifo"
+        Xvfb -displayfd 3 ${XTEST_SCREENS:--screen 0 1280x1024x24} -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+        server=$!
+        XTEST_PIDS+=("$server")
+        number=
+        read -r -t 20 number <"$fifo"
+        rm -rf "$dir"
+        [ -n "$number" ] || xtest_fail "Xvfb did not start"
+        if DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$server" 2>/dev/null; then
+            export DISPLAY=":$number"
+            unset WAYLAND_DISPLAY
+            export QT_QPA_PLATFORM=xcb
+            return 0
+        fi
+        kill "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    done
+    xtest_fail "no display of Xvfb's own answered (the last one was :$number)"
 }
 
 # Starts a program in the background; its pid is in XTEST_APP.
