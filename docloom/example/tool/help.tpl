@@ -31,6 +31,7 @@
 <h3>Sample</h3>
 <pre class="sample">[sample]</pre>
 [subnodes]
+<!-- ifContains --><p class="overviewList"><strong>Contains:</strong> [contains]</p><!-- /ifContains -->
 <hr/>
 <p class="footer">Plotmark Help &middot; [topicTitleOf]</p>
 </main>
