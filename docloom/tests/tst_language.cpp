@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "initfolder.h"
 #include "language.h"
 #include "testdouble.h"
 #include "tests/filetests.h"
@@ -250,6 +251,22 @@ private slots:
         QCOMPARE(testDouble::messages().size(), 1);
         QCOMPARE(readFile(schema), QByteArray("old"));
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "language.rng"}));
+    }
+
+    // A new help folder that does not fit takes back what it made.
+    void initTakesBackWhatItMade()
+    {
+        fileTests::SmallDisk disk;
+        if (!disk.mount(64))
+            QSKIP("mounting a small tmpfs needs root");
+        QVERIFY(fileTests::fillBut(disk.filePath("filler"), 1));
+        QCOMPARE(modMain::initFolder(disk.filePath("doc")), 1);
+        const QStringList messages = testDouble::messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.front().contains(" could not be written: No space left on device; nothing was changed."),
+                 qPrintable(messages.front()));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList("filler"));
     }
 
     void syntaxFileThatDoesNotParse()
