@@ -1,48 +1,66 @@
 #include "language.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace modMain {
 
 namespace {
 
-QByteArray jsonString(const QByteArray &text)
+void appendJsonString(std::string &out, std::string_view text)
 {
-    QByteArray out = "\"";
-    for (char c : text) {
-        switch (c) {
+    out += '"';
+    const char *run = text.data();
+    const char *const end = run + text.size();
+    for (const char *c = run; c != end; ++c) {
+        const uchar u = uchar(*c);
+        if (u >= 0x20 && u != '"' && u != '\\')
+            continue;
+        out.append(run, c - run);
+        run = c + 1;
+        switch (u) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        default:
-            if (uchar(c) < 0x20)
-                out += "\\u00" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
-            else
-                out += c;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+            break;
+        }
         }
     }
-    return out + '"';
+    out.append(run, end - run);
+    out += '"';
 }
 
-// The first description among the nodes, as plain text.
-QByteArray descriptionOf(const modXml::IdIndex &ids, const std::vector<pugi::xml_node> &nodes)
+// The first description among the nodes, as plain text, into text.
+void descriptionOf(const modXml::IdIndex &ids, const std::vector<pugi::xml_node> &nodes, std::string &text)
 {
+    text.clear();
     for (const pugi::xml_node node : nodes) {
-        const QByteArray text = plainDescription(ids, node);
-        if (!text.isEmpty())
-            return text;
+        plainDescriptionInto(ids, node, text);
+        if (!text.empty())
+            return;
     }
-    return QByteArray();
 }
 
 // "name" and, when there is one, "description" of an entry, at the indent given.
-void appendNamed(QByteArray &out, const QByteArray &indent, const QByteArray &name, const QByteArray &description)
+void appendNamed(std::string &out, const char *indent, std::string_view name, std::string_view description)
 {
-    out += indent + "\"name\": " + jsonString(name);
-    if (!description.isEmpty())
-        out += ",\n" + indent + "\"description\": " + jsonString(description);
+    out += indent;
+    out += "\"name\": ";
+    appendJsonString(out, name);
+    if (!description.empty()) {
+        out += ",\n";
+        out += indent;
+        out += "\"description\": ";
+        appendJsonString(out, description);
+    }
 }
 
 const char defaultText[] = "This is the default value for this attribute. (If you take away attribute and value, "
@@ -52,26 +70,38 @@ const char defaultText[] = "This is the default value for this attribute. (If yo
 
 QByteArray editorData(const Language &language, const modXml::IdIndex &ids)
 {
-    QByteArray out = "{\n  \"version\": 1.1,\n  \"tags\": [";
+    // About a line of text a node; what the appends then copy stays in place.
+    qsizetype nodes = 0;
+    for (const ElementDefinition &element : language.elements) {
+        nodes += 1 + qsizetype(element.attributes.size());
+        for (const AttributeDefinition &attribute : element.attributes)
+            nodes += qsizetype(attribute.values.size());
+    }
+    std::string out;
+    out.reserve(size_t(64 + 256 * nodes));
+    out += "{\n  \"version\": 1.1,\n  \"tags\": [";
+    std::string description;
     bool firstTag = true;
     for (const ElementDefinition &element : language.elements) {
         out += firstTag ? "\n    {\n" : ",\n    {\n";
         firstTag = false;
-        appendNamed(out, "      ", element.name, descriptionOf(ids, element.nodes));
+        descriptionOf(ids, element.nodes, description);
+        appendNamed(out, "      ", element.name.toStdString(), description);
         out += ",\n      \"attributes\": [";
         bool firstAttribute = true;
         for (const AttributeDefinition &attribute : element.attributes) {
             out += firstAttribute ? "\n        {\n" : ",\n        {\n";
             firstAttribute = false;
-            appendNamed(out, "          ", attribute.name, descriptionOf(ids, attribute.nodes));
+            descriptionOf(ids, attribute.nodes, description);
+            appendNamed(out, "          ", attribute.name.toStdString(), description);
             if (!attribute.values.empty()) {
                 out += ",\n          \"values\": [";
                 for (size_t v = 0; v < attribute.values.size(); ++v) {
                     const pugi::xml_node node = attribute.valueNodes[v];
-                    QByteArray description = plainDescription(ids, node);
+                    plainDescriptionInto(ids, node, description);
                     // As on the value's page, after its description.
                     if (std::strcmp(node.attribute("default").value(), "true") == 0)
-                        description += (description.isEmpty() ? "" : "\n\n") + QByteArray(defaultText);
+                        description += (description.empty() ? "" : "\n\n") + std::string(defaultText);
                     out += v == 0 ? "\n            {\n" : ",\n            {\n";
                     appendNamed(out, "              ", attribute.values[v], description);
                     out += "\n            }";
@@ -83,7 +113,7 @@ QByteArray editorData(const Language &language, const modXml::IdIndex &ids)
         out += firstAttribute ? "]\n    }" : "\n      ]\n    }";
     }
     out += firstTag ? "]\n}\n" : "\n  ]\n}\n";
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 } // namespace modMain

@@ -78,7 +78,7 @@ int initFolder(const QString &given)
     for (qsizetype i = 0; failure.isEmpty() && i < files.size(); ++i) {
         QFile resource(QStringLiteral(":/init/") + files[i]);
         const QString path = folder + QLatin1Char('/') + files[i];
-        toolkit::FileWriter writer;
+        toolkit::FileWriter writer(toolkit::Durability::Written);
         if (!resource.open(QIODevice::ReadOnly) || !writer.open(path) || !writer.write(resource.readAll())) {
             failure = QStringLiteral("%1 could not be written: %2").arg(path, writer.reason());
             break;

@@ -1,13 +1,17 @@
 #include "language.h"
 
+#include <string_view>
+
 namespace modMain {
 
 namespace {
 
-QByteArray escaped(const QByteArray &text, bool inAttribute)
+QByteArray escaped(std::string_view text, bool inAttribute)
 {
+    if (text.find_first_of(inAttribute ? "&<>\"" : "&<>") == std::string_view::npos)
+        return QByteArray(text.data(), qsizetype(text.size()));
     QByteArray out;
-    out.reserve(text.size());
+    out.reserve(qsizetype(text.size()) + 16);
     for (char c : text) {
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -35,10 +39,10 @@ void appendAttribute(QByteArray &out, const AttributeDefinition &attribute)
 {
     out += "      <optional>\n";
     if (attribute.anyText || attribute.values.empty()) {
-        out += "        <attribute name=\"" + escaped(attribute.name, true) + "\"/>\n";
+        out += "        <attribute name=\"" + escaped(attribute.name.toStdString(), true) + "\"/>\n";
     } else {
-        out += "        <attribute name=\"" + escaped(attribute.name, true) + "\">\n          <choice>\n";
-        for (const QByteArray &value : attribute.values)
+        out += "        <attribute name=\"" + escaped(attribute.name.toStdString(), true) + "\">\n          <choice>\n";
+        for (const std::string_view value : attribute.values)
             out += "            <value>" + escaped(value, false) + "</value>\n";
         out += "          </choice>\n        </attribute>\n";
     }
@@ -80,8 +84,11 @@ QByteArray relaxNgSchema(const Language &language)
             out += "      <text/>\n";
         } else {
             out += "      <mixed>\n        <zeroOrMore>\n          <choice>\n";
-            for (const QByteArray &child : element.children)
-                out += "            <ref name=\"" + child + "\"/>\n";
+            for (const std::string_view child : element.children) {
+                out += "            <ref name=\"";
+                out.append(child.data(), qsizetype(child.size()));
+                out += "\"/>\n";
+            }
             out += "          </choice>\n        </zeroOrMore>\n      </mixed>\n";
         }
         out += "    </element>\n  </define>\n";

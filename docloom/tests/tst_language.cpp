@@ -61,7 +61,7 @@ const QByteArray language = "<syntax>\n"
 struct Described
 {
     pugi::xml_document document;
-    modXml::DocumentIndex index;
+    modMain::LanguageSource source;
     modMain::Language language;
 };
 
@@ -69,8 +69,8 @@ std::unique_ptr<Described> describe(const QByteArray &syntax)
 {
     auto described = std::make_unique<Described>();
     described->document.load_buffer(syntax.constData(), size_t(syntax.size()));
-    described->index = modXml::indexDocument(described->document, 1);
-    described->language = modMain::describeLanguage(described->index, modXml::LineTable(syntax));
+    described->source = modMain::scanDocument(described->document);
+    described->language = modMain::describeLanguage(described->source, [&] { return syntax; });
     return described;
 }
 
@@ -175,7 +175,7 @@ private slots:
             "</element>\n<element name='axis'/>\n</topic>\n"
             "<library><attribute name='lang' id='lg'><description><p>Language \\ tag</p></description></attribute>"
             "</library></syntax>");
-        const QByteArray data = modMain::editorData(described->language, described->index.ids);
+        const QByteArray data = modMain::editorData(described->language, described->source.ids);
         QCOMPARE(data, readFile(DOCLOOM_TEST_DATA "/language/editordata.json"));
         QJsonParseError error;
         const QJsonDocument json = QJsonDocument::fromJson(data, &error);
@@ -202,7 +202,8 @@ private slots:
         QFETCH(QByteArray, expected);
         const auto described = describe("<syntax><topic name='T'><element name='e'><description>" + description
                                         + "</description></element></topic></syntax>");
-        QCOMPARE(modMain::plainDescription(described->index.ids, described->index.elements.front()), expected);
+        const pugi::xml_node element = described->document.child("syntax").child("topic").child("element");
+        QCOMPARE(modMain::plainDescription(described->source.ids, element), expected);
     }
 
     // Both files are opened before either is written: a folder that takes no file changes nothing.
