@@ -231,8 +231,8 @@ private slots:
                          "site/tool/syntax.xml:4: <atribute name=\"lang\"> is skipped: it is not read inside <element>\n"
                          "site/tool/syntax.xml:5: sample: <para> takes no attribute \"lang\"\n"
                          "site/tool/help.tpl:7: href=\"help.css\" names no file in the help folder (in 5 pages)\n"
-                         "site/help/index.htm:6: href=\"help.css\" names no file in the help folder\n"
-                         "site/help/search.htm:6: href=\"help.css\" names no file in the help folder\n"));
+                         "site/tool/help_index.tpl:6: href=\"help.css\" names no file in the help folder (in index.htm)\n"
+                         "site/tool/help_search.tpl:6: href=\"help.css\" names no file in the help folder (in search.htm)\n"));
     }
 
     // --changed lists each page written, in the order of the walk, on standard output.

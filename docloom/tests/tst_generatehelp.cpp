@@ -474,7 +474,20 @@ private slots:
             << QStringList("%1/tool/help.tpl:2: href=\"T___.htm#end\": T___.htm has no id or name \"end\" (in T___.htm)");
         QTest::newRow("the index without its stylesheet")
             << tool(one, "p", "<link rel=\"stylesheet\" href=\"help.css\">")
-            << QStringList("%1/help/index.htm:1: href=\"help.css\" names no file in the help folder");
+            << QStringList("%1/tool/help_index.tpl:1: href=\"help.css\" names no file in the help folder (in index.htm)");
+        QTest::newRow("a broken link gets the nearest page name")
+            << tool(inSyntax("<topic name='Charts'><element name='legend'/></topic>"),
+                    "<a href=\"Charts_legnd__.htm\">legend</a>", "i")
+            << QStringList("%1/tool/help.tpl:1: href=\"Charts_legnd__.htm\" names no file in the help folder; "
+                           "did you mean Charts_legend__.htm? (in 2 pages)");
+        QTest::newRow("a fault of the index template at its line, after a topic's list")
+            << tool(one, "p", "<ul>\n[T]\n<li><a href=\"gone.htm\">x</a></li></ul>")
+            << QStringList("%1/tool/help_index.tpl:3: href=\"gone.htm\" names no file in the help folder (in index.htm)");
+        Files withSearch = tool(one, "p", "i");
+        withSearch.insert("tool/help_search.tpl", "<p>[searchBox]</p>\n[searchResults]\n<img src=\"icon/T.gif\" alt=\"\">");
+        QTest::newRow("a fault of the search template at its line")
+            << withSearch
+            << QStringList("%1/tool/help_search.tpl:3: src=\"icon/T.gif\" names no file in the help folder (in search.htm)");
         QTest::newRow("a link 20,000 elements deep")
             << tool(one, QByteArray("<div>").repeated(20000) + "\n<a href=\"gone.htm\">x</a>" + QByteArray("</div>").repeated(20000), "i")
             << QStringList("%1/tool/help.tpl:2: href=\"gone.htm\" names no file in the help folder (in T___.htm)");
