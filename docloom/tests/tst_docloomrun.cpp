@@ -177,6 +177,19 @@ private slots:
                                            << "Unknown option 'bogus'.\n\n" + usage << false;
         QTest::newRow("an argument that is no option") << QStringList{"site"} << "%1" << 2 << ""
                                                        << "Unexpected argument 'site'.\n\n" + usage << false;
+        QTest::newRow("--schema writes no pages and says nothing")
+            << QStringList{"--base", "site", "--schema", "site.rng"} << "%1" << 0 << "" << "" << false;
+        QTest::newRow("--schema with an empty FILE") << QStringList{"--base", "site", "--schema", ""} << "%1" << 2 << ""
+                                                     << "Missing value after '--schema'.\n\n" + usage << false;
+        QTest::newRow("--editor-data does not go with --check")
+            << QStringList{"--base", "site", "--editor-data", "site.json", "--check"} << "%1" << 2 << ""
+            << "'--editor-data' and '--check' do not go together.\n\n" + usage << false;
+        QTest::newRow("--init does not go with --base") << QStringList{"--init", "new", "--base", "site"} << "%1" << 2
+                                                        << "" << "'--init' and '--base' do not go together.\n\n" + usage
+                                                        << false;
+        QTest::newRow("--schema into a folder that is not there")
+            << QStringList{"--base", "site", "--schema", "nowhere/site.rng"} << "%1" << 1 << ""
+            << "Docloom: nowhere/site.rng could not be written: .+\n" << false;
     }
     void commandLine()
     {
