@@ -3,16 +3,11 @@
 #include "filewriter.h"
 #include "toolkit.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
