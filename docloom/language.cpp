@@ -466,28 +466,33 @@ public:
     explicit PlainText(std::string &out) : out(out) {}
     void text(const char *text, bool keepBlanks)
     {
-        const char *c = text;
-        while (*c) {
+        const size_t length = std::strlen(text);
+        // Written through a pointer into room made beforehand: at most the text and a break.
+        const size_t start = out.size();
+        out.resize(start + length + 2);
+        char *to = out.data() + start;
+        char *const begin = out.data();
+        for (const char *c = text, *end = text + length; c != end; ++c) {
             if (!keepBlanks && isBlank(*c)) {
                 pendingSpace = true;
-                ++c;
                 continue;
             }
-            // A run up to the next blank goes in whole.
-            const char *end = c;
-            while (*end && (keepBlanks || !isBlank(*end)))
-                ++end;
-            if (!out.empty()) {
-                if (pendingBreak)
-                    out += pendingBreak == 2 ? "\n\n" : "\n";
-                else if (pendingSpace)
-                    out += ' ';
+            if (pendingBreak || pendingSpace) {
+                if (to != begin) {
+                    if (pendingBreak) {
+                        *to++ = '\n';
+                        if (pendingBreak == 2)
+                            *to++ = '\n';
+                    } else {
+                        *to++ = ' ';
+                    }
+                }
+                pendingBreak = 0;
+                pendingSpace = false;
             }
-            pendingBreak = 0;
-            pendingSpace = false;
-            out.append(c, end - c);
-            c = end;
+            *to++ = *c;
         }
+        out.resize(size_t(to - begin));
     }
     void lineBreak(int level) { pendingBreak = std::max(pendingBreak, level); }
 
