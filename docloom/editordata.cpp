@@ -1,5 +1,6 @@
 #include "language.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,6 +9,15 @@ namespace modMain {
 
 namespace {
 
+// Whether a byte must be written as an escape in a JSON string.
+constexpr std::array<bool, 256> escapedBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[size_t(c)] = true;
+    table['"'] = table['\\'] = true;
+    return table;
+}();
+
 void appendJsonString(std::string &out, std::string_view text)
 {
     out += '"';
@@ -15,9 +25,9 @@ void appendJsonString(std::string &out, std::string_view text)
     const char *const end = run + text.size();
     for (const char *c = run; c != end; ++c) {
         const uchar u = uchar(*c);
-        if (u >= 0x20 && u != '"' && u != '\\')
+        if (!escapedBytes[u])
             continue;
-        out.append(run, c - run);
+        out.append(run, size_t(c - run));
         run = c + 1;
         switch (u) {
         case '"': out += "\\\""; break;
@@ -34,7 +44,7 @@ void appendJsonString(std::string &out, std::string_view text)
         }
         }
     }
-    out.append(run, end - run);
+    out.append(run, size_t(end - run));
     out += '"';
 }
 
