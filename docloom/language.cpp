@@ -283,13 +283,19 @@ LanguageSource scanDocument(const pugi::xml_document &document)
         bool inside = true;
         if (node.type() == pugi::node_element) {
             const char *tag = node.name();
-            if (std::strcmp(tag, "topic") == 0)
+            if (tag[0] == 't' && std::strcmp(tag, "topic") == 0)
                 source.topics.push_back(node);
-            if (const pugi::xml_attribute id = node.attribute("id"))
-                source.ids.emplace(id.value(), node);
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+                const char *name = attribute.name();
+                if (name[0] == 'i' && name[1] == 'd' && name[2] == '\0') {
+                    source.ids.emplace(attribute.value(), node);
+                    break;
+                }
+            }
             // The markup of descriptions and samples is no part of the language.
-            inside = std::strcmp(tag, "description") != 0 && std::strcmp(tag, "sample") != 0
-                     && std::strcmp(tag, "keywords") != 0;
+            inside = !((tag[0] == 'd' && std::strcmp(tag, "description") == 0)
+                       || (tag[0] == 's' && std::strcmp(tag, "sample") == 0)
+                       || (tag[0] == 'k' && std::strcmp(tag, "keywords") == 0));
         }
         if (inside && node.first_child()) {
             node = node.first_child();
@@ -470,22 +476,20 @@ public:
         // Written through a pointer into room made beforehand: at most the text and a break.
         const size_t start = out.size();
         out.resize(start + length + 2);
-        char *to = out.data() + start;
         char *const begin = out.data();
+        char *to = begin + start;
         for (const char *c = text, *end = text + length; c != end; ++c) {
             if (!keepBlanks && isBlank(*c)) {
                 pendingSpace = true;
                 continue;
             }
             if (pendingBreak || pendingSpace) {
-                if (to != begin) {
-                    if (pendingBreak) {
+                if (to != begin && pendingBreak) {
+                    *to++ = '\n';
+                    if (pendingBreak == 2)
                         *to++ = '\n';
-                        if (pendingBreak == 2)
-                            *to++ = '\n';
-                    } else {
-                        *to++ = ' ';
-                    }
+                } else if (to != begin) {
+                    *to++ = ' ';
                 }
                 pendingBreak = 0;
                 pendingSpace = false;
@@ -497,7 +501,7 @@ public:
     void lineBreak(int level) { pendingBreak = std::max(pendingBreak, level); }
 
 private:
-    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isBlank(char c) { return uchar(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n' || c == '\r'); }
     std::string &out;
     int pendingBreak = 0;
     bool pendingSpace = false;
