@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "initfolder.h"
+#include "language.h"
 #include "modmain.h"
 #include "watch.h"
 #include "toolkit.h"
@@ -94,6 +96,32 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// The options that write something other than pages go with none of the page run's, and
+// --init with neither; each needs its value.
+QString conflictOf(const QCommandLineParser &parser, const QList<QCommandLineOption> &others,
+                   const QList<QCommandLineOption> &pageOptions)
+{
+    for (const QCommandLineOption &option : others) {
+        if (parser.isSet(option) && parser.value(option).isEmpty())
+            return QStringLiteral("Missing value after '--%1'.").arg(option.names().constFirst());
+    }
+    const QCommandLineOption &init = others.constLast();
+    for (const QCommandLineOption &option : others) {
+        if (!parser.isSet(option))
+            continue;
+        for (const QCommandLineOption &page : pageOptions) {
+            if (parser.isSet(page))
+                return QStringLiteral("'--%1' and '--%2' do not go together.")
+                    .arg(option.names().constFirst(), page.names().constFirst());
+        }
+        if (option.names() != init.names() && parser.isSet(init))
+            return QStringLiteral("'--%1' and '--init' do not go together.").arg(option.names().constFirst());
+    }
+    if (parser.isSet(init) && parser.isSet(QStringLiteral("base")))
+        return QStringLiteral("'--init' and '--base' do not go together.");
+    return QString();
+}
+
 } // namespace
 
 int commandLineMain(const QStringList &arguments)
@@ -120,7 +148,21 @@ int commandLineMain(const QStringList &arguments)
     const QCommandLineOption watchOption(QStringLiteral("watch"),
                                          QStringLiteral("After the run, run again whenever the syntax file or a "
                                                         "template changes, one line a run; Ctrl+C ends."));
-    parser.addOptions({baseOption, consoleOption, checkOption, changedOption, watchOption});
+    const QCommandLineOption schemaOption(QStringLiteral("schema"),
+                                          QStringLiteral("Write a RELAX NG schema of the language to FILE, and no "
+                                                         "pages."),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption editorDataOption(QStringLiteral("editor-data"),
+                                              QStringLiteral("Write the language as HTML custom data (JSON) for "
+                                                             "editors to FILE, and no pages."),
+                                              QStringLiteral("FILE"));
+    const QCommandLineOption initOption(QStringLiteral("init"),
+                                        QStringLiteral("Make DIR a new help folder: tool/ with a small example "
+                                                       "language and its templates, help/ with its style sheet "
+                                                       "and icons."),
+                                        QStringLiteral("DIR"));
+    parser.addOptions({baseOption, consoleOption, checkOption, changedOption, watchOption, schemaOption,
+                       editorDataOption, initOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
 
@@ -130,6 +172,8 @@ int commandLineMain(const QStringList &arguments)
         error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst());
     else if (parsed && parser.isSet(baseOption) && parser.value(baseOption).isEmpty())
         error = QStringLiteral("Missing value after '--base'.");
+    else if (parsed)
+        error = conflictOf(parser, {schemaOption, editorDataOption, initOption}, {checkOption, changedOption, watchOption});
     if (!error.isEmpty()) {
         print(stderr, error + QStringLiteral("\n\n") + parser.helpText());
         return 2;
@@ -141,6 +185,14 @@ int commandLineMain(const QStringList &arguments)
     if (parser.isSet(versionOption)) {
         print(stdout, QStringLiteral("docloom " DOCLOOM_VERSION "\n"));
         return 0;
+    }
+
+    if (parser.isSet(initOption)) {
+        const QString folder = QDir::cleanPath(parser.value(initOption));
+        const int status = initFolder(folder);
+        if (status == 0)
+            print(stdout, QStringLiteral("%1 holds tool/ and help/ now: docloom --base %1 writes the help.\n").arg(folder));
+        return status;
     }
 
     QString base;
@@ -167,6 +219,8 @@ int commandLineMain(const QStringList &arguments)
         toolkit::messageBox(problem, toolkit::Buttons::Ok, toolkit::Icon::Warning, QStringLiteral("Docloom"));
         return 1;
     }
+    if (parser.isSet(schemaOption) || parser.isSet(editorDataOption))
+        return writeLanguageFiles(base, parser.value(schemaOption), parser.value(editorDataOption));
     RunOptions options;
     options.check = parser.isSet(checkOption);
     if (parser.isSet(changedOption)) {

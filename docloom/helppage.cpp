@@ -1,6 +1,7 @@
 #include "helppage.h"
 
 #include "modmisc.h"
+#include "pagesections.h"
 
 #include <QFile>
 
@@ -108,9 +109,16 @@ QByteArray renderHelpPage(const modXml::IdIndex &ids, const QByteArray &topic, c
     QByteArray description = modXml::innerXml(modXml::firstChild(source, "description"));
     if (isDefault)
         description += defaultParagraph;
-    const QByteArray sample = renderSample(modXml::innerXml(modXml::firstChild(source, "sample")), element);
+    const QByteArray sampleMarkup = modXml::innerXml(modXml::firstChild(source, "sample"));
+    const QByteArray sample = renderSample(sampleMarkup, element);
 
     const QByteArray kind = modXml::tagName(node);
+    // Only a template that asks for them changes: the pages of others stay as they were.
+    const bool withContains = page.contains("[contains]");
+    const bool withSections = hasSections(page);
+    const QByteArray contains = withContains || withSections ? containsList(topic, node) : QByteArray();
+    if (withSections)
+        fillSections(page, {hasText(description), hasText(sampleMarkup), hasText(keywords), !contains.isEmpty()});
     if (element.isEmpty())
         ownName.clear();
     QByteArray xmlReference;
@@ -137,6 +145,8 @@ QByteArray renderHelpPage(const modXml::IdIndex &ids, const QByteArray &topic, c
     modMisc::replaceAll(page, "[description]", description);
     modMisc::replaceAll(page, "[sample]", sample);
     modMisc::replaceAll(page, "[subnodes]", subnodes);
+    if (withContains)
+        modMisc::replaceAll(page, "[contains]", contains);
     modMisc::replaceAll(page, "[keywords]", keywords);
     modMisc::replaceAll(page, QByteArray(navigation + ">"), QByteArray(navigation + " class=\"current\">"));
     modMisc::replaceAll(page, "<br/>", "<br />");

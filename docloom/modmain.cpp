@@ -284,6 +284,7 @@ RunReport generateHelp(const QString &baseFolder, const RunOptions &options)
         writeSearch(baseFolder, searchTemplate, searchIndex, report);
     }
     if (check) {
+        check->otherTemplates(documentIndex, indexTemplate, searchPath ? &searchTemplate : nullptr);
         check->pageWritten("index.htm", pugi::xml_node());
         if (searchPath)
             check->pageWritten("search.htm", pugi::xml_node());

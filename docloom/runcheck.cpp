@@ -6,6 +6,7 @@
 #include "modmisc.h"
 #include "samplecheck.h"
 #include "workers.h"
+#include "searchindex.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,24 @@ RunCheck::RunCheck(const pugi::xml_document &document, const modXml::IdIndex &id
     checkStructure(document);
 }
 
+void RunCheck::otherTemplates(const modXml::DocumentIndex &document, const QByteArray &indexTemplate,
+                              const QByteArray *searchTemplate)
+{
+    if (std::optional<QByteArray> marked = markTemplate(indexTemplate)) {
+        // The topics' lists are the syntax file's, not the template's.
+        for (const modXml::TopicElements &topic : document.topics) {
+            const QByteArray placeholder = '[' + modXml::attributeOrEmpty(topic.topic, "name") + ']';
+            if (!marked->contains(QByteArray(ownTextStart + placeholder)))
+                modMisc::replaceAll(*marked, placeholder, QByteArray(ownTextStart + placeholder + ownTextEnd));
+        }
+        markedIndex = walkPages(document, *marked, [](const HelpPage &) {});
+    }
+    if (searchTemplate) {
+        if (const std::optional<QByteArray> marked = markTemplate(*searchTemplate))
+            markedSearch = renderSearchPage(*marked);
+    }
+}
+
 void RunCheck::note(pugi::xml_node node, const QString &text)
 {
     syntaxFindings.push_back({lines.lineOf(node), text});
@@ -295,10 +314,21 @@ void RunCheck::pageWritten(const QByteArray &name, pugi::xml_node node, const QB
     page.topic = topic;
 }
 
+int RunCheck::templateOf(const Page &page)
+{
+    if (page.last)
+        return 0;
+    return page.name == "search.htm" ? 2 : 1;
+}
+
 QByteArray RunCheck::renderMarked(const Page &page) const
 {
     const pugi::xml_node node = page.last;
-    if (!node || !markedTemplate)
+    if (!node) {
+        const std::optional<QByteArray> &marked = templateOf(page) == 1 ? markedIndex : markedSearch;
+        return marked.value_or(QByteArray());
+    }
+    if (!markedTemplate)
         return QByteArray();
     const QByteArray kind = modXml::tagName(node);
     QByteArray element, attribute;
@@ -322,6 +352,71 @@ struct PageFinding
     int line;
     QString text;
     int templateLine;   // 0: from the node's own text, or not known
+    QString missing;    // a file the link names that is not there, below the help folder
+};
+
+int editDistance(const QString &a, const QString &b, int limit)
+{
+    std::vector<int> row(size_t(b.size()) + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        int best = row[0];
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+            best = std::min(best, row[size_t(j)]);
+        }
+        if (best > limit)
+            return limit + 1;
+    }
+    return row.back();
+}
+
+// The file of a folder below the help folder whose name is nearest one that a link names,
+// when one is close: at most three edits, and a quarter of the name. Each folder is listed
+// once; only so many names are looked up, so a help full of broken links stays quick.
+class NearestName
+{
+public:
+    explicit NearestName(const QString &helpFolder) : helpFolder(helpFolder) {}
+    QString of(const QString &target)
+    {
+        if (const auto known = answers.constFind(target); known != answers.cend())
+            return *known;
+        if (answers.size() >= 256)
+            return QString();
+        const QString folder = QFileInfo(target).path();
+        const QString name = QFileInfo(target).fileName();
+        auto listed = folders.find(folder);
+        if (listed == folders.end())
+            listed = folders.insert(folder, QDir(helpFolder + QLatin1Char('/') + folder).entryList(QDir::Files, QDir::Name));
+        const int limit = std::min<int>(3, std::max<int>(1, int(name.size()) / 4));
+        QString nearest;
+        int best = limit + 1;
+        for (const QString &candidate : *listed) {
+            // Names that differ in length by as much as the best so far cannot be nearer.
+            if (std::abs(candidate.size() - name.size()) >= best)
+                continue;
+            const int distance = editDistance(name, candidate, best - 1);
+            if (distance < best) {
+                best = distance;
+                nearest = candidate;
+            }
+        }
+        if (!nearest.isEmpty() && folder != QLatin1String("."))
+            nearest = folder + QLatin1Char('/') + nearest;
+        answers.insert(target, nearest);
+        return nearest;
+    }
+
+private:
+    const QString &helpFolder;
+    QHash<QString, QStringList> folders;
+    QHash<QString, QString> answers;
 };
 
 // A link of a page to an anchor of another file of the help folder.
@@ -460,7 +555,7 @@ PageScan scanPage(const QString &helpFolder, const QString &name, const QByteArr
                     continue;   // outside the help folder
                 if (!files.isFile(target)) {
                     scan.findings.push_back(
-                        {line, written + QStringLiteral(" names no file in the help folder"), templateLine});
+                        {line, written + QStringLiteral(" names no file in the help folder"), templateLine, target});
                     continue;
                 }
             }
@@ -512,6 +607,7 @@ QStringList RunCheck::findings(const QString &helpFolder, Workers &workers)
     // What the template writes is told once per line and text, with the pages it shows in.
     struct TemplateFinding
     {
+        int which;
         int line;
         QString text;
         size_t firstScan;
@@ -519,7 +615,8 @@ QStringList RunCheck::findings(const QString &helpFolder, Workers &workers)
         qint64 pages = 1;
     };
     std::vector<TemplateFinding> fromTemplate;
-    QHash<QPair<int, QString>, size_t> templateIndex;
+    NearestName nearestName(helpFolder);
+    QHash<QPair<QPair<int, int>, QString>, size_t> templateIndex;
     QStringList fromPages;
     for (size_t i = 0; i < scans.size(); ++i) {
         PageScan &scan = scans[i];
@@ -529,34 +626,43 @@ QStringList RunCheck::findings(const QString &helpFolder, Workers &workers)
                                          link.text + QStringLiteral(": ") + link.target
                                              + QStringLiteral(" has no id or name \"") + QString::fromUtf8(link.anchor)
                                              + QLatin1Char('"'),
-                                         link.templateLine});
+                                         link.templateLine, QString()});
         }
         std::stable_sort(scan.findings.begin(), scan.findings.end(),
                          [](const PageFinding &a, const PageFinding &b) { return a.line < b.line; });
         const QString path = helpFolder + QLatin1Char('/') + QFile::decodeName(pages[i].name);
         for (PageFinding &finding : scan.findings) {
+            if (!finding.missing.isEmpty()) {
+                if (const QString nearest = nearestName.of(finding.missing); !nearest.isEmpty())
+                    finding.text += QStringLiteral("; did you mean ") + nearest + QLatin1Char('?');
+            }
             if (finding.templateLine == 0) {
                 fromPages.append(path + QLatin1Char(':') + QString::number(finding.line) + QStringLiteral(": ")
                                  + finding.text);
                 continue;
             }
-            const QPair<int, QString> origin{finding.templateLine, finding.text};
+            const int which = templateOf(pages[i]);
+            const QPair<QPair<int, int>, QString> origin{{which, finding.templateLine}, finding.text};
             const auto known = templateIndex.constFind(origin);
             if (known == templateIndex.cend()) {
                 templateIndex.insert(origin, fromTemplate.size());
-                fromTemplate.push_back({finding.templateLine, std::move(finding.text), i, i});
+                fromTemplate.push_back({which, finding.templateLine, std::move(finding.text), i, i});
             } else if (TemplateFinding &group = fromTemplate[*known]; group.lastScan != i) {
                 ++group.pages;
                 group.lastScan = i;
             }
         }
     }
-    std::stable_sort(fromTemplate.begin(), fromTemplate.end(),
-                     [](const TemplateFinding &a, const TemplateFinding &b) { return a.line < b.line; });
+    std::stable_sort(fromTemplate.begin(), fromTemplate.end(), [](const TemplateFinding &a, const TemplateFinding &b) {
+        return std::pair(a.which, a.line) < std::pair(b.which, b.line);
+    });
+    const QString toolFolder = QFileInfo(templatePath).path();
+    const QString templatePaths[] = {templatePath, toolFolder + QStringLiteral("/help_index.tpl"),
+                                     toolFolder + QStringLiteral("/help_search.tpl")};
     for (const TemplateFinding &finding : fromTemplate) {
         const QString where = finding.pages == 1 ? QFile::decodeName(pages[finding.firstScan].name)
                                                  : groupedNumber(finding.pages) + QStringLiteral(" pages");
-        out.append(templatePath + QLatin1Char(':') + QString::number(finding.line) + QStringLiteral(": ")
+        out.append(templatePaths[finding.which] + QLatin1Char(':') + QString::number(finding.line) + QStringLiteral(": ")
                    + finding.text + QStringLiteral(" (in ") + where + QLatin1Char(')'));
     }
     return out + fromPages;

@@ -28,6 +28,10 @@ public:
     // Called for every page the run writes, in order, with the name of the topic it was
     // written for; node is none for the index.
     void pageWritten(const QByteArray &name, pugi::xml_node node, const QByteArray &topic = QByteArray());
+    // The index template and the search template (none without a search), so that what their
+    // pages get wrong is told at their lines too.
+    void otherTemplates(const modXml::DocumentIndex &document, const QByteArray &indexTemplate,
+                        const QByteArray *searchTemplate);
     // Says where topics nested in topics make the run write more than 100 pages a node.
     void checkNesting(const std::vector<modXml::TopicElements> &topics, qint64 pages, qint64 nodes);
     // The findings of the syntax file by line, those of the template by line, then those of
@@ -50,12 +54,16 @@ private:
     void checkStructure(const pugi::xml_document &document);
     void note(pugi::xml_node node, const QString &text);
     QByteArray renderMarked(const Page &page) const;
+    // Which template a page comes from: 0 the page template, 1 the index's, 2 the search's.
+    static int templateOf(const Page &page);
 
     const modXml::IdIndex &ids;
     const modXml::LineTable lines;
     const QString syntaxPath;
     const QString templatePath;
     const std::optional<QByteArray> markedTemplate;     // none: the template's parts cannot be told apart
+    std::optional<QByteArray> markedIndex;              // the index rendered from its marked template
+    std::optional<QByteArray> markedSearch;
     std::vector<Finding> syntaxFindings;
     QHash<QByteArray, size_t> pageIndex;
     std::vector<Page> pages;                            // distinct pages, in the order first written

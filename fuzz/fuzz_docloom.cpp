@@ -1,14 +1,17 @@
 // Docloom's run on a syntax file and templates: the syntax file, then NUL, the page template,
 // NUL, the index template (a template not given is the example's). Whatever the names in the
-// syntax file, nothing is written outside the help folder.
+// syntax file, nothing is written outside the help folder; its schema is well-formed XML and
+// its editor data JSON.
 
 #include "fuzzsupport.h"
+#include "language.h"
 #include "modmain.h"
 #include "testdouble.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
 
 namespace {
 
@@ -93,5 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(scratch == QStringList{QStringLiteral("run")}, scratch.join(u' '));
     FUZZ_CHECK(readFile(tool[0]) == page && readFile(tool[1]) == index && readFile(tool[2]) == syntax,
                QStringLiteral("tool folder changed"));
+
+    pugi::xml_document document;
+    QByteArray parsedText;
+    if (modXml::loadXmlFile(tool[2], document, &parsedText).errorCode == 0) {
+        const modMain::LanguageSource source = modMain::scanDocument(document);
+        const modMain::Language language = modMain::describeLanguage(source, [&] { return parsedText; });
+        // Read back by the loader the run reads syntax files with, which checks comments too.
+        const QString schemaPath = run.path() + QStringLiteral("/schema.rng");
+        writeFile(schemaPath, modMain::relaxNgSchema(language));
+        pugi::xml_document schema;
+        const modXml::ParseError schemaError = modXml::loadXmlFile(schemaPath, schema);
+        FUZZ_CHECK(schemaError.errorCode == 0, modXml::parseErrorText(schemaError));
+        QJsonParseError error;
+        const QByteArray data = modMain::editorData(language, source.ids);
+        QJsonDocument::fromJson(data, &error);
+        FUZZ_CHECK(error.error == QJsonParseError::NoError, QString::fromUtf8(data.left(2000)));
+    }
     return 0;
 }

@@ -3,7 +3,7 @@
 // run's peak memory; how the run grows with nested topics and with many elements; what
 // --check adds to the run and how it grows; and with the search template, the run beside the
 // run without it, the index's size raw and gzipped, the time to build and write it, and a
-// keystroke's time in headless Chromium.
+// keystroke's time in headless Chromium; and the schema and the editor data beside a full run.
 //
 // DOCLOOM_BENCH_DISK and DOCLOOM_BENCH_TMPFS name the folders to work in (default: the
 // temporary folder, and /dev/shm).
@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "language.h"
 #include "modmain.h"
 #include "modmisc.h"
 #include "modxml.h"
@@ -403,6 +404,43 @@ void BM_check(benchmark::State &state)
     state.counters["findings_10x"] = double(largeFindings);
 }
 BENCHMARK(BM_check)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// --schema and --editor-data on the 20,000-node file on tmpfs, each beside a full run on an
+// empty help folder, in turns (budget: each at most 0.2 of the run).
+void BM_languageFiles(benchmark::State &state)
+{
+    const Base base(folderFor("DOCLOOM_BENCH_TMPFS", QStringLiteral("/dev/shm")), writeFullSyntax);
+    auto timed = [](const std::function<void()> &work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double run = 0, schema = 0, editorData = 0;
+    bool allWritten = true;
+    for (auto _ : state) {
+        base.clearHelp();
+        run += timed([&] { allWritten = modMain::generateHelp(base.path()).succeeded() && allWritten; });
+        const double seconds = timed([&] {
+            allWritten = modMain::writeLanguageFiles(base.path(), base.path() + "/schema.rng", QString()) == 0 && allWritten;
+        });
+        schema += seconds;
+        editorData += timed([&] {
+            allWritten = modMain::writeLanguageFiles(base.path(), QString(), base.path() + "/editor.json") == 0 && allWritten;
+        });
+        state.SetIterationTime(seconds);
+    }
+    if (!allWritten)
+        state.SkipWithError("a run did not write every file");
+    const double n = double(state.iterations());
+    state.counters["run_ms"] = run * 1000 / n;
+    state.counters["schema_ms"] = schema * 1000 / n;
+    state.counters["editor_data_ms"] = editorData * 1000 / n;
+    state.counters["schema_ratio"] = schema / run;
+    state.counters["editor_data_ratio"] = editorData / run;
+    state.counters["schema_kB"] = double(QFileInfo(base.path() + "/schema.rng").size()) / 1024;
+    state.counters["editor_data_kB"] = double(QFileInfo(base.path() + "/editor.json").size()) / 1024;
+}
+BENCHMARK(BM_languageFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 constexpr int searchNodeCount = 21004;
 

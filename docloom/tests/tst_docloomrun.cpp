@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "filewriter.h"
@@ -176,6 +177,19 @@ private slots:
                                            << "Unknown option 'bogus'.\n\n" + usage << false;
         QTest::newRow("an argument that is no option") << QStringList{"site"} << "%1" << 2 << ""
                                                        << "Unexpected argument 'site'.\n\n" + usage << false;
+        QTest::newRow("--schema writes no pages and says nothing")
+            << QStringList{"--base", "site", "--schema", "site.rng"} << "%1" << 0 << "" << "" << false;
+        QTest::newRow("--schema with an empty FILE") << QStringList{"--base", "site", "--schema", ""} << "%1" << 2 << ""
+                                                     << "Missing value after '--schema'.\n\n" + usage << false;
+        QTest::newRow("--editor-data does not go with --check")
+            << QStringList{"--base", "site", "--editor-data", "site.json", "--check"} << "%1" << 2 << ""
+            << "'--editor-data' and '--check' do not go together.\n\n" + usage << false;
+        QTest::newRow("--init does not go with --base") << QStringList{"--init", "new", "--base", "site"} << "%1" << 2
+                                                        << "" << "'--init' and '--base' do not go together.\n\n" + usage
+                                                        << false;
+        QTest::newRow("--schema into a folder that is not there")
+            << QStringList{"--base", "site", "--schema", "nowhere/site.rng"} << "%1" << 1 << ""
+            << "Docloom: nowhere/site.rng could not be written: .+\n" << false;
     }
     void commandLine()
     {
@@ -230,8 +244,8 @@ private slots:
                          "site/tool/syntax.xml:4: <atribute name=\"lang\"> is skipped: it is not read inside <element>\n"
                          "site/tool/syntax.xml:5: sample: <para> takes no attribute \"lang\"\n"
                          "site/tool/help.tpl:7: href=\"help.css\" names no file in the help folder (in 5 pages)\n"
-                         "site/help/index.htm:6: href=\"help.css\" names no file in the help folder\n"
-                         "site/help/search.htm:6: href=\"help.css\" names no file in the help folder\n"));
+                         "site/tool/help_index.tpl:6: href=\"help.css\" names no file in the help folder (in index.htm)\n"
+                         "site/tool/help_search.tpl:6: href=\"help.css\" names no file in the help folder (in search.htm)\n"));
     }
 
     // --changed lists each page written, in the order of the walk, on standard output.
@@ -459,6 +473,117 @@ private slots:
         QCOMPARE(errors.readAll(), QByteArray("Plotmark Help Creator: Done.\n"));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(QFile::exists(layout.site() + "/help/Text___.htm"));
+    }
+    // A new folder, its help and its check, through the program as users run it.
+    void initThenRunAndCheck_data()
+    {
+        QTest::addColumn<bool>("folderThere");
+        QTest::newRow("a folder that is not there yet") << false;
+        QTest::newRow("an empty folder") << true;
+    }
+    void initThenRunAndCheck()
+    {
+        QFETCH(bool, folderThere);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("doc/new");
+        if (folderThere)
+            QVERIFY(QDir().mkpath(folder));
+        QProcess init;
+        init.setProcessEnvironment(withoutDisplay());
+        init.start(DOCLOOM_BINARY, {"--init", folder});
+        QVERIFY(init.waitForFinished(20000));
+        QCOMPARE(init.readAllStandardError(), QByteArray());
+        QCOMPARE(init.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(init.readAllStandardOutput()),
+                 folder + " holds tool/ and help/ now: docloom --base " + folder + " writes the help.\n");
+
+        QProcess run;
+        run.setProcessEnvironment(withoutDisplay());
+        run.start(DOCLOOM_BINARY, {"--base", folder, "--check"});
+        QVERIFY(run.waitForFinished(20000));
+        QCOMPARE(QString::fromUtf8(run.readAllStandardError()), QString("Plotmark Help Creator: Done.\n"));
+        QCOMPARE(run.exitCode(), 0);
+        const QStringList pages = QDir(folder + "/help").entryList({"*_*_*_*.htm"}, QDir::Files, QDir::Name);
+        QCOMPARE(pages.size(), 17);
+        QVERIFY(QFile::exists(folder + "/help/search.htm"));
+        // The new template shows its sections and [contains]: no empty sample heading.
+        const QByteArray steps = readFile(folder + "/help/Steps___.htm");
+        QVERIFY(!steps.contains("<h2>Sample</h2>"));
+        QVERIFY(!steps.contains("<!-- if"));
+        QVERIFY(readFile(folder + "/help/Recipe_recipe__.htm")
+                    .contains("<strong>Contains:</strong> <a href=\"Recipe_title__.htm\">title</a> | "
+                              "<a href=\"Recipe_ingredients__.htm\">ingredients</a> | "
+                              "<a href=\"Recipe_steps__.htm\">steps</a>"));
+
+        // Its schema takes a recipe and refuses one with a unit it does not list.
+        const QString xmllint = QStandardPaths::findExecutable("xmllint");
+        if (xmllint.isEmpty())
+            QFAIL("xmllint is missing: scripts/setup installs libxml2-utils");
+        QProcess schema;
+        schema.setProcessEnvironment(withoutDisplay());
+        schema.start(DOCLOOM_BINARY, {"--base", folder, "--schema", dir.filePath("ladle.rng"), "--editor-data",
+                                      dir.filePath("ladle.json")});
+        QVERIFY(schema.waitForFinished(20000));
+        QCOMPARE(schema.readAllStandardError(), QByteArray());
+        QCOMPARE(schema.exitCode(), 0);
+        QVERIFY(readFile(dir.filePath("ladle.json")).startsWith("{\n  \"version\": 1.1,\n"));
+        for (const auto &[unit, status] : {std::pair{"g", 0}, std::pair{"kg", 3}}) {
+            QVERIFY(writeFile(dir.filePath("soup.xml"),
+                              QByteArray("<recipe serves='2'><title>Soup</title><ingredients><item amount='2' unit='")
+                                  + unit + "'>lentils</item></ingredients><steps><step minutes='5'>Stir the "
+                                           "<item>salt</item>.</step></steps></recipe>"));
+            QProcess check;
+            check.start(xmllint, {"--noout", "--relaxng", dir.filePath("ladle.rng"), dir.filePath("soup.xml")});
+            QVERIFY(check.waitForFinished(10000));
+            QCOMPARE(check.exitCode(), status);
+        }
+    }
+
+    void initRefused_data()
+    {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a folder whose tool/ exists")
+            << "tool/" << "Docloom: The folder %1 already holds a tool folder; nothing was changed.\n";
+        QTest::newRow("a file that would be written")
+            << "help/help.css" << "Docloom: %1/help/help.css is there already; nothing was changed.\n";
+        QTest::newRow("a file, not a folder") << "" << "Docloom: %1 is not a folder; nothing was changed.\n";
+    }
+    void initRefused()
+    {
+        QFETCH(QString, inTheWay);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("doc");
+        if (inTheWay.isEmpty()) {
+            QVERIFY(writeFile(folder, "mine"));
+        } else {
+            QVERIFY(QDir().mkpath(folder + "/" + QFileInfo(inTheWay).path()));
+            if (!inTheWay.endsWith('/'))
+                QVERIFY(writeFile(folder + "/" + inTheWay, "mine"));
+            else
+                QVERIFY(QDir().mkpath(folder + "/" + inTheWay));
+        }
+        auto tree = [&] {
+            QStringList entries;
+            QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                entries.append(path + ":" + (it.fileInfo().isFile() ? QString::fromUtf8(readFile(path)) : "folder"));
+            }
+            entries.sort();
+            return entries;
+        };
+        const QStringList before = tree();
+        QProcess init;
+        init.setProcessEnvironment(withoutDisplay());
+        init.start(DOCLOOM_BINARY, {"--init", folder});
+        QVERIFY(init.waitForFinished(20000));
+        QCOMPARE(init.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(init.readAllStandardError()), message.arg(folder));
+        QCOMPARE(init.readAllStandardOutput(), QByteArray());
+        QCOMPARE(tree(), before);
     }
 };
 

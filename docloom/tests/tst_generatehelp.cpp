@@ -258,6 +258,49 @@ private slots:
             << QByteArray("[topicTitleOf]|[topicNameOf]|<div><a href=\"\xC3\x84rger & Co___.htm\">")
             << QString::fromUtf8("\xC3\x84rger & Co___.htm")
             << QByteArray("\xC3\x84rger & Co|\xC3\xA4rger & co|<div><a href=\"\xC3\x84rger & Co___.htm\" class=\"current\">");
+        const QByteArray nesting = inSyntax("<topic name='T'><element name='list'><attribute name='a'/>"
+                                            "<element name='item'><element name='deep'/></element>"
+                                            "<group><element name='sep'/></group></element></topic>");
+        QTest::newRow("[contains]: the elements nested directly, also in a group, in order")
+            << nesting << QByteArray("[contains]") << "T_list__.htm"
+            << QByteArray("<a href=\"T_item__.htm\">item</a> | <a href=\"T_sep__.htm\">sep</a>");
+        QTest::newRow("[contains] of an element that holds one") << nesting << QByteArray("[contains]|") << "T_item__.htm"
+                                                                 << QByteArray("<a href=\"T_deep__.htm\">deep</a>|");
+        QTest::newRow("[contains] of an element that holds none") << nesting << QByteArray("[contains]|") << "T_deep__.htm"
+                                                                  << QByteArray("|");
+        QTest::newRow("[contains] on an attribute page") << nesting << QByteArray("[contains]|") << "T_list_a_.htm"
+                                                         << QByteArray("|");
+        QTest::newRow("[contains] on a topic page") << nesting << QByteArray("[contains]|") << "T___.htm" << QByteArray("|");
+        const QByteArray sections = "<!-- ifDescription -->D:[description]<!-- /ifDescription -->|"
+                                    "<!-- ifSample -->S:[sample]<!-- /ifSample -->|"
+                                    "<!-- ifKeywords -->K:[keywords]<!-- /ifKeywords -->|"
+                                    "<!-- ifContains -->C:[contains]<!-- /ifContains -->";
+        QTest::newRow("sections of a node that has every part")
+            << inSyntax("<topic name='T'><element name='e'><description>d</description><sample>s</sample>"
+                        "<keywords>k</keywords><element name='f'/></element></topic>")
+            << sections << "T_e__.htm" << QByteArray("D:d|S:s|K:k|C:<a href=\"T_f__.htm\">f</a>");
+        QTest::newRow("sections of a node that has none of them go with their content")
+            << nesting << sections << "T_deep__.htm" << QByteArray("|||");
+        QTest::newRow("a blank sample is none, a linked description counts")
+            << inSyntax("<topic name='T'><element name='e' link='x'><sample> \n </sample></element></topic>"
+                        "<lib id='x'><description>shared</description></lib>")
+            << sections << "T_e__.htm" << QByteArray("D:shared|||");
+        QTest::newRow("a default value has a description")
+            << inSyntax("<topic name='T'><element name='e'><attribute name='a'><value name='v' default='true'/>"
+                        "</attribute></element></topic>")
+            << QByteArray("<!-- ifDescription -->D<!-- /ifDescription -->|<!-- ifSample -->S<!-- /ifSample -->")
+            << "T_e_a_v.htm" << QByteArray("D|");
+        QTest::newRow("a marker on a line of its own takes its line end")
+            << nesting << QByteArray("a\r\n<!-- ifSample -->\r\n<h2>Sample</h2>\r\n<!-- /ifSample -->\r\n"
+                                     "<!-- ifContains -->\n<p>[contains]</p>\n<!-- /ifContains -->\nb")
+            << "T_item__.htm" << QByteArray("a\r\n<p><a href=\"T_deep__.htm\">deep</a></p>\nb");
+        QTest::newRow("a start marker without its end stays")
+            << nesting << QByteArray("<!-- ifSample -->x|<!-- /ifKeywords --><!-- ifKeywords -->")
+            << "T_deep__.htm" << QByteArray("<!-- ifSample -->x|<!-- /ifKeywords --><!-- ifKeywords -->");
+        QTest::newRow("without the placeholder, [contains] in a description stays")
+            << inSyntax("<topic name='T'><element name='e'><description>[contains]</description><element name='f'/>"
+                        "</element></topic>")
+            << QByteArray("[description]") << "T_e__.htm" << QByteArray("[contains]");
     }
     void page()
     {
@@ -474,7 +517,20 @@ private slots:
             << QStringList("%1/tool/help.tpl:2: href=\"T___.htm#end\": T___.htm has no id or name \"end\" (in T___.htm)");
         QTest::newRow("the index without its stylesheet")
             << tool(one, "p", "<link rel=\"stylesheet\" href=\"help.css\">")
-            << QStringList("%1/help/index.htm:1: href=\"help.css\" names no file in the help folder");
+            << QStringList("%1/tool/help_index.tpl:1: href=\"help.css\" names no file in the help folder (in index.htm)");
+        QTest::newRow("a broken link gets the nearest page name")
+            << tool(inSyntax("<topic name='Charts'><element name='legend'/></topic>"),
+                    "<a href=\"Charts_legnd__.htm\">legend</a>", "i")
+            << QStringList("%1/tool/help.tpl:1: href=\"Charts_legnd__.htm\" names no file in the help folder; "
+                           "did you mean Charts_legend__.htm? (in 2 pages)");
+        QTest::newRow("a fault of the index template at its line, after a topic's list")
+            << tool(one, "p", "<ul>\n[T]\n<li><a href=\"gone.htm\">x</a></li></ul>")
+            << QStringList("%1/tool/help_index.tpl:3: href=\"gone.htm\" names no file in the help folder (in index.htm)");
+        Files withSearch = tool(one, "p", "i");
+        withSearch.insert("tool/help_search.tpl", "<p>[searchBox]</p>\n[searchResults]\n<img src=\"icon/T.gif\" alt=\"\">");
+        QTest::newRow("a fault of the search template at its line")
+            << withSearch
+            << QStringList("%1/tool/help_search.tpl:3: src=\"icon/T.gif\" names no file in the help folder (in search.htm)");
         QTest::newRow("a link 20,000 elements deep")
             << tool(one, QByteArray("<div>").repeated(20000) + "\n<a href=\"gone.htm\">x</a>" + QByteArray("</div>").repeated(20000), "i")
             << QStringList("%1/tool/help.tpl:2: href=\"gone.htm\" names no file in the help folder (in T___.htm)");

@@ -31,6 +31,7 @@
 <h2>Sample</h2>
 <pre class="sample">[sample]</pre>
 [subnodes]
+<!-- ifContains --><p class="overviewList"><strong>Contains:</strong> [contains]</p><!-- /ifContains -->
 <hr/>
 <p class="footer">Plotmark Help &middot; [topicTitleOf]</p>
 </main>
