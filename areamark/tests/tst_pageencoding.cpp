@@ -283,6 +283,41 @@ private slots:
         QCOMPARE(written.page, expected);
     }
 
+    // A picture whose name is beyond ASCII is named in the page's own bytes: into HTML finds
+    // that reference, and the size the img gives it.
+    void intoHtmlFindsPictureNamedInPageEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("relPath");
+        QTest::addColumn<QByteArray>("src");
+        QTest::newRow("windows-1252, upper case, unquoted width")
+            << QByteArray("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\"></HEAD>\r\n"
+                          "<BODY><IMG SRC=\"img/caf\xE9.gif\" WIDTH=100>\r\n</BODY></HTML>\r\n")
+            << QString("img/caf\u00E9.gif") << QByteArray("\"img/caf\xE9.gif\"");
+        QTest::newRow("Shift_JIS")
+            << QByteArray("<html><head><meta charset=\"Shift_JIS\"></head><body>\n"
+                          "<img src=\"\x92\x6E\x90\x7D.png\" width=\"100\" alt=\"\x92\x6E\x90\x7D\">\n</body></html>\n")
+            << QString("\u5730\u56F3.png") << QByteArray("\"\x92\x6E\x90\x7D.png\"");
+        QTest::newRow("EUC-KR")
+            << QByteArray("<meta charset=\"euc-kr\">\n<img src=\"\xC1\xF6\xB5\xB5.gif\" width=\"100\">\n</body>\n")
+            << QString("\uC9C0\uB3C4.gif") << QByteArray("\"\xC1\xF6\xB5\xB5.gif\"");
+        QTest::newRow("UTF-8")
+            << QByteArray("<meta charset=\"utf-8\">\n<img src=\"caf\xC3\xA9.gif\" width=\"100\">\n</body>\n")
+            << QString("caf\u00E9.gif") << QByteArray("\"caf\xC3\xA9.gif\"");
+    }
+    void intoHtmlFindsPictureNamedInPageEncoding()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, relPath);
+        QFETCH(QByteArray, src);
+        QCOMPARE(modPage::referencedSize(page, relPath).width, 100);
+        const modPage::Rewrite written = modPage::rewritePage(page, relPath, "imapa", [](const QString &name) {
+            return QString("<map name=\"%1\">\r\n</map>").arg(name);
+        });
+        QVERIFY(written.referenceFound);
+        QVERIFY(written.page.contains(src + " usemap=\"#imapa\""));
+    }
+
     // Bytes that do not read in the declared encoding stay as they are when the area beside
     // them is edited.
     void badBytesKept()
