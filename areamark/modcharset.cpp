@@ -459,7 +459,7 @@ PageCharset sniff(QByteArrayView page)
         return found;
     }
     if (!found.unknownLabel.isEmpty()) {
-        found.charset = Charset{QByteArrayLiteral("windows-1252")};
+        found.charset = Charset{QByteArrayLiteral("windows-1252"), true};
         return found;
     }
     found.charset = firstBadUtf8(page) < 0 ? Charset{} : Charset{QByteArrayLiteral("windows-1252")};
@@ -488,10 +488,14 @@ QByteArray encode(QStringView text, const Charset &charset)
         return text.toUtf8();
     auto reference = [](char32_t code) { return "&#" + QByteArray::number(quint32(code)) + ';'; };
     const Known *k = knownFor(charset);
-    if (!k || !k->encodeAs) {
+    if (!k || !k->encodeAs || charset.asciiOnly) {
         QByteArray out;
         out.reserve(text.size());
         for (const char32_t code : text.toUcs4()) {
+            if (charset.asciiOnly && code >= 0x80) {
+                out += reference(code);
+                continue;
+            }
             if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
                 out += char(code);
                 continue;

@@ -13,6 +13,10 @@ namespace modCharset {
 struct Charset
 {
     QByteArray name = QByteArrayLiteral("UTF-8");
+    // The page declares an encoding Areamark does not know: it is read by name, and what is
+    // written beyond ASCII goes as references, which read the same in whatever encoding a
+    // browser takes it in (ISO-2022-JP has no character at a byte beyond ASCII).
+    bool asciiOnly = false;
 
     bool isUtf8() const { return name == "UTF-8"; }
     bool operator==(const Charset &) const = default;

@@ -51,6 +51,14 @@ const QByteArray notepadBom =
     "\xEF\xBB\xBF<html><body>\r\n<img src=\"k.png\" usemap=\"#k\">\r\n<map name=\"k\">\r\n"
     "<area shape=\"rect\" coords=\"5,5,25,25\" href=\"k.html\" alt=\"Kr\xC3\xA4m\">\r\n</map>\r\n</body></html>\r\n";
 
+// A mail magazine's archive in ISO-2022-JP, whose escapes Areamark does not read: a byte beyond
+// ASCII is no character there.
+const QByteArray archiveIso2022Jp =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-2022-jp\">"
+    "<title>\x1B$BCO?^\x1B(B</title></head><body>\n"
+    "<img src=\"map.gif\" usemap=\"#m\">\n<map name=\"m\">\n"
+    "<area shape=\"rect\" coords=\"1,1,40,40\" href=\"a.html\" alt=\"Map\">\n</map>\n</body></html>\n";
+
 struct Opened
 {
     MapPlace place;
@@ -218,6 +226,10 @@ private slots:
             << shopShiftJis << 0 << "tenpo.html" << "\u5730\u56F3" << with(shopShiftJis, "alt=\"\x95\x5C\x8E\xA6\"", "alt=\"\x92\x6E\x90\x7D\"");
         QTest::newRow("Shift_JIS, one it does not")
             << shopShiftJis << 0 << "tenpo.html" << "\u8868 \u20AC" << with(shopShiftJis, "alt=\"\x95\x5C\x8E\xA6\"", "alt=\"\x95\x5C &#8364;\"");
+        QTest::newRow("an encoding Areamark does not know: beyond ASCII as references")
+            << archiveIso2022Jp << 0 << "caf\u00E9.html" << "\u5730\u56F3 \u20AC"
+            << with(with(archiveIso2022Jp, "href=\"a.html\"", "href=\"caf&#233;.html\""), "alt=\"Map\"",
+                    "alt=\"&#22320;&#22259; &#8364;\"");
         QTest::newRow("UTF-8 with a byte order mark, any character")
             << notepadBom << 0 << "k.html" << "\u03A9 \u20AC" << with(notepadBom, "alt=\"Kr\xC3\xA4m\"", "alt=\"\xCE\xA9 \xE2\x82\xAC\"");
         QTest::newRow("UTF-8, & < and the quote escaped")
@@ -262,6 +274,9 @@ private slots:
         QTest::newRow("EUC-KR")
             << QByteArray("<meta charset=\"euc-kr\">\n<p>\xBC\xAD\xBF\xEF</p>\n<img src=\"pic.gif\">\n</body>\n")
             << QByteArray("<area shape=rect coords=\"1,2,3,4\" href=\"caf&#233;.html\" alt=\"&#201;t&#233; \xA5\xD8\">");
+        QTest::newRow("an encoding Areamark does not know")
+            << QByteArray("<meta charset=\"x-mac-japanese\">\n<p>\x92\x6E</p>\n<img src=\"pic.gif\">\n</body>\n")
+            << QByteArray("<area shape=rect coords=\"1,2,3,4\" href=\"caf&#233;.html\" alt=\"&#201;t&#233; &#937;\">");
         QTest::newRow("UTF-8")
             << QByteArray("<p>Gr\xC3\xBC\xC3\x9F\x65</p>\r\n<img src=\"pic.gif\">\r\n</body>\r\n")
             << QByteArray("<area shape=rect coords=\"1,2,3,4\" href=\"caf\xC3\xA9.html\" alt=\"\xC3\x89t\xC3\xA9 \xCE\xA9\">");
