@@ -72,6 +72,12 @@ constexpr Known known[] = {
      "cseuckr csksc56011987 euc-kr iso-ir-149 korean ks_c_5601-1987 ks_c_5601-1989 ksc5601 ksc_5601 windows-949"},
 };
 
+// The labels of windows-1252 that name less than it: ISO-8859-1, and ASCII (x-user-defined,
+// whose high bytes are no characters a page means, with it).
+constexpr const char *latin1Labels = "cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 iso88591 iso_8859-1 "
+                                     "iso_8859-1:1987 l1 latin1";
+constexpr const char *asciiLabels = "ansi_x3.4-1968 ascii us-ascii x-user-defined";
+
 // The labels of UTF-16: a page that declares it in a meta element is read as UTF-8.
 constexpr const char *utf16Labels = "csunicode iso-10646-ucs-2 ucs-2 unicode unicodefeff unicodefffe utf-16 utf-16be utf-16le";
 
@@ -417,8 +423,14 @@ Charset forLabel(QByteArrayView label)
     if (lower.isEmpty())
         return Charset{QByteArray()};
     for (const Known &k : known) {
-        if (hasLabel(k.labels, lower))
-            return Charset{k.name};
+        if (!hasLabel(k.labels, lower))
+            continue;
+        Charset charset{k.name};
+        if (hasLabel(asciiLabels, lower))
+            charset.written = Charset::Repertoire::Ascii;
+        else if (hasLabel(latin1Labels, lower))
+            charset.written = Charset::Repertoire::Latin1;
+        return charset;
     }
     return Charset{QByteArray()};
 }
@@ -459,7 +471,7 @@ PageCharset sniff(QByteArrayView page)
         return found;
     }
     if (!found.unknownLabel.isEmpty()) {
-        found.charset = Charset{QByteArrayLiteral("windows-1252"), true};
+        found.charset = Charset{QByteArrayLiteral("windows-1252"), Charset::Repertoire::Ascii};
         return found;
     }
     found.charset = firstBadUtf8(page) < 0 ? Charset{} : Charset{QByteArrayLiteral("windows-1252")};
@@ -488,11 +500,14 @@ QByteArray encode(QStringView text, const Charset &charset)
         return text.toUtf8();
     auto reference = [](char32_t code) { return "&#" + QByteArray::number(quint32(code)) + ';'; };
     const Known *k = knownFor(charset);
-    if (!k || !k->encodeAs || charset.asciiOnly) {
+    if (!k || !k->encodeAs) {
+        const char32_t past = charset.written == Charset::Repertoire::Ascii    ? 0x80
+                              : charset.written == Charset::Repertoire::Latin1 ? 0x100
+                                                                               : 0x110000;
         QByteArray out;
         out.reserve(text.size());
         for (const char32_t code : text.toUcs4()) {
-            if (charset.asciiOnly && code >= 0x80) {
+            if (code >= past || (past == 0x100 && code >= 0x80 && code < 0xA0)) {
                 out += reference(code);
                 continue;
             }

@@ -51,6 +51,26 @@ const QByteArray notepadBom =
     "\xEF\xBB\xBF<html><body>\r\n<img src=\"k.png\" usemap=\"#k\">\r\n<map name=\"k\">\r\n"
     "<area shape=\"rect\" coords=\"5,5,25,25\" href=\"k.html\" alt=\"Kr\xC3\xA4m\">\r\n</map>\r\n</body></html>\r\n";
 
+// A Java site's XHTML 1.0 Strict page, its encoding in the XML declaration.
+const QByteArray xhtmlLatin1 =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Plan</title></head><body>\n"
+    "<p><img src=\"plan.gif\" usemap=\"#plan\" alt=\"Plan\" /></p>\n<map id=\"plan\" name=\"plan\">\n"
+    "  <area shape=\"rect\" coords=\"0,0,50,50\" href=\"a.html\" alt=\"Caf\xE9\" />\n</map>\n</body></html>\n";
+
+// A page from an old generator that says US-ASCII, unquoted values.
+const QByteArray asciiPage =
+    "<HTML><HEAD><META HTTP-EQUIV=Content-Type CONTENT=\"text/html; charset=us-ascii\"></HEAD><BODY>\r\n"
+    "<IMG SRC=map.gif USEMAP=#m>\r\n<MAP NAME=m>\r\n<AREA SHAPE=RECT COORDS=0,0,50,50 HREF=a.html ALT=Map>\r\n</MAP>\r\n"
+    "</BODY></HTML>\r\n";
+
+// FrontPage's page that names windows-1252 itself.
+const QByteArray club1252Declared =
+    "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\"></HEAD><BODY>\r\n"
+    "<IMG SRC=\"plan.gif\" USEMAP=\"#plan\">\r\n<MAP NAME=\"plan\">\r\n"
+    "<AREA SHAPE=RECT COORDS=\"0,0,50,50\" HREF=\"cafe.html\" ALT=\"Caf\xE9\">\r\n</MAP>\r\n</BODY></HTML>\r\n";
+
 // A mail magazine's archive in ISO-2022-JP, whose escapes Areamark does not read: a byte beyond
 // ASCII is no character there.
 const QByteArray archiveIso2022Jp =
@@ -216,6 +236,14 @@ private slots:
             << cgiLatin1 << 0 << "a.cgi?x=1&b=2" << "\u00C9t\u00E9" << with(cgiLatin1, "alt=\"Gr\xFC\xDF\x65\"", "alt=\"\xC9t\xE9\"");
         QTest::newRow("ISO-8859-1, one it does not")
             << cgiLatin1 << 0 << "a.cgi?x=1&b=2" << "\u0141\u00F3d\u017A" << with(cgiLatin1, "alt=\"Gr\xFC\xDF\x65\"", "alt=\"&#321;\xF3" "d&#378;\"");
+        QTest::newRow("ISO-8859-1, windows-1252's own characters as references")
+            << cgiLatin1 << 0 << "a.cgi?x=1&b=2" << "\u00E9 \u20AC \u2019" << with(cgiLatin1, "alt=\"Gr\xFC\xDF\x65\"", "alt=\"\xE9 &#8364; &#8217;\"");
+        QTest::newRow("XHTML in ISO-8859-1, which an XML parser reads as its name says")
+            << xhtmlLatin1 << 0 << "a.html" << "\u2013 caf\u00E9" << with(xhtmlLatin1, "alt=\"Caf\xE9\"", "alt=\"&#8211; caf\xE9\"");
+        QTest::newRow("US-ASCII, every character beyond ASCII as a reference")
+            << asciiPage << 0 << "a.html" << "caf\u00E9 \u20AC" << with(asciiPage, "ALT=Map", "ALT=\"caf&#233; &#8364;\"");
+        QTest::newRow("windows-1252 by its own name, its own characters as bytes")
+            << club1252Declared << 0 << "cafe.html" << "\u2019 \u20AC" << with(club1252Declared, "ALT=\"Caf\xE9\"", "ALT=\"\x92 \x80\"");
         QTest::newRow("ISO-8859-1, a link edited: & escaped")
             << cgiLatin1 << 0 << "a.cgi?x=2&b=3" << "Gr\u00FC\u00DFe" << with(cgiLatin1, "a.cgi?x=1&amp;b=2", "a.cgi?x=2&amp;b=3");
         QTest::newRow("EUC-KR, a character it holds")
