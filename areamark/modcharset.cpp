@@ -235,6 +235,23 @@ Decoded iconvDecode(QByteArrayView bytes, const Iconv &cd, bool stopAtBad)
     return result;
 }
 
+// One character's UTF-8 in the converter's encoding, from and back to its initial state;
+// empty when the encoding lacks it.
+QByteArray iconvEncodeOne(const QByteArray &utf8, const Iconv &cd)
+{
+    iconv(cd.handle(), nullptr, nullptr, nullptr, nullptr);
+    char *in = const_cast<char *>(utf8.constData());
+    size_t inLeft = size_t(utf8.size());
+    std::array<char, 32> buffer;
+    char *outAt = buffer.data();
+    size_t outLeft = buffer.size();
+    if (iconv(cd.handle(), &in, &inLeft, &outAt, &outLeft) == size_t(-1) || inLeft > 0)
+        return {};
+    if (iconv(cd.handle(), nullptr, nullptr, &outAt, &outLeft) == size_t(-1))
+        return {};
+    return QByteArray(buffer.data(), outAt - buffer.data());
+}
+
 bool isAscii(char c)
 {
     return static_cast<unsigned char>(c) < 0x80;
@@ -523,35 +540,27 @@ QByteArray encode(QStringView text, const Charset &charset)
         }
         return out;
     }
-    const QByteArray utf8 = text.toUtf8();
-    QByteArray out;
     Iconv cd(k->encodeAs, "UTF-8");
-    if (!cd.ok())
-        return utf8;
-    char *in = const_cast<char *>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
-    std::array<char, 4096> buffer;
-    while (inLeft > 0) {
-        char *outAt = buffer.data();
-        size_t outLeft = buffer.size();
-        const size_t done = iconv(cd.handle(), &in, &inLeft, &outAt, &outLeft);
-        out.append(buffer.data(), outAt - buffer.data());
-        if (done != size_t(-1) || errno == E2BIG)
+    Iconv back("UTF-8", k->decodeAs);
+    if (!cd.ok() || !back.ok())
+        return text.toUtf8();
+    QByteArray out;
+    out.reserve(text.size());
+    for (const char32_t code : text.toUcs4()) {
+        if (code < 0x80) {
+            out += char(code);
             continue;
-        // A character the encoding lacks: its code point as a reference, then on.
-        const auto lead = static_cast<unsigned char>(*in);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const QString one = QString::fromUtf8(in, std::min<qsizetype>(length, qsizetype(inLeft)));
-        out += reference(one.isEmpty() ? 0xFFFD : one.toUcs4().value(0, 0xFFFD));
-        in += std::min<size_t>(size_t(length), inLeft);
-        inLeft -= std::min<size_t>(size_t(length), inLeft);
-        iconv(cd.handle(), nullptr, nullptr, nullptr, nullptr);
+        }
+        const QByteArray one = QString::fromUcs4(&code, 1).toUtf8();
+        const QByteArray bytes = iconvEncodeOne(one, cd);
+        // A converter may give a look-alike (CP932 writes a yen sign as the backslash's byte):
+        // only bytes that read back as the character typed are kept, else its reference.
+        const Decoded read = bytes.isEmpty() ? Decoded{} : iconvDecode(bytes, back, false);
+        if (!bytes.isEmpty() && read.badByte < 0 && read.utf8 == one)
+            out += bytes;
+        else
+            out += reference(code);
     }
-    // A stateful encoding ends in its initial state.
-    char *outAt = buffer.data();
-    size_t outLeft = buffer.size();
-    iconv(cd.handle(), nullptr, nullptr, &outAt, &outLeft);
-    out.append(buffer.data(), outAt - buffer.data());
     return out;
 }
 

@@ -385,6 +385,12 @@ private slots:
                                   "iso-8859-10", "iso-8859-13", "iso-8859-14", "iso-8859-15", "iso-8859-16", "koi8-r", "koi8-u",
                                   "macintosh", "x-mac-cyrillic", "ibm866", "gbk", "gb18030", "big5", "euc-jp", "shift_jis", "euc-kr"})
             QTest::newRow(label) << QByteArray(label) << QString("Ab 1 & \u00E9 \u0416 \u5730 \uC11C \U0001F600 ") + latin;
+        // Characters a converter may write as a look-alike that reads back as another one
+        // (a yen sign as the backslash's byte): they come back as they were typed.
+        for (const char *label : {"windows-1250", "windows-1251", "windows-1252", "windows-1256", "windows-874", "iso-8859-2",
+                                  "koi8-r", "macintosh", "ibm866", "gbk", "gb18030", "big5", "euc-jp", "shift_jis", "euc-kr"})
+            QTest::newRow((QByteArray(label) + ", look-alikes").constData())
+                << QByteArray(label) << QString("\u00A5500 \u203E \u2225 \uFF0D \uFF5E \u301C \u00BD \u2122 \u2010 \u00A6 \u2016");
     }
     void roundTrip()
     {
