@@ -72,6 +72,12 @@ constexpr Known known[] = {
      "cseuckr csksc56011987 euc-kr iso-ir-149 korean ks_c_5601-1987 ks_c_5601-1989 ksc5601 ksc_5601 windows-949"},
 };
 
+// The labels of windows-1252 that name less than it: ISO-8859-1, and ASCII (x-user-defined,
+// whose high bytes are no characters a page means, with it).
+constexpr const char *latin1Labels = "cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 iso88591 iso_8859-1 "
+                                     "iso_8859-1:1987 l1 latin1";
+constexpr const char *asciiLabels = "ansi_x3.4-1968 ascii us-ascii x-user-defined";
+
 // The labels of UTF-16: a page that declares it in a meta element is read as UTF-8.
 constexpr const char *utf16Labels = "csunicode iso-10646-ucs-2 ucs-2 unicode unicodefeff unicodefffe utf-16 utf-16be utf-16le";
 
@@ -227,6 +233,23 @@ Decoded iconvDecode(QByteArrayView bytes, const Iconv &cd, bool stopAtBad)
     if (!stopAtBad)
         result.utf8.append(buffer.data(), out - buffer.data());
     return result;
+}
+
+// One character's UTF-8 in the converter's encoding, from and back to its initial state;
+// empty when the encoding lacks it.
+QByteArray iconvEncodeOne(const QByteArray &utf8, const Iconv &cd)
+{
+    iconv(cd.handle(), nullptr, nullptr, nullptr, nullptr);
+    char *in = const_cast<char *>(utf8.constData());
+    size_t inLeft = size_t(utf8.size());
+    std::array<char, 32> buffer;
+    char *outAt = buffer.data();
+    size_t outLeft = buffer.size();
+    if (iconv(cd.handle(), &in, &inLeft, &outAt, &outLeft) == size_t(-1) || inLeft > 0)
+        return {};
+    if (iconv(cd.handle(), nullptr, nullptr, &outAt, &outLeft) == size_t(-1))
+        return {};
+    return QByteArray(buffer.data(), outAt - buffer.data());
 }
 
 bool isAscii(char c)
@@ -417,8 +440,14 @@ Charset forLabel(QByteArrayView label)
     if (lower.isEmpty())
         return Charset{QByteArray()};
     for (const Known &k : known) {
-        if (hasLabel(k.labels, lower))
-            return Charset{k.name};
+        if (!hasLabel(k.labels, lower))
+            continue;
+        Charset charset{k.name};
+        if (hasLabel(asciiLabels, lower))
+            charset.written = Charset::Repertoire::Ascii;
+        else if (hasLabel(latin1Labels, lower))
+            charset.written = Charset::Repertoire::Latin1;
+        return charset;
     }
     return Charset{QByteArray()};
 }
@@ -459,7 +488,7 @@ PageCharset sniff(QByteArrayView page)
         return found;
     }
     if (!found.unknownLabel.isEmpty()) {
-        found.charset = Charset{QByteArrayLiteral("windows-1252")};
+        found.charset = Charset{QByteArrayLiteral("windows-1252"), Charset::Repertoire::Ascii};
         return found;
     }
     found.charset = firstBadUtf8(page) < 0 ? Charset{} : Charset{QByteArrayLiteral("windows-1252")};
@@ -489,9 +518,16 @@ QByteArray encode(QStringView text, const Charset &charset)
     auto reference = [](char32_t code) { return "&#" + QByteArray::number(quint32(code)) + ';'; };
     const Known *k = knownFor(charset);
     if (!k || !k->encodeAs) {
+        const char32_t past = charset.written == Charset::Repertoire::Ascii    ? 0x80
+                              : charset.written == Charset::Repertoire::Latin1 ? 0x100
+                                                                               : 0x110000;
         QByteArray out;
         out.reserve(text.size());
         for (const char32_t code : text.toUcs4()) {
+            if (code >= past || (past == 0x100 && code >= 0x80 && code < 0xA0)) {
+                out += reference(code);
+                continue;
+            }
             if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
                 out += char(code);
                 continue;
@@ -504,35 +540,27 @@ QByteArray encode(QStringView text, const Charset &charset)
         }
         return out;
     }
-    const QByteArray utf8 = text.toUtf8();
-    QByteArray out;
     Iconv cd(k->encodeAs, "UTF-8");
-    if (!cd.ok())
-        return utf8;
-    char *in = const_cast<char *>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
-    std::array<char, 4096> buffer;
-    while (inLeft > 0) {
-        char *outAt = buffer.data();
-        size_t outLeft = buffer.size();
-        const size_t done = iconv(cd.handle(), &in, &inLeft, &outAt, &outLeft);
-        out.append(buffer.data(), outAt - buffer.data());
-        if (done != size_t(-1) || errno == E2BIG)
+    Iconv back("UTF-8", k->decodeAs);
+    if (!cd.ok() || !back.ok())
+        return text.toUtf8();
+    QByteArray out;
+    out.reserve(text.size());
+    for (const char32_t code : text.toUcs4()) {
+        if (code < 0x80) {
+            out += char(code);
             continue;
-        // A character the encoding lacks: its code point as a reference, then on.
-        const auto lead = static_cast<unsigned char>(*in);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const QString one = QString::fromUtf8(in, std::min<qsizetype>(length, qsizetype(inLeft)));
-        out += reference(one.isEmpty() ? 0xFFFD : one.toUcs4().value(0, 0xFFFD));
-        in += std::min<size_t>(size_t(length), inLeft);
-        inLeft -= std::min<size_t>(size_t(length), inLeft);
-        iconv(cd.handle(), nullptr, nullptr, nullptr, nullptr);
+        }
+        const QByteArray one = QString::fromUcs4(&code, 1).toUtf8();
+        const QByteArray bytes = iconvEncodeOne(one, cd);
+        // A converter may give a look-alike (CP932 writes a yen sign as the backslash's byte):
+        // only bytes that read back as the character typed are kept, else its reference.
+        const Decoded read = bytes.isEmpty() ? Decoded{} : iconvDecode(bytes, back, false);
+        if (!bytes.isEmpty() && read.badByte < 0 && read.utf8 == one)
+            out += bytes;
+        else
+            out += reference(code);
     }
-    // A stateful encoding ends in its initial state.
-    char *outAt = buffer.data();
-    size_t outLeft = buffer.size();
-    iconv(cd.handle(), nullptr, nullptr, &outAt, &outLeft);
-    out.append(buffer.data(), outAt - buffer.data());
     return out;
 }
 

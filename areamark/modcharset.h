@@ -12,7 +12,14 @@ namespace modCharset {
 // An encoding by its name in the WHATWG list ("UTF-8", "windows-1252", "Shift_JIS").
 struct Charset
 {
+    // What is written as bytes where the page's label promises less than browsers read: an
+    // ISO-8859-1 label, which browsers read as windows-1252 and XML parsers as it says; an
+    // ASCII one; a label Areamark does not know (ISO-2022-JP has no character at a byte beyond
+    // ASCII). A character past it goes as a reference, which every reader takes the same.
+    enum class Repertoire : quint8 { Encoding, Latin1, Ascii };
+
     QByteArray name = QByteArrayLiteral("UTF-8");
+    Repertoire written = Repertoire::Encoding;
 
     bool isUtf8() const { return name == "UTF-8"; }
     bool operator==(const Charset &) const = default;

@@ -116,6 +116,17 @@ QByteArray quotedNeedle(QByteArrayView relPath)
     return "src=\"" + asciiLower(relPath) + '"';
 }
 
+// The path as the page's own bytes name it: a src in a page in windows-1252 or Shift_JIS
+// writes a name beyond ASCII in that encoding.
+QByteArray pathInPage(QByteArrayView page, const QString &relPath)
+{
+    const bool ascii = std::all_of(relPath.cbegin(), relPath.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return relPath.toUtf8();
+    const modCharset::Charset charset = modCharset::sniff(page).charset;
+    return charset.isUtf8() ? relPath.toUtf8() : modCharset::encode(relPath, charset);
+}
+
 QString failure(const QString &what, const QString &path, const QString &reason)
 {
     return what + QLatin1String(" \"") + path + QLatin1String("\": ") + reason;
@@ -320,7 +331,7 @@ Rewrite rewritePage(const QByteArray &page, const std::optional<QString> &relPat
     // What is written goes in the page's own encoding, a character it lacks as a reference.
     const modCharset::Charset charset = modCharset::sniff(page).charset;
     const QByteArray attribute = ' ' + modCharset::encode(usemapText(result.mapName), charset);
-    const QByteArray path = relPath ? relPath->toUtf8() : QByteArray();
+    const QByteArray path = relPath ? pathInPage(page, *relPath) : QByteArray();
     const QByteArray bareText = bareNeedle(path);
     const QByteArray quotedText = quotedNeedle(path);
     Finder bare(lowerView, bareText);
@@ -399,7 +410,7 @@ PageSize referencedSize(QByteArrayView page, const std::optional<QString> &relPa
         return size;
     const QList<Line> lines = splitLines(page);
     const QByteArray lower = asciiLower(page);
-    const QByteArray path = relPath->toUtf8();
+    const QByteArray path = pathInPage(page, *relPath);
     const QByteArray bareText = bareNeedle(path);
     const QByteArray quotedText = quotedNeedle(path);
     Finder bare(lower, bareText);

@@ -51,6 +51,34 @@ const QByteArray notepadBom =
     "\xEF\xBB\xBF<html><body>\r\n<img src=\"k.png\" usemap=\"#k\">\r\n<map name=\"k\">\r\n"
     "<area shape=\"rect\" coords=\"5,5,25,25\" href=\"k.html\" alt=\"Kr\xC3\xA4m\">\r\n</map>\r\n</body></html>\r\n";
 
+// A Java site's XHTML 1.0 Strict page, its encoding in the XML declaration.
+const QByteArray xhtmlLatin1 =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Plan</title></head><body>\n"
+    "<p><img src=\"plan.gif\" usemap=\"#plan\" alt=\"Plan\" /></p>\n<map id=\"plan\" name=\"plan\">\n"
+    "  <area shape=\"rect\" coords=\"0,0,50,50\" href=\"a.html\" alt=\"Caf\xE9\" />\n</map>\n</body></html>\n";
+
+// A page from an old generator that says US-ASCII, unquoted values.
+const QByteArray asciiPage =
+    "<HTML><HEAD><META HTTP-EQUIV=Content-Type CONTENT=\"text/html; charset=us-ascii\"></HEAD><BODY>\r\n"
+    "<IMG SRC=map.gif USEMAP=#m>\r\n<MAP NAME=m>\r\n<AREA SHAPE=RECT COORDS=0,0,50,50 HREF=a.html ALT=Map>\r\n</MAP>\r\n"
+    "</BODY></HTML>\r\n";
+
+// FrontPage's page that names windows-1252 itself.
+const QByteArray club1252Declared =
+    "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\"></HEAD><BODY>\r\n"
+    "<IMG SRC=\"plan.gif\" USEMAP=\"#plan\">\r\n<MAP NAME=\"plan\">\r\n"
+    "<AREA SHAPE=RECT COORDS=\"0,0,50,50\" HREF=\"cafe.html\" ALT=\"Caf\xE9\">\r\n</MAP>\r\n</BODY></HTML>\r\n";
+
+// A mail magazine's archive in ISO-2022-JP, whose escapes Areamark does not read: a byte beyond
+// ASCII is no character there.
+const QByteArray archiveIso2022Jp =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-2022-jp\">"
+    "<title>\x1B$BCO?^\x1B(B</title></head><body>\n"
+    "<img src=\"map.gif\" usemap=\"#m\">\n<map name=\"m\">\n"
+    "<area shape=\"rect\" coords=\"1,1,40,40\" href=\"a.html\" alt=\"Map\">\n</map>\n</body></html>\n";
+
 struct Opened
 {
     MapPlace place;
@@ -208,6 +236,14 @@ private slots:
             << cgiLatin1 << 0 << "a.cgi?x=1&b=2" << "\u00C9t\u00E9" << with(cgiLatin1, "alt=\"Gr\xFC\xDF\x65\"", "alt=\"\xC9t\xE9\"");
         QTest::newRow("ISO-8859-1, one it does not")
             << cgiLatin1 << 0 << "a.cgi?x=1&b=2" << "\u0141\u00F3d\u017A" << with(cgiLatin1, "alt=\"Gr\xFC\xDF\x65\"", "alt=\"&#321;\xF3" "d&#378;\"");
+        QTest::newRow("ISO-8859-1, windows-1252's own characters as references")
+            << cgiLatin1 << 0 << "a.cgi?x=1&b=2" << "\u00E9 \u20AC \u2019" << with(cgiLatin1, "alt=\"Gr\xFC\xDF\x65\"", "alt=\"\xE9 &#8364; &#8217;\"");
+        QTest::newRow("XHTML in ISO-8859-1, which an XML parser reads as its name says")
+            << xhtmlLatin1 << 0 << "a.html" << "\u2013 caf\u00E9" << with(xhtmlLatin1, "alt=\"Caf\xE9\"", "alt=\"&#8211; caf\xE9\"");
+        QTest::newRow("US-ASCII, every character beyond ASCII as a reference")
+            << asciiPage << 0 << "a.html" << "caf\u00E9 \u20AC" << with(asciiPage, "ALT=Map", "ALT=\"caf&#233; &#8364;\"");
+        QTest::newRow("windows-1252 by its own name, its own characters as bytes")
+            << club1252Declared << 0 << "cafe.html" << "\u2019 \u20AC" << with(club1252Declared, "ALT=\"Caf\xE9\"", "ALT=\"\x92 \x80\"");
         QTest::newRow("ISO-8859-1, a link edited: & escaped")
             << cgiLatin1 << 0 << "a.cgi?x=2&b=3" << "Gr\u00FC\u00DFe" << with(cgiLatin1, "a.cgi?x=1&amp;b=2", "a.cgi?x=2&amp;b=3");
         QTest::newRow("EUC-KR, a character it holds")
@@ -218,6 +254,10 @@ private slots:
             << shopShiftJis << 0 << "tenpo.html" << "\u5730\u56F3" << with(shopShiftJis, "alt=\"\x95\x5C\x8E\xA6\"", "alt=\"\x92\x6E\x90\x7D\"");
         QTest::newRow("Shift_JIS, one it does not")
             << shopShiftJis << 0 << "tenpo.html" << "\u8868 \u20AC" << with(shopShiftJis, "alt=\"\x95\x5C\x8E\xA6\"", "alt=\"\x95\x5C &#8364;\"");
+        QTest::newRow("an encoding Areamark does not know: beyond ASCII as references")
+            << archiveIso2022Jp << 0 << "caf\u00E9.html" << "\u5730\u56F3 \u20AC"
+            << with(with(archiveIso2022Jp, "href=\"a.html\"", "href=\"caf&#233;.html\""), "alt=\"Map\"",
+                    "alt=\"&#22320;&#22259; &#8364;\"");
         QTest::newRow("UTF-8 with a byte order mark, any character")
             << notepadBom << 0 << "k.html" << "\u03A9 \u20AC" << with(notepadBom, "alt=\"Kr\xC3\xA4m\"", "alt=\"\xCE\xA9 \xE2\x82\xAC\"");
         QTest::newRow("UTF-8, & < and the quote escaped")
@@ -262,6 +302,9 @@ private slots:
         QTest::newRow("EUC-KR")
             << QByteArray("<meta charset=\"euc-kr\">\n<p>\xBC\xAD\xBF\xEF</p>\n<img src=\"pic.gif\">\n</body>\n")
             << QByteArray("<area shape=rect coords=\"1,2,3,4\" href=\"caf&#233;.html\" alt=\"&#201;t&#233; \xA5\xD8\">");
+        QTest::newRow("an encoding Areamark does not know")
+            << QByteArray("<meta charset=\"x-mac-japanese\">\n<p>\x92\x6E</p>\n<img src=\"pic.gif\">\n</body>\n")
+            << QByteArray("<area shape=rect coords=\"1,2,3,4\" href=\"caf&#233;.html\" alt=\"&#201;t&#233; &#937;\">");
         QTest::newRow("UTF-8")
             << QByteArray("<p>Gr\xC3\xBC\xC3\x9F\x65</p>\r\n<img src=\"pic.gif\">\r\n</body>\r\n")
             << QByteArray("<area shape=rect coords=\"1,2,3,4\" href=\"caf\xC3\xA9.html\" alt=\"\xC3\x89t\xC3\xA9 \xCE\xA9\">");
@@ -281,6 +324,41 @@ private slots:
         const qsizetype at = expected.lastIndexOf(end, expected.indexOf(body)) + end.size();
         expected.insert(at, end + "<map name=\"imapa\">" + end + area + end + "</map>" + end);
         QCOMPARE(written.page, expected);
+    }
+
+    // A picture whose name is beyond ASCII is named in the page's own bytes: into HTML finds
+    // that reference, and the size the img gives it.
+    void intoHtmlFindsPictureNamedInPageEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("relPath");
+        QTest::addColumn<QByteArray>("src");
+        QTest::newRow("windows-1252, upper case, unquoted width")
+            << QByteArray("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\"></HEAD>\r\n"
+                          "<BODY><IMG SRC=\"img/caf\xE9.gif\" WIDTH=100>\r\n</BODY></HTML>\r\n")
+            << QString("img/caf\u00E9.gif") << QByteArray("\"img/caf\xE9.gif\"");
+        QTest::newRow("Shift_JIS")
+            << QByteArray("<html><head><meta charset=\"Shift_JIS\"></head><body>\n"
+                          "<img src=\"\x92\x6E\x90\x7D.png\" width=\"100\" alt=\"\x92\x6E\x90\x7D\">\n</body></html>\n")
+            << QString("\u5730\u56F3.png") << QByteArray("\"\x92\x6E\x90\x7D.png\"");
+        QTest::newRow("EUC-KR")
+            << QByteArray("<meta charset=\"euc-kr\">\n<img src=\"\xC1\xF6\xB5\xB5.gif\" width=\"100\">\n</body>\n")
+            << QString("\uC9C0\uB3C4.gif") << QByteArray("\"\xC1\xF6\xB5\xB5.gif\"");
+        QTest::newRow("UTF-8")
+            << QByteArray("<meta charset=\"utf-8\">\n<img src=\"caf\xC3\xA9.gif\" width=\"100\">\n</body>\n")
+            << QString("caf\u00E9.gif") << QByteArray("\"caf\xC3\xA9.gif\"");
+    }
+    void intoHtmlFindsPictureNamedInPageEncoding()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, relPath);
+        QFETCH(QByteArray, src);
+        QCOMPARE(modPage::referencedSize(page, relPath).width, 100);
+        const modPage::Rewrite written = modPage::rewritePage(page, relPath, "imapa", [](const QString &name) {
+            return QString("<map name=\"%1\">\r\n</map>").arg(name);
+        });
+        QVERIFY(written.referenceFound);
+        QVERIFY(written.page.contains(src + " usemap=\"#imapa\""));
     }
 
     // Bytes that do not read in the declared encoding stay as they are when the area beside
@@ -307,6 +385,12 @@ private slots:
                                   "iso-8859-10", "iso-8859-13", "iso-8859-14", "iso-8859-15", "iso-8859-16", "koi8-r", "koi8-u",
                                   "macintosh", "x-mac-cyrillic", "ibm866", "gbk", "gb18030", "big5", "euc-jp", "shift_jis", "euc-kr"})
             QTest::newRow(label) << QByteArray(label) << QString("Ab 1 & \u00E9 \u0416 \u5730 \uC11C \U0001F600 ") + latin;
+        // Characters a converter may write as a look-alike that reads back as another one
+        // (a yen sign as the backslash's byte): they come back as they were typed.
+        for (const char *label : {"windows-1250", "windows-1251", "windows-1252", "windows-1256", "windows-874", "iso-8859-2",
+                                  "koi8-r", "macintosh", "ibm866", "gbk", "gb18030", "big5", "euc-jp", "shift_jis", "euc-kr"})
+            QTest::newRow((QByteArray(label) + ", look-alikes").constData())
+                << QByteArray(label) << QString("\u00A5500 \u203E \u2225 \uFF0D \uFF5E \u301C \u00BD \u2122 \u2010 \u00A6 \u2016");
     }
     void roundTrip()
     {
