@@ -1,7 +1,9 @@
 #include "language.h"
 
 #include "filewriter.h"
+#include "modmain.h"
 #include "toolkit.h"
+#include "workers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -271,47 +273,35 @@ std::vector<pugi::xml_node> nestedElements(pugi::xml_node node)
     return found;
 }
 
-LanguageSource scanDocument(const pugi::xml_document &document)
+void appendInParts(QByteArray &out, Workers &workers, size_t count,
+                   const std::function<void(std::string &text, size_t item)> &append)
 {
-    LanguageSource source;
-    const pugi::xml_node root = document.document_element();
-    if (!root)
-        return source;
-    // Document order, without recursion; the first element of an id keeps it.
-    pugi::xml_node node = root;
-    for (;;) {
-        bool inside = true;
-        if (node.type() == pugi::node_element) {
-            const char *tag = node.name();
-            if (tag[0] == 't' && std::strcmp(tag, "topic") == 0)
-                source.topics.push_back(node);
-            for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-                const char *name = attribute.name();
-                if (name[0] == 'i' && name[1] == 'd' && name[2] == '\0') {
-                    source.ids.emplace(attribute.value(), node);
-                    break;
-                }
-            }
-            // The markup of descriptions and samples is no part of the language.
-            inside = !((tag[0] == 'd' && std::strcmp(tag, "description") == 0)
-                       || (tag[0] == 's' && std::strcmp(tag, "sample") == 0)
-                       || (tag[0] == 'k' && std::strcmp(tag, "keywords") == 0));
-        }
-        if (inside && node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != root && !node.next_sibling())
-            node = node.parent();
-        if (node == root)
-            return source;
-        node = node.next_sibling();
+    // A few parts a thread, so that a thread done early takes another.
+    const size_t partCount = std::min(count, workers.threads() > 1 ? size_t(workers.threads()) * 4 : size_t(1));
+    std::vector<std::string> parts(partCount);
+    workers.forEach(partCount, [&](size_t part) {
+        for (size_t item = count * part / partCount, end = count * (part + 1) / partCount; item < end; ++item)
+            append(parts[part], item);
+        // What the part holds beside out is its text, not the room its growth made.
+        parts[part].shrink_to_fit();
+    });
+    qsizetype size = out.size();
+    for (const std::string &part : parts)
+        size += qsizetype(part.size());
+    out.reserve(size + 64);     // and room for the few bytes that close the text
+    for (std::string &part : parts) {
+        out.append(part.data(), qsizetype(part.size()));
+        std::string().swap(part);   // its room goes as soon as it is copied
     }
 }
 
-Language describeLanguage(const LanguageSource &source, const std::function<QByteArray()> &parsedText)
+Language describeLanguage(const modXml::DocumentIndex &index, const std::function<QByteArray()> &parsedText)
 {
     Language language;
+    std::vector<pugi::xml_node> topics;
+    topics.reserve(index.topics.size());
+    for (const modXml::TopicElements &topic : index.topics)
+        topics.push_back(topic.topic);
     // Lines are only told where places differ or a name is left out.
     std::optional<modXml::LineTable> lineTable;
     auto lines = [&]() -> const modXml::LineTable & {
@@ -348,12 +338,12 @@ Language describeLanguage(const LanguageSource &source, const std::function<QByt
         }
         found.clear();
     };
-    for (auto topic = source.topics.rbegin(); topic != source.topics.rend(); ++topic) {
+    for (auto topic = topics.rbegin(); topic != topics.rend(); ++topic) {
         nestedElementsInto(*topic, found);
         reach();
     }
     std::unordered_set<std::string_view> rootNames;
-    for (const pugi::xml_node topic : source.topics) {
+    for (const pugi::xml_node topic : topics) {
         nestedElementsInto(topic, found);
         for (const pugi::xml_node element : found) {
             const char *name = element.attribute("name").value();
@@ -382,7 +372,7 @@ Language describeLanguage(const LanguageSource &source, const std::function<QByt
         definition.nodes.push_back(node);
         Place place;
         place.node = node;
-        linkChain(source.ids, node, chain);
+        linkChain(index.ids, node, chain);
         for (const pugi::xml_node holder : chain) {
             for (pugi::xml_node attribute = holder.first_child(); attribute; attribute = attribute.next_sibling()) {
                 if (!isTag(attribute, "attribute") || !usable(attribute, true))
@@ -398,7 +388,7 @@ Language describeLanguage(const LanguageSource &source, const std::function<QByt
                 known->nodes.push_back(attribute);
                 place.attributes.emplace_back(attributeName, std::vector<std::string_view>());
                 std::vector<std::string_view> &values = place.attributes.back().second;
-                linkChain(source.ids, attribute, valueChain);
+                linkChain(index.ids, attribute, valueChain);
                 for (const pugi::xml_node valueHolder : valueChain) {
                     for (pugi::xml_node value = valueHolder.first_child(); value; value = value.next_sibling()) {
                         if (!isTag(value, "value"))
@@ -567,19 +557,20 @@ void showProblem(const QString &text)
 
 } // namespace
 
-int writeLanguageFiles(const QString &baseFolder, const QString &schemaPath, const QString &editorDataPath)
+int writeLanguageFiles(const QString &baseFolder, const QString &schemaPath, const QString &editorDataPath, int threads)
 {
+    Workers workers(threads > 0 ? threads : defaultThreads());
     pugi::xml_document document;
     const QString syntaxPath = baseFolder + QStringLiteral("/tool/syntax.xml");
-    const modXml::ParseError error = modXml::loadXmlFile(syntaxPath, document);
+    const modXml::ParseError error = modXml::loadXmlFile(syntaxPath, document, nullptr, &workers);
     if (error.errorCode != 0) {
         toolkit::messageBox(modXml::parseErrorText(error), toolkit::Buttons::Ok, toolkit::Icon::None,
                             QStringLiteral("Docloom"));
         return 1;
     }
-    const LanguageSource source = scanDocument(document);
+    const modXml::DocumentIndex index = modXml::indexDocument(document, workers);
     // The text, read again, only where a comment names lines.
-    const Language language = describeLanguage(source, [&] {
+    const Language language = describeLanguage(index, [&] {
         pugi::xml_document again;
         QByteArray parsedText;
         modXml::loadXmlFile(syntaxPath, again, &parsedText);
@@ -593,9 +584,9 @@ int writeLanguageFiles(const QString &baseFolder, const QString &schemaPath, con
     };
     std::vector<Output> outputs;
     if (!schemaPath.isEmpty())
-        outputs.push_back({schemaPath, relaxNgSchema(language), nullptr});
+        outputs.push_back({schemaPath, relaxNgSchema(language, workers), nullptr});
     if (!editorDataPath.isEmpty())
-        outputs.push_back({editorDataPath, editorData(language, source.ids), nullptr});
+        outputs.push_back({editorDataPath, editorData(language, index.ids, workers), nullptr});
     // Every file is opened before any is written, so that a folder that takes none changes nothing.
     for (Output &output : outputs) {
         // As the pages are written: whole after a kill, though not after a power loss.
