@@ -295,13 +295,91 @@ void appendInParts(QByteArray &out, Workers &workers, size_t count,
     }
 }
 
-Language describeLanguage(const modXml::DocumentIndex &index, const std::function<QByteArray()> &parsedText)
+namespace {
+
+// isSchemaName of a name the document holds.
+bool schemaTakes(const char *name, bool attribute)
+{
+    return isSchemaName(QByteArray::fromRawData(name, qsizetype(std::strlen(name))), attribute);
+}
+
+// What one element of the syntax file says, through its links: it depends on that element
+// alone, so the elements are gathered side by side; what they make together is joined after.
+struct Gathered
+{
+    struct Attribute
+    {
+        pugi::xml_node node;
+        const char *name = "";
+        bool usable = false;    // a name a schema can take
+        std::vector<pugi::xml_node> values;   // through its links too
+    };
+    std::vector<Attribute> attributes;
+    std::vector<pugi::xml_node> nested;   // the elements nested in it and its link targets
+    Place place;
+};
+
+Gathered gather(const modXml::IdIndex &ids, pugi::xml_node node)
+{
+    Gathered gathered;
+    gathered.place.node = node;
+    std::vector<pugi::xml_node> chain, valueChain, nested;
+    linkChain(ids, node, chain);
+    for (const pugi::xml_node holder : chain) {
+        for (pugi::xml_node attribute = holder.first_child(); attribute; attribute = attribute.next_sibling()) {
+            if (!isTag(attribute, "attribute"))
+                continue;
+            Gathered::Attribute &gatheredAttribute = gathered.attributes.emplace_back();
+            gatheredAttribute.node = attribute;
+            gatheredAttribute.name = attribute.attribute("name").value();
+            gatheredAttribute.usable = schemaTakes(gatheredAttribute.name, true);
+            linkChain(ids, attribute, valueChain);
+            for (const pugi::xml_node valueHolder : valueChain) {
+                for (pugi::xml_node value = valueHolder.first_child(); value; value = value.next_sibling()) {
+                    if (isTag(value, "value"))
+                        gatheredAttribute.values.push_back(value);
+                }
+            }
+            if (!gatheredAttribute.usable)
+                continue;
+            std::vector<std::string_view> values;
+            for (const pugi::xml_node value : gatheredAttribute.values)
+                values.push_back(value.attribute("name").value());
+            gathered.place.attributes.emplace_back(gatheredAttribute.name, std::move(values));
+        }
+        nestedElementsInto(holder, nested);
+        for (const pugi::xml_node child : nested) {
+            gathered.nested.push_back(child);
+            const char *childName = child.attribute("name").value();
+            if (schemaTakes(childName, false))
+                gathered.place.children.push_back(childName);
+        }
+    }
+    gathered.place.settle();
+    return gathered;
+}
+
+} // namespace
+
+Language describeLanguage(const modXml::DocumentIndex &index, Workers &workers,
+                          const std::function<QByteArray()> &parsedText)
 {
     Language language;
     std::vector<pugi::xml_node> topics;
     topics.reserve(index.topics.size());
     for (const modXml::TopicElements &topic : index.topics)
         topics.push_back(topic.topic);
+    // The elements below topics, gathered beforehand on the workers; others as they are met.
+    std::vector<Gathered> gathered(index.elements.size());
+    std::unordered_map<size_t, size_t> gatheredAt;
+    gatheredAt.reserve(index.elements.size());
+    for (size_t i = 0; i < index.elements.size(); ++i)
+        gatheredAt.emplace(index.elements[i].hash_value(), i);
+    const size_t partCount = std::min(gathered.size(), size_t(workers.threads()) * 4);
+    workers.forEach(partCount, [&](size_t part) {
+        for (size_t i = gathered.size() * part / partCount, end = gathered.size() * (part + 1) / partCount; i < end; ++i)
+            gathered[i] = gather(index.ids, index.elements[i]);
+    });
     // Lines are only told where places differ or a name is left out.
     std::optional<modXml::LineTable> lineTable;
     auto lines = [&]() -> const modXml::LineTable & {
@@ -313,34 +391,30 @@ Language describeLanguage(const modXml::DocumentIndex &index, const std::functio
     std::vector<std::vector<Place>> places;
     std::vector<std::unordered_set<std::string_view>> childNames;   // of each definition, as met
     std::unordered_set<std::string> leftOutNames;
-    auto usable = [&](pugi::xml_node node, bool attribute) {
-        const char *raw = node.attribute("name").value();
-        const QByteArray name = QByteArray::fromRawData(raw, qsizetype(std::strlen(raw)));
-        if (isSchemaName(name, attribute))
-            return true;
+    // Says, the first time, why a name is left out.
+    auto leaveOut = [&](pugi::xml_node node, bool attribute) {
+        const QByteArray name = node.attribute("name").value();
         if (leftOutNames.insert((attribute ? "a" : "e") + name.toStdString()).second)
             language.leftOut.append((attribute ? QStringLiteral("attribute \"") : QStringLiteral("element \""))
                                     + QString::fromUtf8(name) + QStringLiteral("\" (line ")
                                     + QString::number(lines().lineOf(node))
                                     + QStringLiteral(") is left out: it is not an XML name without a prefix"));
-        return false;
     };
 
     // The elements the topics hold, each followed by those it holds (through links too): for
     // plain nesting, document order.
     std::vector<pugi::xml_node> stack;
     std::unordered_set<size_t> reached;
-    std::vector<pugi::xml_node> found;
-    auto reach = [&] {
+    auto reach = [&](const std::vector<pugi::xml_node> &found) {
         for (auto element = found.rbegin(); element != found.rend(); ++element) {
             if (!reached.count(element->hash_value()))
                 stack.push_back(*element);
         }
-        found.clear();
     };
+    std::vector<pugi::xml_node> found;
     for (auto topic = topics.rbegin(); topic != topics.rend(); ++topic) {
         nestedElementsInto(*topic, found);
-        reach();
+        reach(found);
     }
     std::unordered_set<std::string_view> rootNames;
     for (const pugi::xml_node topic : topics) {
@@ -351,16 +425,22 @@ Language describeLanguage(const modXml::DocumentIndex &index, const std::functio
                 language.roots.push_back(QByteArray(name));
         }
     }
-    found.clear();
-    std::vector<pugi::xml_node> chain, valueChain, nested;
+    Gathered metHere;
     while (!stack.empty()) {
         const pugi::xml_node node = stack.back();
         stack.pop_back();
         if (!reached.insert(node.hash_value()).second)
             continue;
-        if (!usable(node, false))
+        const char *rawName = node.attribute("name").value();
+        if (!schemaTakes(rawName, false)) {
+            leaveOut(node, false);
             continue;
-        const std::string_view name = node.attribute("name").value();
+        }
+        const auto at = gatheredAt.find(node.hash_value());
+        if (at == gatheredAt.end())
+            metHere = gather(index.ids, node);
+        Gathered &element = at == gatheredAt.end() ? metHere : gathered[at->second];
+        const std::string_view name = rawName;
         auto [entry, added] = byName.emplace(name, language.elements.size());
         if (added) {
             language.elements.emplace_back();
@@ -370,56 +450,47 @@ Language describeLanguage(const modXml::DocumentIndex &index, const std::functio
         }
         ElementDefinition &definition = language.elements[entry->second];
         definition.nodes.push_back(node);
-        Place place;
-        place.node = node;
-        linkChain(index.ids, node, chain);
-        for (const pugi::xml_node holder : chain) {
-            for (pugi::xml_node attribute = holder.first_child(); attribute; attribute = attribute.next_sibling()) {
-                if (!isTag(attribute, "attribute") || !usable(attribute, true))
-                    continue;
-                const char *attributeName = attribute.attribute("name").value();
-                auto known = std::find_if(definition.attributes.begin(), definition.attributes.end(),
-                                          [&](const AttributeDefinition &a) { return a.name == attributeName; });
-                if (known == definition.attributes.end()) {
-                    definition.attributes.emplace_back();
-                    definition.attributes.back().name = attributeName;
-                    known = definition.attributes.end() - 1;
-                }
-                known->nodes.push_back(attribute);
-                place.attributes.emplace_back(attributeName, std::vector<std::string_view>());
-                std::vector<std::string_view> &values = place.attributes.back().second;
-                linkChain(index.ids, attribute, valueChain);
-                for (const pugi::xml_node valueHolder : valueChain) {
-                    for (pugi::xml_node value = valueHolder.first_child(); value; value = value.next_sibling()) {
-                        if (!isTag(value, "value"))
-                            continue;
-                        const char *valueName = value.attribute("name").value();
-                        values.push_back(valueName);
-                        if (std::find(known->values.begin(), known->values.end(), valueName) == known->values.end()) {
-                            known->values.push_back(valueName);
-                            known->valueNodes.push_back(value);
-                        }
-                    }
-                }
-                // A value list only narrows the attribute where every place of it lists some.
-                if (values.empty())
-                    known->anyText = true;
+        for (const Gathered::Attribute &attribute : element.attributes) {
+            if (!attribute.usable) {
+                leaveOut(attribute.node, true);
+                continue;
             }
-            nestedElementsInto(holder, nested);
-            for (const pugi::xml_node child : nested) {
-                found.push_back(child);
-                const char *childName = child.attribute("name").value();
-                if (!isSchemaName(QByteArray::fromRawData(childName, qsizetype(std::strlen(childName))), false))
-                    continue;
-                place.children.push_back(childName);
-                if (childNames[entry->second].insert(childName).second)
-                    definition.children.push_back(childName);
+            auto known = std::find_if(definition.attributes.begin(), definition.attributes.end(),
+                                      [&](const AttributeDefinition &a) { return a.name == attribute.name; });
+            if (known == definition.attributes.end()) {
+                if (definition.attributes.empty())
+                    definition.attributes.reserve(element.attributes.size());
+                definition.attributes.emplace_back();
+                definition.attributes.back().name = attribute.name;
+                definition.attributes.back().values.reserve(attribute.values.size());
+                definition.attributes.back().valueNodes.reserve(attribute.values.size());
+                known = definition.attributes.end() - 1;
             }
+            known->nodes.push_back(attribute.node);
+            for (const pugi::xml_node value : attribute.values) {
+                const char *valueName = value.attribute("name").value();
+                if (std::find(known->values.begin(), known->values.end(), valueName) == known->values.end()) {
+                    known->values.push_back(valueName);
+                    known->valueNodes.push_back(value);
+                }
+            }
+            // A value list only narrows the attribute where every place of it lists some.
+            if (attribute.values.empty())
+                known->anyText = true;
         }
-        reach();
-        place.settle();
-        places[entry->second].push_back(std::move(place));
+        for (const pugi::xml_node child : element.nested) {
+            const char *childName = child.attribute("name").value();
+            if (schemaTakes(childName, false) && childNames[entry->second].insert(childName).second)
+                definition.children.push_back(childName);
+        }
+        reach(element.nested);
+        places[entry->second].push_back(std::move(element.place));
     }
+    // What was gathered goes on the threads that made it.
+    workers.forEach(partCount, [&](size_t part) {
+        for (size_t i = gathered.size() * part / partCount, end = gathered.size() * (part + 1) / partCount; i < end; ++i)
+            gathered[i] = Gathered();
+    });
     for (size_t i = 0; i < language.elements.size(); ++i) {
         const std::vector<Place> &placed = places[i];
         if (std::any_of(placed.begin() + 1, placed.end(), [&](const Place &p) { return !(p == placed.front()); }))
@@ -570,7 +641,7 @@ int writeLanguageFiles(const QString &baseFolder, const QString &schemaPath, con
     }
     const modXml::DocumentIndex index = modXml::indexDocument(document, workers);
     // The text, read again, only where a comment names lines.
-    const Language language = describeLanguage(index, [&] {
+    const Language language = describeLanguage(index, workers, [&] {
         pugi::xml_document again;
         QByteArray parsedText;
         modXml::loadXmlFile(syntaxPath, again, &parsedText);

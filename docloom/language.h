@@ -49,9 +49,11 @@ struct Language
 // elements within it. Descriptions, samples, keywords, attributes and topics are not looked into.
 std::vector<pugi::xml_node> nestedElements(pugi::xml_node node);
 
-// The elements the topics of the index hold, and those they hold in turn. parsedText gives the
-// text the document was parsed from, asked only to say at which lines places differ.
-Language describeLanguage(const modXml::DocumentIndex &index, const std::function<QByteArray()> &parsedText);
+// The elements the topics of the index hold, and those they hold in turn; what each element
+// says is gathered on the workers. parsedText gives the text the document was parsed from,
+// asked only to say at which lines places differ.
+Language describeLanguage(const modXml::DocumentIndex &index, Workers &workers,
+                          const std::function<QByteArray()> &parsedText);
 
 // Appends to out the texts of items 0 up to count - 1, each written by append, in that order;
 // parts of the items are written side by side on the workers. Up to 64 bytes more then fit

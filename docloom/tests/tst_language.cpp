@@ -73,7 +73,7 @@ std::unique_ptr<Described> describe(const QByteArray &syntax, int threads = 1)
     auto described = std::make_unique<Described>(threads);
     described->document.load_buffer(syntax.constData(), size_t(syntax.size()));
     described->index = modXml::indexDocument(described->document, described->workers);
-    described->language = modMain::describeLanguage(described->index, [&] { return syntax; });
+    described->language = modMain::describeLanguage(described->index, described->workers, [&] { return syntax; });
     return described;
 }
 
