@@ -1,4 +1,5 @@
 #include "language.h"
+#include "workers.h"
 
 #include <array>
 #include <cstring>
@@ -76,54 +77,54 @@ void appendNamed(std::string &out, const char *indent, std::string_view name, st
 const char defaultText[] = "This is the default value for this attribute. (If you take away attribute and value, "
                            "it will have the same effect.)";
 
+std::string_view textOf(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+// The tag's entry, with a comma before it but for the first.
+void appendTag(std::string &out, const ElementDefinition &element, const modXml::IdIndex &ids, bool first)
+{
+    std::string description;
+    out += first ? "\n    {\n" : ",\n    {\n";
+    descriptionOf(ids, element.nodes, description);
+    appendNamed(out, "      ", textOf(element.name), description);
+    out += ",\n      \"attributes\": [";
+    bool firstAttribute = true;
+    for (const AttributeDefinition &attribute : element.attributes) {
+        out += firstAttribute ? "\n        {\n" : ",\n        {\n";
+        firstAttribute = false;
+        descriptionOf(ids, attribute.nodes, description);
+        appendNamed(out, "          ", textOf(attribute.name), description);
+        if (!attribute.values.empty()) {
+            out += ",\n          \"values\": [";
+            for (size_t v = 0; v < attribute.values.size(); ++v) {
+                const pugi::xml_node node = attribute.valueNodes[v];
+                plainDescriptionInto(ids, node, description);
+                // As on the value's page, after its description.
+                if (std::strcmp(node.attribute("default").value(), "true") == 0)
+                    description += (description.empty() ? "" : "\n\n") + std::string(defaultText);
+                out += v == 0 ? "\n            {\n" : ",\n            {\n";
+                appendNamed(out, "              ", attribute.values[v], description);
+                out += "\n            }";
+            }
+            out += "\n          ]";
+        }
+        out += "\n        }";
+    }
+    out += firstAttribute ? "]\n    }" : "\n      ]\n    }";
+}
+
 } // namespace
 
-QByteArray editorData(const Language &language, const modXml::IdIndex &ids)
+QByteArray editorData(const Language &language, const modXml::IdIndex &ids, Workers &workers)
 {
-    // About a line of text a node; what the appends then copy stays in place.
-    qsizetype nodes = 0;
-    for (const ElementDefinition &element : language.elements) {
-        nodes += 1 + qsizetype(element.attributes.size());
-        for (const AttributeDefinition &attribute : element.attributes)
-            nodes += qsizetype(attribute.values.size());
-    }
-    std::string out;
-    out.reserve(size_t(64 + 256 * nodes));
-    out += "{\n  \"version\": 1.1,\n  \"tags\": [";
-    std::string description;
-    bool firstTag = true;
-    for (const ElementDefinition &element : language.elements) {
-        out += firstTag ? "\n    {\n" : ",\n    {\n";
-        firstTag = false;
-        descriptionOf(ids, element.nodes, description);
-        appendNamed(out, "      ", element.name.toStdString(), description);
-        out += ",\n      \"attributes\": [";
-        bool firstAttribute = true;
-        for (const AttributeDefinition &attribute : element.attributes) {
-            out += firstAttribute ? "\n        {\n" : ",\n        {\n";
-            firstAttribute = false;
-            descriptionOf(ids, attribute.nodes, description);
-            appendNamed(out, "          ", attribute.name.toStdString(), description);
-            if (!attribute.values.empty()) {
-                out += ",\n          \"values\": [";
-                for (size_t v = 0; v < attribute.values.size(); ++v) {
-                    const pugi::xml_node node = attribute.valueNodes[v];
-                    plainDescriptionInto(ids, node, description);
-                    // As on the value's page, after its description.
-                    if (std::strcmp(node.attribute("default").value(), "true") == 0)
-                        description += (description.empty() ? "" : "\n\n") + std::string(defaultText);
-                    out += v == 0 ? "\n            {\n" : ",\n            {\n";
-                    appendNamed(out, "              ", attribute.values[v], description);
-                    out += "\n            }";
-                }
-                out += "\n          ]";
-            }
-            out += "\n        }";
-        }
-        out += firstAttribute ? "]\n    }" : "\n      ]\n    }";
-    }
-    out += firstTag ? "]\n}\n" : "\n  ]\n}\n";
-    return QByteArray(out.data(), qsizetype(out.size()));
+    QByteArray out = "{\n  \"version\": 1.1,\n  \"tags\": [";
+    appendInParts(out, workers, language.elements.size(), [&](std::string &text, size_t item) {
+        appendTag(text, language.elements[item], ids, item == 0);
+    });
+    out += language.elements.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
 }
 
 } // namespace modMain

@@ -1,7 +1,9 @@
 #include "language.h"
 
 #include "filewriter.h"
+#include "modmain.h"
 #include "toolkit.h"
+#include "workers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -271,47 +273,113 @@ std::vector<pugi::xml_node> nestedElements(pugi::xml_node node)
     return found;
 }
 
-LanguageSource scanDocument(const pugi::xml_document &document)
+void appendInParts(QByteArray &out, Workers &workers, size_t count,
+                   const std::function<void(std::string &text, size_t item)> &append)
 {
-    LanguageSource source;
-    const pugi::xml_node root = document.document_element();
-    if (!root)
-        return source;
-    // Document order, without recursion; the first element of an id keeps it.
-    pugi::xml_node node = root;
-    for (;;) {
-        bool inside = true;
-        if (node.type() == pugi::node_element) {
-            const char *tag = node.name();
-            if (tag[0] == 't' && std::strcmp(tag, "topic") == 0)
-                source.topics.push_back(node);
-            for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-                const char *name = attribute.name();
-                if (name[0] == 'i' && name[1] == 'd' && name[2] == '\0') {
-                    source.ids.emplace(attribute.value(), node);
-                    break;
-                }
-            }
-            // The markup of descriptions and samples is no part of the language.
-            inside = !((tag[0] == 'd' && std::strcmp(tag, "description") == 0)
-                       || (tag[0] == 's' && std::strcmp(tag, "sample") == 0)
-                       || (tag[0] == 'k' && std::strcmp(tag, "keywords") == 0));
-        }
-        if (inside && node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != root && !node.next_sibling())
-            node = node.parent();
-        if (node == root)
-            return source;
-        node = node.next_sibling();
+    // A few parts a thread, so that a thread done early takes another.
+    const size_t partCount = std::min(count, workers.threads() > 1 ? size_t(workers.threads()) * 4 : size_t(1));
+    std::vector<std::string> parts(partCount);
+    workers.forEach(partCount, [&](size_t part) {
+        for (size_t item = count * part / partCount, end = count * (part + 1) / partCount; item < end; ++item)
+            append(parts[part], item);
+        // What the part holds beside out is its text, not the room its growth made.
+        parts[part].shrink_to_fit();
+    });
+    qsizetype size = out.size();
+    for (const std::string &part : parts)
+        size += qsizetype(part.size());
+    out.reserve(size + 64);     // and room for the few bytes that close the text
+    for (std::string &part : parts) {
+        out.append(part.data(), qsizetype(part.size()));
+        std::string().swap(part);   // its room goes as soon as it is copied
     }
 }
 
-Language describeLanguage(const LanguageSource &source, const std::function<QByteArray()> &parsedText)
+namespace {
+
+// isSchemaName of a name the document holds.
+bool schemaTakes(const char *name, bool attribute)
+{
+    return isSchemaName(QByteArray::fromRawData(name, qsizetype(std::strlen(name))), attribute);
+}
+
+// What one element of the syntax file says, through its links: it depends on that element
+// alone, so the elements are gathered side by side; what they make together is joined after.
+struct Gathered
+{
+    struct Attribute
+    {
+        pugi::xml_node node;
+        const char *name = "";
+        bool usable = false;    // a name a schema can take
+        std::vector<pugi::xml_node> values;   // through its links too
+    };
+    std::vector<Attribute> attributes;
+    std::vector<pugi::xml_node> nested;   // the elements nested in it and its link targets
+    Place place;
+};
+
+Gathered gather(const modXml::IdIndex &ids, pugi::xml_node node)
+{
+    Gathered gathered;
+    gathered.place.node = node;
+    std::vector<pugi::xml_node> chain, valueChain, nested;
+    linkChain(ids, node, chain);
+    for (const pugi::xml_node holder : chain) {
+        for (pugi::xml_node attribute = holder.first_child(); attribute; attribute = attribute.next_sibling()) {
+            if (!isTag(attribute, "attribute"))
+                continue;
+            Gathered::Attribute &gatheredAttribute = gathered.attributes.emplace_back();
+            gatheredAttribute.node = attribute;
+            gatheredAttribute.name = attribute.attribute("name").value();
+            gatheredAttribute.usable = schemaTakes(gatheredAttribute.name, true);
+            linkChain(ids, attribute, valueChain);
+            for (const pugi::xml_node valueHolder : valueChain) {
+                for (pugi::xml_node value = valueHolder.first_child(); value; value = value.next_sibling()) {
+                    if (isTag(value, "value"))
+                        gatheredAttribute.values.push_back(value);
+                }
+            }
+            if (!gatheredAttribute.usable)
+                continue;
+            std::vector<std::string_view> values;
+            for (const pugi::xml_node value : gatheredAttribute.values)
+                values.push_back(value.attribute("name").value());
+            gathered.place.attributes.emplace_back(gatheredAttribute.name, std::move(values));
+        }
+        nestedElementsInto(holder, nested);
+        for (const pugi::xml_node child : nested) {
+            gathered.nested.push_back(child);
+            const char *childName = child.attribute("name").value();
+            if (schemaTakes(childName, false))
+                gathered.place.children.push_back(childName);
+        }
+    }
+    gathered.place.settle();
+    return gathered;
+}
+
+} // namespace
+
+Language describeLanguage(const modXml::DocumentIndex &index, Workers &workers,
+                          const std::function<QByteArray()> &parsedText)
 {
     Language language;
+    std::vector<pugi::xml_node> topics;
+    topics.reserve(index.topics.size());
+    for (const modXml::TopicElements &topic : index.topics)
+        topics.push_back(topic.topic);
+    // The elements below topics, gathered beforehand on the workers; others as they are met.
+    std::vector<Gathered> gathered(index.elements.size());
+    std::unordered_map<size_t, size_t> gatheredAt;
+    gatheredAt.reserve(index.elements.size());
+    for (size_t i = 0; i < index.elements.size(); ++i)
+        gatheredAt.emplace(index.elements[i].hash_value(), i);
+    const size_t partCount = std::min(gathered.size(), size_t(workers.threads()) * 4);
+    workers.forEach(partCount, [&](size_t part) {
+        for (size_t i = gathered.size() * part / partCount, end = gathered.size() * (part + 1) / partCount; i < end; ++i)
+            gathered[i] = gather(index.ids, index.elements[i]);
+    });
     // Lines are only told where places differ or a name is left out.
     std::optional<modXml::LineTable> lineTable;
     auto lines = [&]() -> const modXml::LineTable & {
@@ -323,37 +391,33 @@ Language describeLanguage(const LanguageSource &source, const std::function<QByt
     std::vector<std::vector<Place>> places;
     std::vector<std::unordered_set<std::string_view>> childNames;   // of each definition, as met
     std::unordered_set<std::string> leftOutNames;
-    auto usable = [&](pugi::xml_node node, bool attribute) {
-        const char *raw = node.attribute("name").value();
-        const QByteArray name = QByteArray::fromRawData(raw, qsizetype(std::strlen(raw)));
-        if (isSchemaName(name, attribute))
-            return true;
+    // Says, the first time, why a name is left out.
+    auto leaveOut = [&](pugi::xml_node node, bool attribute) {
+        const QByteArray name = node.attribute("name").value();
         if (leftOutNames.insert((attribute ? "a" : "e") + name.toStdString()).second)
             language.leftOut.append((attribute ? QStringLiteral("attribute \"") : QStringLiteral("element \""))
                                     + QString::fromUtf8(name) + QStringLiteral("\" (line ")
                                     + QString::number(lines().lineOf(node))
                                     + QStringLiteral(") is left out: it is not an XML name without a prefix"));
-        return false;
     };
 
     // The elements the topics hold, each followed by those it holds (through links too): for
     // plain nesting, document order.
     std::vector<pugi::xml_node> stack;
     std::unordered_set<size_t> reached;
-    std::vector<pugi::xml_node> found;
-    auto reach = [&] {
+    auto reach = [&](const std::vector<pugi::xml_node> &found) {
         for (auto element = found.rbegin(); element != found.rend(); ++element) {
             if (!reached.count(element->hash_value()))
                 stack.push_back(*element);
         }
-        found.clear();
     };
-    for (auto topic = source.topics.rbegin(); topic != source.topics.rend(); ++topic) {
+    std::vector<pugi::xml_node> found;
+    for (auto topic = topics.rbegin(); topic != topics.rend(); ++topic) {
         nestedElementsInto(*topic, found);
-        reach();
+        reach(found);
     }
     std::unordered_set<std::string_view> rootNames;
-    for (const pugi::xml_node topic : source.topics) {
+    for (const pugi::xml_node topic : topics) {
         nestedElementsInto(topic, found);
         for (const pugi::xml_node element : found) {
             const char *name = element.attribute("name").value();
@@ -361,16 +425,22 @@ Language describeLanguage(const LanguageSource &source, const std::function<QByt
                 language.roots.push_back(QByteArray(name));
         }
     }
-    found.clear();
-    std::vector<pugi::xml_node> chain, valueChain, nested;
+    Gathered metHere;
     while (!stack.empty()) {
         const pugi::xml_node node = stack.back();
         stack.pop_back();
         if (!reached.insert(node.hash_value()).second)
             continue;
-        if (!usable(node, false))
+        const char *rawName = node.attribute("name").value();
+        if (!schemaTakes(rawName, false)) {
+            leaveOut(node, false);
             continue;
-        const std::string_view name = node.attribute("name").value();
+        }
+        const auto at = gatheredAt.find(node.hash_value());
+        if (at == gatheredAt.end())
+            metHere = gather(index.ids, node);
+        Gathered &element = at == gatheredAt.end() ? metHere : gathered[at->second];
+        const std::string_view name = rawName;
         auto [entry, added] = byName.emplace(name, language.elements.size());
         if (added) {
             language.elements.emplace_back();
@@ -380,56 +450,47 @@ Language describeLanguage(const LanguageSource &source, const std::function<QByt
         }
         ElementDefinition &definition = language.elements[entry->second];
         definition.nodes.push_back(node);
-        Place place;
-        place.node = node;
-        linkChain(source.ids, node, chain);
-        for (const pugi::xml_node holder : chain) {
-            for (pugi::xml_node attribute = holder.first_child(); attribute; attribute = attribute.next_sibling()) {
-                if (!isTag(attribute, "attribute") || !usable(attribute, true))
-                    continue;
-                const char *attributeName = attribute.attribute("name").value();
-                auto known = std::find_if(definition.attributes.begin(), definition.attributes.end(),
-                                          [&](const AttributeDefinition &a) { return a.name == attributeName; });
-                if (known == definition.attributes.end()) {
-                    definition.attributes.emplace_back();
-                    definition.attributes.back().name = attributeName;
-                    known = definition.attributes.end() - 1;
-                }
-                known->nodes.push_back(attribute);
-                place.attributes.emplace_back(attributeName, std::vector<std::string_view>());
-                std::vector<std::string_view> &values = place.attributes.back().second;
-                linkChain(source.ids, attribute, valueChain);
-                for (const pugi::xml_node valueHolder : valueChain) {
-                    for (pugi::xml_node value = valueHolder.first_child(); value; value = value.next_sibling()) {
-                        if (!isTag(value, "value"))
-                            continue;
-                        const char *valueName = value.attribute("name").value();
-                        values.push_back(valueName);
-                        if (std::find(known->values.begin(), known->values.end(), valueName) == known->values.end()) {
-                            known->values.push_back(valueName);
-                            known->valueNodes.push_back(value);
-                        }
-                    }
-                }
-                // A value list only narrows the attribute where every place of it lists some.
-                if (values.empty())
-                    known->anyText = true;
+        for (const Gathered::Attribute &attribute : element.attributes) {
+            if (!attribute.usable) {
+                leaveOut(attribute.node, true);
+                continue;
             }
-            nestedElementsInto(holder, nested);
-            for (const pugi::xml_node child : nested) {
-                found.push_back(child);
-                const char *childName = child.attribute("name").value();
-                if (!isSchemaName(QByteArray::fromRawData(childName, qsizetype(std::strlen(childName))), false))
-                    continue;
-                place.children.push_back(childName);
-                if (childNames[entry->second].insert(childName).second)
-                    definition.children.push_back(childName);
+            auto known = std::find_if(definition.attributes.begin(), definition.attributes.end(),
+                                      [&](const AttributeDefinition &a) { return a.name == attribute.name; });
+            if (known == definition.attributes.end()) {
+                if (definition.attributes.empty())
+                    definition.attributes.reserve(element.attributes.size());
+                definition.attributes.emplace_back();
+                definition.attributes.back().name = attribute.name;
+                definition.attributes.back().values.reserve(attribute.values.size());
+                definition.attributes.back().valueNodes.reserve(attribute.values.size());
+                known = definition.attributes.end() - 1;
             }
+            known->nodes.push_back(attribute.node);
+            for (const pugi::xml_node value : attribute.values) {
+                const char *valueName = value.attribute("name").value();
+                if (std::find(known->values.begin(), known->values.end(), valueName) == known->values.end()) {
+                    known->values.push_back(valueName);
+                    known->valueNodes.push_back(value);
+                }
+            }
+            // A value list only narrows the attribute where every place of it lists some.
+            if (attribute.values.empty())
+                known->anyText = true;
         }
-        reach();
-        place.settle();
-        places[entry->second].push_back(std::move(place));
+        for (const pugi::xml_node child : element.nested) {
+            const char *childName = child.attribute("name").value();
+            if (schemaTakes(childName, false) && childNames[entry->second].insert(childName).second)
+                definition.children.push_back(childName);
+        }
+        reach(element.nested);
+        places[entry->second].push_back(std::move(element.place));
     }
+    // What was gathered goes on the threads that made it.
+    workers.forEach(partCount, [&](size_t part) {
+        for (size_t i = gathered.size() * part / partCount, end = gathered.size() * (part + 1) / partCount; i < end; ++i)
+            gathered[i] = Gathered();
+    });
     for (size_t i = 0; i < language.elements.size(); ++i) {
         const std::vector<Place> &placed = places[i];
         if (std::any_of(placed.begin() + 1, placed.end(), [&](const Place &p) { return !(p == placed.front()); }))
@@ -567,19 +628,20 @@ void showProblem(const QString &text)
 
 } // namespace
 
-int writeLanguageFiles(const QString &baseFolder, const QString &schemaPath, const QString &editorDataPath)
+int writeLanguageFiles(const QString &baseFolder, const QString &schemaPath, const QString &editorDataPath, int threads)
 {
+    Workers workers(threads > 0 ? threads : defaultThreads());
     pugi::xml_document document;
     const QString syntaxPath = baseFolder + QStringLiteral("/tool/syntax.xml");
-    const modXml::ParseError error = modXml::loadXmlFile(syntaxPath, document);
+    const modXml::ParseError error = modXml::loadXmlFile(syntaxPath, document, nullptr, &workers);
     if (error.errorCode != 0) {
         toolkit::messageBox(modXml::parseErrorText(error), toolkit::Buttons::Ok, toolkit::Icon::None,
                             QStringLiteral("Docloom"));
         return 1;
     }
-    const LanguageSource source = scanDocument(document);
+    const modXml::DocumentIndex index = modXml::indexDocument(document, workers);
     // The text, read again, only where a comment names lines.
-    const Language language = describeLanguage(source, [&] {
+    const Language language = describeLanguage(index, workers, [&] {
         pugi::xml_document again;
         QByteArray parsedText;
         modXml::loadXmlFile(syntaxPath, again, &parsedText);
@@ -593,9 +655,9 @@ int writeLanguageFiles(const QString &baseFolder, const QString &schemaPath, con
     };
     std::vector<Output> outputs;
     if (!schemaPath.isEmpty())
-        outputs.push_back({schemaPath, relaxNgSchema(language), nullptr});
+        outputs.push_back({schemaPath, relaxNgSchema(language, workers), nullptr});
     if (!editorDataPath.isEmpty())
-        outputs.push_back({editorDataPath, editorData(language, source.ids), nullptr});
+        outputs.push_back({editorDataPath, editorData(language, index.ids, workers), nullptr});
     // Every file is opened before any is written, so that a folder that takes none changes nothing.
     for (Output &output : outputs) {
         // As the pages are written: whole after a kill, though not after a power loss.

@@ -17,6 +17,8 @@
 // document outlives the description.
 namespace modMain {
 
+class Workers;
+
 struct AttributeDefinition
 {
     QByteArray name;
@@ -47,18 +49,17 @@ struct Language
 // elements within it. Descriptions, samples, keywords, attributes and topics are not looked into.
 std::vector<pugi::xml_node> nestedElements(pugi::xml_node node);
 
-// What the description starts from: the topics anywhere in the document, in document order, and
-// the first element of each id.
-struct LanguageSource
-{
-    std::vector<pugi::xml_node> topics;
-    modXml::IdIndex ids;
-};
-LanguageSource scanDocument(const pugi::xml_document &document);
+// The elements the topics of the index hold, and those they hold in turn; what each element
+// says is gathered on the workers. parsedText gives the text the document was parsed from,
+// asked only to say at which lines places differ.
+Language describeLanguage(const modXml::DocumentIndex &index, Workers &workers,
+                          const std::function<QByteArray()> &parsedText);
 
-// The elements the topics hold, and those they hold in turn. parsedText gives the text the
-// document was parsed from, asked only to say at which lines places differ.
-Language describeLanguage(const LanguageSource &source, const std::function<QByteArray()> &parsedText);
+// Appends to out the texts of items 0 up to count - 1, each written by append, in that order;
+// parts of the items are written side by side on the workers. Up to 64 bytes more then fit
+// without a copy.
+void appendInParts(QByteArray &out, Workers &workers, size_t count,
+                   const std::function<void(std::string &text, size_t item)> &append);
 
 // Whether the name may name an element or attribute of a schema: an XML name without a colon
 // (attributes may also take the xml: prefix).
@@ -71,13 +72,14 @@ QByteArray plainDescription(const modXml::IdIndex &ids, pugi::xml_node node);
 void plainDescriptionInto(const modXml::IdIndex &ids, pugi::xml_node node, std::string &out);
 
 // The schema of the language in RELAX NG's XML syntax.
-QByteArray relaxNgSchema(const Language &language);
+QByteArray relaxNgSchema(const Language &language, Workers &workers);
 // The language as HTML custom data, the JSON that editors read for completion and hover text.
-QByteArray editorData(const Language &language, const modXml::IdIndex &ids);
+QByteArray editorData(const Language &language, const modXml::IdIndex &ids, Workers &workers);
 
 // Reads the syntax file below the base folder and writes the schema and the editor data to
-// the paths given (an empty path: not that one); no pages. Messages through the toolkit;
-// returns the exit status, 0 or 1.
-int writeLanguageFiles(const QString &baseFolder, const QString &schemaPath, const QString &editorDataPath);
+// the paths given (an empty path: not that one); no pages. threads as a run's: 0 as many as
+// help. Messages through the toolkit; returns the exit status, 0 or 1.
+int writeLanguageFiles(const QString &baseFolder, const QString &schemaPath, const QString &editorDataPath,
+                       int threads = 0);
 
 } // namespace modMain

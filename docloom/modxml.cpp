@@ -229,7 +229,8 @@ char *readForDocument(QFile &file, size_t &size)
 
 } // namespace
 
-ParseError loadXmlFile(const QString &path, pugi::xml_document &document, QByteArray *parsedText)
+ParseError loadXmlFile(const QString &path, pugi::xml_document &document, QByteArray *parsedText,
+                       modMain::Workers *workers)
 {
     document.reset();
     ParseError error;
@@ -243,13 +244,21 @@ ParseError loadXmlFile(const QString &path, pugi::xml_document &document, QByteA
         file.close();
         // The full check reads the file slowly; files of the plain kind do without it. The
         // parser works in the buffer itself, so what the checks need afterwards is copied first.
-        const bool plain = plainWellFormed(std::string_view(buffer, size));
         QByteArray source;
-        if (!plain || parsedText)
+        bool plain = false;
+        modMain::Workers::Parts checking;
+        if (workers && workers->threads() > 1) {
             source = QByteArray(buffer, qsizetype(size));
+            checking = workers->start(1, [&](size_t) { plain = plainWellFormed(std::string_view(source.constData(), size)); });
+        } else {
+            plain = plainWellFormed(std::string_view(buffer, size));
+            if (!plain || parsedText)
+                source = QByteArray(buffer, qsizetype(size));
+        }
         constexpr unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments
                                      | pugi::parse_pi;
         result = document.load_buffer_inplace_own(buffer, size, options);
+        checking.wait();
         if (result) {
             if (!plain)
                 error = strictCheck(source, result.encoding);
@@ -263,7 +272,7 @@ ParseError loadXmlFile(const QString &path, pugi::xml_document &document, QByteA
             return error;
         }
         document.reset();
-        if (plain && !parsedText && file.open(QIODevice::ReadOnly))
+        if (plain && source.isEmpty() && file.open(QIODevice::ReadOnly))
             source = file.readAll();
         error = locateError(asParsed(source, result.encoding), qsizetype(result.offset));
     }

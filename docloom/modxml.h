@@ -31,8 +31,11 @@ struct ParseError
 // load the document is left empty and the result tells what went wrong; its message is
 // parseErrorText. Shows nothing.
 // When asked, parsedText receives the text as the parser read it (UTF-8), in which node
-// offsets count.
-ParseError loadXmlFile(const QString &path, pugi::xml_document &document, QByteArray *parsedText = nullptr);
+// offsets count. With workers of more than one thread, the quick check of well-formedness
+// runs beside the parse, on a copy of the text: while the parse runs the file is held twice,
+// for a caller whose peak comes later only.
+ParseError loadXmlFile(const QString &path, pugi::xml_document &document, QByteArray *parsedText = nullptr,
+                       modMain::Workers *workers = nullptr);
 
 // The parse error report as six lines joined by CR LF.
 QString parseErrorText(const ParseError &error);

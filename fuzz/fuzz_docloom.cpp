@@ -7,6 +7,7 @@
 #include "language.h"
 #include "modmain.h"
 #include "testdouble.h"
+#include "workers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -99,17 +100,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     pugi::xml_document document;
     QByteArray parsedText;
-    if (modXml::loadXmlFile(tool[2], document, &parsedText).errorCode == 0) {
-        const modMain::LanguageSource source = modMain::scanDocument(document);
-        const modMain::Language language = modMain::describeLanguage(source, [&] { return parsedText; });
+    // Two threads: the check beside the parse, and the outputs in parts.
+    modMain::Workers workers(2);
+    if (modXml::loadXmlFile(tool[2], document, &parsedText, &workers).errorCode == 0) {
+        const modXml::DocumentIndex index = modXml::indexDocument(document, workers);
+        const modMain::Language language = modMain::describeLanguage(index, workers, [&] { return parsedText; });
         // Read back by the loader the run reads syntax files with, which checks comments too.
         const QString schemaPath = run.path() + QStringLiteral("/schema.rng");
-        writeFile(schemaPath, modMain::relaxNgSchema(language));
+        writeFile(schemaPath, modMain::relaxNgSchema(language, workers));
         pugi::xml_document schema;
         const modXml::ParseError schemaError = modXml::loadXmlFile(schemaPath, schema);
         FUZZ_CHECK(schemaError.errorCode == 0, modXml::parseErrorText(schemaError));
         QJsonParseError error;
-        const QByteArray data = modMain::editorData(language, source.ids);
+        const QByteArray data = modMain::editorData(language, index.ids, workers);
         QJsonDocument::fromJson(data, &error);
         FUZZ_CHECK(error.error == QJsonParseError::NoError, QString::fromUtf8(data.left(2000)));
     }

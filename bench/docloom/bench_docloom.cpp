@@ -406,7 +406,8 @@ void BM_check(benchmark::State &state)
 BENCHMARK(BM_check)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // --schema and --editor-data on the 20,000-node file on tmpfs, each beside a full run on an
-// empty help folder, in turns (budget: each at most 0.2 of the run).
+// empty help folder, in turns, all on the default threads (budget: each at most 0.2 of the
+// run; within_budget is 1 when both are).
 void BM_languageFiles(benchmark::State &state)
 {
     const Base base(folderFor("DOCLOOM_BENCH_TMPFS", QStringLiteral("/dev/shm")), writeFullSyntax);
@@ -437,6 +438,7 @@ void BM_languageFiles(benchmark::State &state)
     state.counters["editor_data_ms"] = editorData * 1000 / n;
     state.counters["schema_ratio"] = schema / run;
     state.counters["editor_data_ratio"] = editorData / run;
+    state.counters["within_budget"] = schema / run <= 0.2 && editorData / run <= 0.2 ? 1 : 0;
     state.counters["schema_kB"] = double(QFileInfo(base.path() + "/schema.rng").size()) / 1024;
     state.counters["editor_data_kB"] = double(QFileInfo(base.path() + "/editor.json").size()) / 1024;
 }

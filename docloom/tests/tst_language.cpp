@@ -10,6 +10,7 @@
 #include "initfolder.h"
 #include "language.h"
 #include "testdouble.h"
+#include "workers.h"
 #include "tests/filetests.h"
 
 using namespace toolkit;
@@ -60,17 +61,19 @@ const QByteArray language = "<syntax>\n"
 
 struct Described
 {
+    explicit Described(int threads) : workers(threads) {}
     pugi::xml_document document;
-    modMain::LanguageSource source;
+    modMain::Workers workers;
+    modXml::DocumentIndex index;
     modMain::Language language;
 };
 
-std::unique_ptr<Described> describe(const QByteArray &syntax)
+std::unique_ptr<Described> describe(const QByteArray &syntax, int threads = 1)
 {
-    auto described = std::make_unique<Described>();
+    auto described = std::make_unique<Described>(threads);
     described->document.load_buffer(syntax.constData(), size_t(syntax.size()));
-    described->source = modMain::scanDocument(described->document);
-    described->language = modMain::describeLanguage(described->source, [&] { return syntax; });
+    described->index = modXml::indexDocument(described->document, described->workers);
+    described->language = modMain::describeLanguage(described->index, described->workers, [&] { return syntax; });
     return described;
 }
 
@@ -142,7 +145,7 @@ private slots:
     {
         QFETCH(QByteArray, comment);
         const auto described = describe(language);
-        const QByteArray schema = modMain::relaxNgSchema(described->language);
+        const QByteArray schema = modMain::relaxNgSchema(described->language, described->workers);
         QVERIFY2(schema.contains(comment), schema.constData());
         // One definition a name.
         QCOMPARE(schema.count("<define name=\"note\">"), 1);
@@ -154,7 +157,7 @@ private slots:
         const auto described = describe("<syntax><topic name='T'><element name='a b'/><element name='svg:rect'/>"
                                         "<element name='ok'><attribute name='xmlns'/><attribute name='xml:lang'/>"
                                         "<element name='a b'/></element></topic></syntax>");
-        const QByteArray schema = modMain::relaxNgSchema(described->language);
+        const QByteArray schema = modMain::relaxNgSchema(described->language, described->workers);
         QCOMPARE(described->language.leftOut,
                  QStringList({"element \"a b\" (line 1) is left out: it is not an XML name without a prefix",
                               "element \"svg:rect\" (line 1) is left out: it is not an XML name without a prefix",
@@ -164,8 +167,16 @@ private slots:
         QCOMPARE(described->language.roots, std::vector<QByteArray>({"ok"}));
     }
 
+    // With more threads, the tags are written in parts: joined, they are the same bytes.
+    void editorDataWhole_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("three threads") << 3;
+    }
     void editorDataWhole()
     {
+        QFETCH(int, threads);
         const auto described = describe(
             "<syntax><topic name='T'>\n"
             "<element name='chart'><description><p>A <b>chart</b>.</p><p>Two\n   lines.<br/>Next</p></description>\n"
@@ -174,13 +185,52 @@ private slots:
             "<attribute name='lang' link='lg'/>\n"
             "</element>\n<element name='axis'/>\n</topic>\n"
             "<library><attribute name='lang' id='lg'><description><p>Language \\ tag</p></description></attribute>"
-            "</library></syntax>");
-        const QByteArray data = modMain::editorData(described->language, described->source.ids);
+            "</library></syntax>", threads);
+        const QByteArray data = modMain::editorData(described->language, described->index.ids, described->workers);
         QCOMPARE(data, readFile(DOCLOOM_TEST_DATA "/language/editordata.json"));
         QJsonParseError error;
         const QJsonDocument json = QJsonDocument::fromJson(data, &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(json.object().value("version").toDouble(), 1.1);
+    }
+
+    // A language of many elements through the command: the loader checks beside the parse
+    // and both outputs are written in parts, yet each thread count writes the same bytes.
+    void sameFilesOnAnyThreads()
+    {
+        QByteArray syntax = "<?xml version='1.0'?>\n<syntax>\n";
+        for (int t = 0; t < 6; ++t) {
+            syntax += "<topic name='T" + QByteArray::number(t) + "'>\n";
+            for (int e = 0; e < 40; ++e) {
+                const QByteArray name = "e" + QByteArray::number(t) + "x" + QByteArray::number(e);
+                syntax += "<element name='" + name + "'><description><p>About <b>" + name + "</b>.</p></description>"
+                          "<attribute name='kind'><value name='a' default='true'/><value name='b'/></attribute>"
+                          "<element name='" + name + "i' link='i" + QByteArray::number(e % 7) + "'/></element>\n";
+            }
+            syntax += "</topic>\n";
+        }
+        for (int i = 0; i < 7; ++i)
+            syntax += "<library><element name='in' id='i" + QByteArray::number(i) + "'><attribute name='at"
+                      + QByteArray::number(i) + "'/></element></library>\n";
+        syntax += "</syntax>\n";
+        const Base base(syntax);
+        QVERIFY(base.ready);
+        QByteArray schemaOfOne, dataOfOne;
+        for (const int threads : {1, 2, 5}) {
+            const QString schema = base.dir.filePath("language.rng");
+            const QString data = base.dir.filePath("language.json");
+            QCOMPARE(modMain::writeLanguageFiles(base.path(), schema, data, threads), 0);
+            QVERIFY(testDouble::messages().isEmpty());
+            if (threads == 1) {
+                schemaOfOne = readFile(schema);
+                dataOfOne = readFile(data);
+                QCOMPARE(schemaOfOne.count("<define name="), 6 * 40 * 2);
+                QCOMPARE(dataOfOne.count("\"attributes\""), 6 * 40 * 2);
+            } else {
+                QCOMPARE(readFile(schema), schemaOfOne);
+                QCOMPARE(readFile(data), dataOfOne);
+            }
+        }
     }
 
     void plainDescription_data()
@@ -203,7 +253,7 @@ private slots:
         const auto described = describe("<syntax><topic name='T'><element name='e'><description>" + description
                                         + "</description></element></topic></syntax>");
         const pugi::xml_node element = described->document.child("syntax").child("topic").child("element");
-        QCOMPARE(modMain::plainDescription(described->source.ids, element), expected);
+        QCOMPARE(modMain::plainDescription(described->index.ids, element), expected);
     }
 
     // Both files are opened before either is written: a folder that takes no file changes nothing.
