@@ -43,14 +43,17 @@ trap xtest_exit EXIT
 # other screens than one of 1280 x 1024. The server takes the first number no other server
 # holds and tells it (-displayfd); a display that does not answer while the server runs, or a
 # server that ended at once (another one starting beside it took the number), is given up for
-# a new one.
+# a new one. The server never resets (-noreset): one that resets when its last client leaves
+# drops a client still connecting at that moment, as the program is while the check's xdotool
+# leaves, or one xdotool's search while another's ends.
 xtest_start_display() {
     local fifo dir number server try
     for try in 1 2 3; do
         dir=$(mktemp -d)
         fifo="$dir/displayfd"
         mkfifo "$fifo"
-        Xvfb -displayfd 3 ${XTEST_SCREENS:--screen 0 1280x1024x24} -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+        Xvfb -displayfd 3 ${XTEST_SCREENS:--screen 0 1280x1024x24} -nolisten tcp -noreset \
+            3>"$fifo" >/dev/null 2>&1 &
         server=$!
         XTEST_PIDS+=("$server")
         number=
