@@ -125,7 +125,7 @@ private slots:
         }
 
         QProcess process;
-        process.setProcessEnvironment(withoutDisplay(change == "stale display" ? ":97" : ""));
+        process.setProcessEnvironment(withoutDisplay(change == "stale display" ? ":65000" : ""));
         process.start(base + "/bin/docloom", QStringList());
         QVERIFY(process.waitForFinished(20000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -203,7 +203,7 @@ private slots:
         QVERIFY(layout.ready);
         const QString root = layout.dir.path();
         QProcess process;
-        process.setProcessEnvironment(withoutDisplay(":97"));
+        process.setProcessEnvironment(withoutDisplay(":65000"));
         process.setWorkingDirectory(workingFolder.isEmpty() ? QDir::rootPath() : workingFolder.arg(root));
         process.start(layout.program(), arguments.replaceInStrings("%1", root));
         QVERIFY(process.waitForFinished(20000));
