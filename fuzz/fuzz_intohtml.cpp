@@ -73,7 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<QByteArrayView> parts = fuzz::split(fuzz::bytes(data, size), '\n', 3);
     if (parts.size() < 3)
         return 0;
-    const QString mapName = parts[0].isEmpty() ? QStringLiteral("imapa") : QString::fromUtf8(parts[0]);
+    // The program always has a name: "imapa", or that of a page's map (a byte order mark alone
+    // reads as none).
+    const QString named = QString::fromUtf8(parts[0]);
+    const QString mapName = named.isEmpty() ? QStringLiteral("imapa") : named;
     const std::optional<QString> relPath = parts[1].isEmpty() ? std::nullopt
                                                               : std::optional(QString::fromUtf8(parts[1]));
     const QByteArray page = parts[2].toByteArray();
@@ -103,7 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(isSubsequence(page, rewrite.page), QString());
         qsizetype references = 0;
         qsizetype ends = 0;
-        const QByteArray path = relPath.value_or(QString()).toUtf8();
+        // A path beyond ASCII stands in the page in the page's own encoding.
+        const QString relText = relPath.value_or(QString());
+        const bool asciiPath = std::all_of(relText.cbegin(), relText.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        const QByteArray path = asciiPath || charset.isUtf8() ? relText.toUtf8() : modCharset::encode(relText, charset);
         for (const QByteArrayView line : lines) {
             const QByteArrayView lower = QByteArrayView(lowerPage).sliced(line.data() - page.data(), line.size());
             if (relPath && lower.contains("src=") && modPage::referenceEnd(line, path) >= 0)
