@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,8 +12,10 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 int main(int argc, char **argv)
 {
@@ -69,7 +72,21 @@ int main(int argc, char **argv)
     auto *strip = new QFrame(c);
     strip->setFrameShape(QFrame::Box);
     strip->setGeometry(346, 248, 232, 25);
-    w.resize(586, 362);
+    // The palettes below the pick row: a heading, two buttons, a scrolled list of one palette
+    // under its name, and a message line.
+    (new QLabel("My palettes", c))->setGeometry(8, 366, 160, 19);
+    (new QPushButton("Add to Palette", c))->setGeometry(172, 364, 84, 22);
+    (new QToolButton(c))->setGeometry(260, 364, 74, 22);
+    auto *palettes = new QScrollArea(c);
+    auto *rows = new QWidget;
+    auto *layout = new QVBoxLayout(rows);
+    layout->addWidget(new QLabel("Unsorted"));
+    layout->addWidget(new QListWidget);
+    palettes->setWidget(rows);
+    palettes->setWidgetResizable(true);
+    palettes->setGeometry(8, 390, 326, 108);
+    (new QLabel(c))->setGeometry(8, 500, 326, 20);
+    w.resize(586, 614);
     w.show();
     return app.exec();
 }
