@@ -51,6 +51,15 @@ px() { awk -v t="$1" -v s="$dpi_scale" 'BEGIN { printf "%d", t / 15 * s }'; }
 client_top=$((Y + HEIGHT - $(px 8880)))
 white_x=$((X + $(px 3500))) white_y=$((client_top + $(px 3950)))
 
+# The pick takes the screen as it is when it starts: the window mapped is not yet drawn (a slow
+# build draws it well after), so first the sample page shows white there.
+for ((i = 0; i < 100; i++)); do
+    shown=$(import -window root -crop "1x1+$white_x+$white_y" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1)
+    [ "$shown" = "#FFFFFF" ] && break
+    sleep 0.1
+done
+[ "$shown" = "#FFFFFF" ] || xtest_fail "the sample page at $white_x,$white_y shows $shown, not white"
+
 # X11: a click on the white sample page.
 pick_start --pick
 overlay_wait
