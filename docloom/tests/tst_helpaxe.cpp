@@ -9,40 +9,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "browsertests.h"
 #include "modmain.h"
 #include "testdouble.h"
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
-QString chromium()
-{
-    const QString found = QStandardPaths::findExecutable("chromium");
-    return found.isEmpty() ? QStandardPaths::findExecutable("chromium-browser") : found;
-}
+using browserTests::chromium;
+using browserTests::copyTree;
+using browserTests::readFile;
+using browserTests::writeFile;
 
 QString unescaped(QString text)
 {

@@ -7,10 +7,16 @@
 #include <QTest>
 #include <QUrl>
 
+#include "browsertests.h"
 #include "modmain.h"
 #include "testdouble.h"
 
 namespace {
+
+using browserTests::chromium;
+using browserTests::copyTree;
+using browserTests::readFile;
+using browserTests::writeFile;
 
 // What a scenario does in the search box, one step a string: "type TEXT" types it a
 // character after the other, "set TEXT" puts it there at once (as a paste), "back" takes the
@@ -190,30 +196,6 @@ const char harness[] = R"js(<script>
 </script>
 )js";
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
 // 20 topics of 66 elements with 3 attributes of 4 values, and one of other letters: 21,142
 // nodes. Every seventh element takes its description from the first of its topic.
 QByteArray largeSyntax()
@@ -253,12 +235,6 @@ QString unescaped(QString text)
 {
     return text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&nbsp;", "\u00a0")
         .replace("&amp;", "&");
-}
-
-QString chromium()
-{
-    const QString found = QStandardPaths::findExecutable("chromium");
-    return found.isEmpty() ? QStandardPaths::findExecutable("chromium-browser") : found;
 }
 
 // The page as headless Chromium holds it once loaded and its scripts have run.
