@@ -1363,6 +1363,12 @@ Form printWith(const Rgb8 &color, Notation notation, int extra, Parsed &parsed)
 
 } // namespace
 
+std::string shortDecimal(double value, int decimals)
+{
+    char buffer[64];
+    return std::string(buffer, size_t(shortChars(value, decimals, buffer, sizeof buffer)));
+}
+
 const std::array<Notation, 10> &allNotations()
 {
     static constexpr std::array<Notation, 10> list{Notation::hex, Notation::rgb, Notation::percent,

@@ -89,5 +89,7 @@ std::optional<Notation> notationFromName(QStringView name);
 QString print(const Rgb8 &color, Notation notation, double alpha = 1);
 // The same text appended to out (it is ASCII), for printing many colors.
 void appendPrinted(std::string &out, const Rgb8 &color, Notation notation, double alpha = 1);
+// A number with the decimals given, trailing zeros dropped, never "-0".
+std::string shortDecimal(double value, int decimals);
 
 } // namespace cssColor

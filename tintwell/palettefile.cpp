@@ -6,7 +6,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <memory>
@@ -28,22 +27,6 @@ quint32 valueKey(const Swatch &s)
 QString quotedText(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-// Fixed decimals without trailing zeros.
-std::string shortDecimal(double value, int decimals)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    char *end = result.ptr;
-    if (std::find(buffer, end, '.') != end) {
-        while (end[-1] == '0')
-            --end;
-        if (end[-1] == '.')
-            --end;
-    }
-    std::string text(buffer, end);
-    return text == "-0" ? "0" : text;
 }
 
 // ---- GIMP palettes ----
@@ -790,11 +773,11 @@ void writeTokenNode(QByteArray &out, const TokenNode &node, int indent)
         out += ": {\n";
         if (c.swatch) {
             const Swatch &s = *c.swatch;
-            const auto component = [](int byte) { return shortDecimal(byte / 255.0, 4); };
+            const auto component = [](int byte) { return cssColor::shortDecimal(byte / 255.0, 4); };
             out += pad + "  \"$type\": \"color\",\n";
             out += pad + "  \"$value\": {\"colorSpace\": \"srgb\", \"components\": [";
             out += component(s.color.red) + ", " + component(s.color.green) + ", " + component(s.color.blue);
-            out += "], \"alpha\": " + shortDecimal(std::clamp(s.alpha, 0.0, 1.0), 3);
+            out += "], \"alpha\": " + cssColor::shortDecimal(std::clamp(s.alpha, 0.0, 1.0), 3);
             out += ", \"hex\": \"" + hexOf(s.color) + "\"}\n";
         } else {
             writeTokenNode(out, c, indent + 1);
