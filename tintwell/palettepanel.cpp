@@ -510,8 +510,15 @@ void PalettePanel::newPalette()
         toolkit::formDialog(QStringLiteral("New Palette"), {{QStringLiteral("&Name:"), QString()}});
     if (!answer || answer->isEmpty() || answer->front().trimmed().isEmpty())
         return;
+    paletteFile::Palette palette;
+    palette.name = answer->front().trimmed();
+    addPalette(palette);
+}
+
+void PalettePanel::addPalette(const paletteFile::Palette &palette)
+{
     paletteStore::Entry e;
-    e.palette.name = answer->front().trimmed();
+    e.palette = palette;
     e.path = folder + u'/' + paletteStore::fileNameFor(e.palette.name, entries);
     entries.append(e);
     // Palettes come and go outside the undo history, which speaks of places in them.
@@ -590,16 +597,10 @@ void PalettePanel::importPalette()
                             toolkit::Buttons::Ok, toolkit::Icon::None, programTitle);
         return;
     }
-    paletteStore::Entry e;
-    e.palette = r.palette;
-    if (e.palette.name.trimmed().isEmpty())
-        e.palette.name = QFileInfo(*path).completeBaseName();
-    e.path = folder + u'/' + paletteStore::fileNameFor(e.palette.name, entries);
-    entries.append(e);
-    undoStack->clear();
-    save(int(entries.size()) - 1);
-    current = int(entries.size()) - 1;
-    showPalettes();
+    paletteFile::Palette palette = r.palette;
+    if (palette.name.trimmed().isEmpty())
+        palette.name = QFileInfo(*path).completeBaseName();
+    addPalette(palette);
     if (!problems.isEmpty())
         toolkit::messageBox(QStringLiteral("%1 colors imported; these lines could not be read:\r\n").arg(r.palette.swatches.size())
                                 + problems.join(QStringLiteral("\r\n")),

@@ -63,6 +63,8 @@ public:
     void renameSwatch(int index);
     void chooseSwatch(int index);
     void newPalette();
+    // Adds the palette as a new one of the list, written at once and shown.
+    void addPalette(const paletteFile::Palette &palette);
     void renamePalette();
     void deletePalette();
     void importPalette();
