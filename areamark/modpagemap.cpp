@@ -65,15 +65,20 @@ bool bareValue(const QString &text)
     });
 }
 
-// A value to stand where the attribute's value stood, in the same quotes.
-QByteArray valueLike(QByteArrayView tag, const Attribute &attr, const QString &value, const modCharset::Charset &charset)
+// A value in the quote given ('"' or '\''), or with none (any other) where it can stand so.
+QByteArray valueWith(char quote, const QString &value, const modCharset::Charset &charset)
 {
-    const char quote = attr.valueStart >= 0 && attr.valueStart < attr.end ? tag[attr.valueStart] : '\0';
     if (quote == '\'')
         return quoted(value, charset, '\'');
     if (quote != '"' && bareValue(value))
         return modCharset::encode(modCharset::escaped(value, '\0'), charset);
     return quoted(value, charset);
+}
+
+// A value to stand where the attribute's value stood, in the same quotes.
+QByteArray valueLike(QByteArrayView tag, const Attribute &attr, const QString &value, const modCharset::Charset &charset)
+{
+    return valueWith(attr.valueStart >= 0 && attr.valueStart < attr.end ? tag[attr.valueStart] : '\0', value, charset);
 }
 
 bool selfClosed(QByteArrayView tag)
@@ -155,15 +160,6 @@ TagStyle styleOf(QByteArrayView tag, qsizetype nameEnd)
     else if (singles > doubles)
         style.quote = '\'';
     return style;
-}
-
-QByteArray valueIn(const TagStyle &style, const QString &value, const modCharset::Charset &charset)
-{
-    if (style.quote == '\'')
-        return quoted(value, charset, '\'');
-    if (style.quote == '\0' && bareValue(value))
-        return modCharset::encode(modCharset::escaped(value, '\0'), charset);
-    return quoted(value, charset);
 }
 
 // The coordinates moved by whole pixels, each number as written with its fraction kept; none
@@ -279,7 +275,7 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now, c
     const TagStyle style = styleOf(tag, nameEnd);
     auto nameIn = [&](const QString &name) { return (style.upperNames ? name.toUpper() : name).toUtf8(); };
     auto add = [&](const QString &name, const QString &value) {
-        edits.append({style.addAt, 0, ' ' + nameIn(name) + '=' + valueIn(style, value, charset)});
+        edits.append({style.addAt, 0, ' ' + nameIn(name) + '=' + valueWith(style.quote, value, charset)});
     };
     // An attribute taken out goes with the blanks before it, and so do the further ones of its
     // name, which browsers would read in its place.
@@ -303,7 +299,7 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now, c
         if (attr.valueStart >= 0)
             edits.append({attr.valueStart, attr.end - attr.valueStart, valueLike(tag, attr, value, charset)});
         else
-            edits.append({attr.end, 0, '=' + valueIn(style, value, charset)});
+            edits.append({attr.end, 0, '=' + valueWith(style.quote, value, charset)});
     };
     // A title or target emptied goes; an empty one of the page that stays empty is left alone.
     auto setOwn = [&](const char *name, const QString &wasValue, const QString &value) {
@@ -345,7 +341,7 @@ QByteArray patched(QByteArrayView tag, const MapArea &was, const MapArea &now, c
         }
         for (const AreaAttribute &added : now.attributes) {
             if (indexIn(was.attributes, added.name) < 0)
-                edits.append({style.addAt, 0, ' ' + added.name.toUtf8() + '=' + valueIn(style, added.value, charset)});
+                edits.append({style.addAt, 0, ' ' + added.name.toUtf8() + '=' + valueWith(style.quote, added.value, charset)});
         }
     }
     // Text put in at a place comes before text taken out from there.
